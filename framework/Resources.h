@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+// Resources compiled into the module, asked for by a file-like name that is
+// split at its last dot into resource name and type, both matched ignoring case.
+
+// The resource's bytes, or null when it is missing or empty.
+std::unique_ptr<juce::MemoryBlock> loadResource(const juce::String& name);
+
+// The resource as UTF-8 text, ending at its first zero byte; empty when missing.
+juce::String loadResourceAsString(const juce::String& name);
+
+// Decodes the resource into image (the null image when decoding fails);
+// false, leaving image unchanged, when the resource is missing.
+bool loadResourceImage(const juce::String& name, juce::Image& image);
