@@ -1,0 +1,390 @@
+#include "framework/BasePlugin.h"
+
+#include "framework/DocumentFiles.h"
+#include "framework/ListenerWalk.h"
+#include "framework/XmlHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+EditorComponentFactory defaultEditorFactory = nullptr;
+
+} // namespace
+
+void setDefaultEditorFactory(EditorComponentFactory factory)
+{
+    defaultEditorFactory = factory;
+}
+
+EditorComponentFactory getDefaultEditorFactory()
+{
+    return defaultEditorFactory;
+}
+
+BasePlugin::BasePlugin() : juce::AudioProcessor(BusesProperties())
+{
+    hostParameterTable.reserve(maxHostParameters);
+    for (auto& flag : hostSettingFlags)
+        flag.store(0);
+
+    midiControl = std::make_unique<MidiControl>(&parameterManager);
+    parameterManager.loadDefinitionsFromResource("parameters.xml");
+    eventsMap.loadEventsResource("events.xml");
+
+    static const char* const builtInEvents[] = {
+        "Options",          "About",          "Select next preset",   "Select previous preset",
+        "Browse presets",   "Save Preset",    "Save Preset As",       "Copy current preset",
+        "Paste copied preset", "Store current preset", "Toggle Midi Learn",
+    };
+    for (int i = 0; i < 11; ++i)
+        eventsMap.add(1000 + i, builtInEvents[i]);
+}
+
+BasePlugin::~BasePlugin()
+{
+    if (editorComponent != nullptr)
+    {
+        editorComponent->stopTimer();
+        editorComponent.reset();
+    }
+    stateListeners.clear();
+    eventsMap.clear();
+    midiControl.reset();
+    {
+        const juce::ScopedLock sl(hostIndexByIdLock);
+        hostIndexById.clear();
+    }
+    {
+        const juce::ScopedLock sl(hostParameterTableLock);
+        hostParameterTable.clear();
+    }
+    cancelPendingUpdate();
+}
+
+const juce::String BasePlugin::getName() const
+{
+    return getProductName();
+}
+
+juce::String BasePlugin::getMidiKeyName(int) const
+{
+    return {};
+}
+
+//==============================================================================
+bool BasePlugin::isHostIndex(int index) const
+{
+    return static_cast<unsigned>(index) < static_cast<unsigned>(getNumHostParameters());
+}
+
+Parameter* BasePlugin::hostParameterAt(int index) const
+{
+    const juce::ScopedLock sl(hostParameterTableLock);
+    return static_cast<size_t>(index) < hostParameterTable.size() ? hostParameterTable[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
+
+int BasePlugin::hostIndexOf(int id) const
+{
+    const juce::ScopedLock sl(hostIndexByIdLock);
+    return hostIndexById.contains(id) ? hostIndexById[id] : -1;
+}
+
+void BasePlugin::buildHostParameterTable()
+{
+    const int count = juce::jmin(getNumHostParameters(), maxHostParameters);
+    {
+        const juce::ScopedLock sl(hostParameterTableLock);
+        hostParameterTable.clear();
+        for (int i = 0; i < count; ++i)
+            hostParameterTable.push_back(parameterManager.getParameterById(i));
+    }
+    const juce::ScopedLock sl(hostIndexByIdLock);
+    hostIndexById.clear();
+    for (int i = 0; i < count; ++i)
+        hostIndexById.set(i, i);
+}
+
+int BasePlugin::getNumParameters()
+{
+    return juce::jmin(getNumHostParameters(), maxHostParameters);
+}
+
+const juce::String BasePlugin::getParameterName(int index)
+{
+    if (!isHostIndex(index))
+        return {};
+    if (auto* p = hostParameterAt(index))
+        return p->getName();
+    return "Parameter " + juce::String(index + 1);
+}
+
+float BasePlugin::getParameter(int index)
+{
+    if (!isHostIndex(index))
+        return 0.0f;
+    if (auto* p = hostParameterAt(index))
+        return p->getNormalisedValue();
+    return hostValues[static_cast<size_t>(index)];
+}
+
+const juce::String BasePlugin::getParameterText(int index)
+{
+    if (!isHostIndex(index))
+        return {};
+    if (auto* p = hostParameterAt(index))
+        return getParameterTextById(p->getId());
+    // Shown to the user, so in the user's own locale.
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.9f", static_cast<double>(hostValues[static_cast<size_t>(index)]));
+    return juce::String(text);
+}
+
+void BasePlugin::setParameter(int index, float value)
+{
+    if (!isHostIndex(index))
+        return;
+    hostValues[static_cast<size_t>(index)] = value;
+    auto* p = hostParameterAt(index);
+    if (p == nullptr)
+        return;
+    auto& flag = hostSettingFlags[static_cast<size_t>(index)];
+    flag.exchange(1);
+    p->setNormalisedValue(value, true);
+    flag.exchange(0);
+}
+
+bool BasePlugin::isParameterAutomatable(int index) const
+{
+    return isHostIndex(index);
+}
+
+bool BasePlugin::isMetaParameter(int) const
+{
+    return false;
+}
+
+juce::String BasePlugin::getParameterTextById(int id)
+{
+    return parameterManager.getTextOf(id);
+}
+
+void BasePlugin::handleEvent(int) {}
+
+void BasePlugin::parameterChanged(Parameter* p)
+{
+    const int index = hostIndexOf(p->getId());
+    if (index < 0)
+        return;
+    const float value = p->getNormalisedValue();
+    if (hostSettingFlags[static_cast<size_t>(index)].load() == 0)
+        sendParamChangeMessageToListeners(index, value);
+}
+
+// JUCE marks its index-based gesture calls deprecated, but with parameters of
+// our own they are the road by which gestures reach the host adapter.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void BasePlugin::parameterChangeGestureBegin(Parameter* p)
+{
+    const int index = hostIndexOf(p->getId());
+    if (index >= 0)
+        beginParameterChangeGesture(index);
+}
+
+void BasePlugin::parameterChangeGestureEnd(Parameter* p)
+{
+    const int index = hostIndexOf(p->getId());
+    if (index >= 0)
+        endParameterChangeGesture(index);
+}
+#pragma GCC diagnostic pop
+
+//==============================================================================
+void BasePlugin::prepareInstance()
+{
+    pluginFile = juce::File::getSpecialLocation(juce::File::currentApplicationFile);
+    settingsFolder = pluginFile.getParentDirectory();
+    midiControl->setApplicationName(getProductName());
+
+    if (isDebugMode())
+    {
+        for (int i = 0; i < 12; ++i)
+        {
+            auto* p = new FloatParameter(300000 + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
+            if (parameterManager.addParameter(p))
+                p->addListener(this);
+            eventsMap.add(10000 + i, "Debug Event " + juce::String(i));
+        }
+    }
+}
+
+void BasePlugin::initialise()
+{
+    parameterManager.addListenerToAll(this);
+    loadUserSettings();
+    if (midiControl->isUsingMapFile())
+        midiControl->loadMapFile(midiControl->getMapFilePath());
+    afterInitialise();
+}
+
+EditorComponent* BasePlugin::createEditorComponent()
+{
+    if (auto factory = getDefaultEditorFactory())
+        return factory(*this);
+    return nullptr;
+}
+
+void BasePlugin::buildEditor()
+{
+    editorComponent.reset(createEditorComponent());
+    if (editorComponent != nullptr)
+    {
+        editorComponent->buildGenericEditor();
+        if (isDebugMode())
+            editorComponent->createDebugPanel();
+        editorComponent->sendLookAndFeelChange();
+        editorComponent->startTimer(EditorComponent::timerIntervalMs);
+    }
+    parameterManager.refreshAll();
+}
+
+juce::AudioProcessorEditor* BasePlugin::createEditor()
+{
+    if (editorComponent == nullptr)
+        return nullptr;
+    return new AudioProcessorEditorWrapper(*this, editorComponent.get());
+}
+
+//==============================================================================
+bool BasePlugin::isPluginDocument(const juce::XmlElement& element, const juce::String& tag) const
+{
+    if (!xml::tagIs(element, tag))
+        return false;
+    return xml::getAttribute(element, "application").equalsIgnoreCase(getName());
+}
+
+std::unique_ptr<juce::XmlElement> BasePlugin::createPluginDocument(const juce::String& tag) const
+{
+    auto element = std::make_unique<juce::XmlElement>(tag);
+    element->setAttribute("application", getName());
+    return element;
+}
+
+bool BasePlugin::isPluginStateDocument(const juce::XmlElement& element) const
+{
+    return isPluginDocument(element, "PluginState");
+}
+
+bool BasePlugin::isUserSettingsDocument(const juce::XmlElement& element) const
+{
+    return isPluginDocument(element, "UserSettings");
+}
+
+juce::File BasePlugin::getUserSettingsFile() const
+{
+    if (settingsFolder == juce::File())
+        return {};
+    return settingsFolder.getChildFile(getProductName() + ".ini");
+}
+
+void BasePlugin::loadUserSettings()
+{
+    const auto file = getUserSettingsFile();
+    if (file == juce::File())
+        return;
+    if (auto root = documentfiles::readXmlFile(file))
+        readUserSettings(*root);
+}
+
+void BasePlugin::saveUserSettings()
+{
+    const auto file = getUserSettingsFile();
+    if (file == juce::File())
+        return;
+    if (auto settings = createUserSettings())
+        documentfiles::writeXmlFile(*settings, file);
+}
+
+void BasePlugin::getStateInformation(juce::MemoryBlock& destination)
+{
+    if (auto state = createPluginState())
+        copyXmlToBinary(*state, destination);
+    stateSavedPending.exchange(1);
+    triggerAsyncUpdate();
+}
+
+void BasePlugin::setStateInformation(const void* data, int sizeInBytes)
+{
+    applyChunk(data, sizeInBytes, &BasePlugin::readPluginState);
+    stateRestoredPending.exchange(1);
+    triggerAsyncUpdate();
+}
+
+void BasePlugin::getCurrentProgramStateInformation(juce::MemoryBlock& destination)
+{
+    if (auto state = createProgramState())
+        copyXmlToBinary(*state, destination);
+}
+
+void BasePlugin::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+{
+    applyChunk(data, sizeInBytes, &BasePlugin::readProgramState);
+}
+
+void BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&))
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    if (auto element = getXmlFromBinary(data, sizeInBytes))
+    {
+        const juce::ScopedLock sl(getCallbackLock());
+        (this->*apply)(*element);
+    }
+}
+
+//==============================================================================
+void BasePlugin::addStateListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(stateListeners.begin(), stateListeners.end(), listener) == stateListeners.end())
+        stateListeners.push_back(listener);
+}
+
+void BasePlugin::removeStateListener(Listener* listener)
+{
+    auto it = std::find(stateListeners.begin(), stateListeners.end(), listener);
+    if (it != stateListeners.end())
+        stateListeners.erase(it);
+}
+
+void BasePlugin::handleAsyncUpdate()
+{
+    if (stateRestoredPending.exchange(0) == 1)
+        walkLastToFirst(stateListeners, [this](Listener* l) { l->pluginStateRestored(this); });
+    if (stateSavedPending.exchange(0) == 1)
+        walkLastToFirst(stateListeners, [this](Listener* l) { l->pluginStateSaved(this); });
+}
+
+//==============================================================================
+AudioProcessorEditorWrapper::AudioProcessorEditorWrapper(BasePlugin& processor, juce::Component* c)
+    : juce::AudioProcessorEditor(processor), component(c)
+{
+    if (component != nullptr)
+    {
+        component->setVisible(true);
+        addAndMakeVisible(component, 0);
+        component->toFront(false);
+        setSize(component->getWidth(), component->getHeight());
+    }
+}
+
+AudioProcessorEditorWrapper::~AudioProcessorEditorWrapper()
+{
+    if (component != nullptr)
+    {
+        component->setVisible(false);
+        removeChildComponent(component);
+    }
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "framework/EditorComponent.h"
+#include "framework/MidiControl.h"
+#include "framework/NameIdMap.h"
+#include "framework/Parameter.h"
+#include "framework/ParameterManager.h"
+#include "framework/PolledAsyncUpdater.h"
+#include "framework/SoftwareDesignation.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The framework's audio processor: owns the parameters, the named events, MIDI
+// learn and the kept editor component, carries automation both ways between the
+// host and the parameters, and defines the start-up steps and the state and
+// settings documents that derived classes extend.
+class BasePlugin : public juce::AudioProcessor,
+                   public PolledAsyncUpdater,
+                   public Parameter::Listener,
+                   public SoftwareDesignation
+{
+public:
+    // Told on the message thread after the host restored or saved the state.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void pluginStateRestored(BasePlugin*) {}
+        virtual void pluginStateSaved(BasePlugin*) {}
+    };
+
+    static constexpr int maxHostParameters = 128;
+
+    BasePlugin();
+    ~BasePlugin() override;
+
+    // AudioProcessor
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    void reset() override {}
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    // What the host adapter asks of the processor besides the library's operations.
+    virtual int getMaxNumInputChannels() const { return 0; }
+    virtual int getMaxNumOutputChannels() const { return 0; }
+    virtual juce::String getMidiKeyName(int key) const;
+
+    // The host parameter road: host index i is parameter id i.
+    int getNumParameters() override;
+    const juce::String getParameterName(int index) override;
+    float getParameter(int index) override;
+    const juce::String getParameterText(int index) override;
+    void setParameter(int index, float value) override;
+    bool isParameterAutomatable(int index) const override;
+    bool isMetaParameter(int index) const override;
+
+    // The host sees no programs; presets are the plug-in's own.
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+    // Chunks
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destination) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+
+    // Start-up steps, run by the host entry in this order after construction.
+    void prepareInstance();
+    virtual void initialise();
+    void buildEditor();
+
+    virtual EditorComponent* createEditorComponent();
+
+    // Identity
+    virtual juce::String getProductName() const { return "BasePlugin"; }
+    virtual juce::String getProductPrefix() const { return "XX"; }
+
+    // Documents
+    virtual bool isPluginStateDocument(const juce::XmlElement& element) const;
+    virtual void readPluginState(const juce::XmlElement&) {}
+    virtual std::unique_ptr<juce::XmlElement> createPluginState() { return nullptr; }
+    virtual void readProgramState(const juce::XmlElement&) {}
+    virtual std::unique_ptr<juce::XmlElement> createProgramState() { return nullptr; }
+    virtual bool isUserSettingsDocument(const juce::XmlElement& element) const;
+    virtual void readUserSettings(const juce::XmlElement&) {}
+    virtual std::unique_ptr<juce::XmlElement> createUserSettings() { return nullptr; }
+
+    virtual int getNumHostParameters() const { return maxHostParameters; }
+    virtual juce::String getParameterTextById(int id);
+    virtual void handleEvent(int eventId);
+    virtual bool isDebugMode() const { return false; }
+    virtual void afterInitialise() {}
+
+    bool isPluginDocument(const juce::XmlElement& element, const juce::String& tag) const;
+    std::unique_ptr<juce::XmlElement> createPluginDocument(const juce::String& tag) const;
+    juce::File getUserSettingsFile() const;
+    void loadUserSettings();
+    void saveUserSettings();
+
+    void addStateListener(Listener* listener);
+    void removeStateListener(Listener* listener);
+
+    // Parameter::Listener
+    void parameterChanged(Parameter* p) override;
+    void parameterChangeGestureBegin(Parameter* p) override;
+    void parameterChangeGestureEnd(Parameter* p) override;
+
+    // SoftwareDesignation
+    juce::String getSoftwareName() override { return getProductName(); }
+    juce::String getInternalName() override { return {}; }
+    juce::String getVersionString() override { return {}; }
+    juce::String getHomepageUrl() override { return {}; }
+    juce::String getFirstReleaseYear() override { return {}; }
+    juce::String getPluginFilePath() override { return pluginFile.getFullPathName(); }
+    juce::String getBuildDate() override { return {}; }
+    juce::String getBuildNumber() override { return {}; }
+    juce::String getPluginFormat() override { return {}; }
+    juce::String getArchitecture() override { return "64bit"; }
+
+    void handleAsyncUpdate() override;
+
+    EditorComponent* getEditorComponent() const { return editorComponent.get(); }
+
+    std::unique_ptr<EditorComponent> editorComponent;
+    juce::File settingsFolder;
+    juce::File pluginFile;
+    ParameterManager parameterManager;
+    std::unique_ptr<MidiControl> midiControl;
+    std::atomic<int> midiReceived { 0 };
+    NameIdMap eventsMap;
+
+protected:
+    // Fills the host parameter table: host index i is the parameter with id i.
+    void buildHostParameterTable();
+
+    // Parses a chunk off the callback lock and hands the element to apply
+    // under it, so a block never sees half a restored state.
+    void applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&));
+
+private:
+    Parameter* hostParameterAt(int index) const;
+    int hostIndexOf(int id) const;
+    bool isHostIndex(int index) const;
+
+    std::vector<Parameter*> hostParameterTable;
+    juce::CriticalSection hostParameterTableLock;
+    juce::HashMap<int, int> hostIndexById { 101 };
+    juce::CriticalSection hostIndexByIdLock;
+    std::array<float, maxHostParameters> hostValues {};
+    std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
+
+    std::atomic<int> stateRestoredPending { 0 };
+    std::atomic<int> stateSavedPending { 0 };
+    std::vector<Listener*> stateListeners;
+
+    JUCE_DECLARE_NON_COPYABLE(BasePlugin)
+};
+
+// The thin editor the host gets: it shows the kept editor component and,
+// when the host closes it, hides the component without deleting it.
+class AudioProcessorEditorWrapper : public juce::AudioProcessorEditor
+{
+public:
+    AudioProcessorEditorWrapper(BasePlugin& processor, juce::Component* component);
+    ~AudioProcessorEditorWrapper() override;
+
+private:
+    juce::Component* component;
+};

@@ -1,0 +1,365 @@
+#include "framework/MidiControl.h"
+
+#include "framework/DocumentFiles.h"
+#include "framework/ListenerWalk.h"
+#include "framework/Parameter.h"
+#include "framework/ParameterManager.h"
+#include "framework/XmlHelpers.h"
+
+#include <algorithm>
+
+MidiControl::MidiControl(ParameterManager* manager) : parameterManager(manager) {}
+
+MidiControl::~MidiControl()
+{
+    cancelPendingUpdate();
+}
+
+void MidiControl::addListener(Listener* listener)
+{
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void MidiControl::removeListener(Listener* listener)
+{
+    auto it = std::find(listeners.begin(), listeners.end(), listener);
+    if (it != listeners.end())
+        listeners.erase(it);
+}
+
+void MidiControl::setApplicationName(const juce::String& name)
+{
+    const juce::ScopedLock sl(lock);
+    applicationName = name;
+}
+
+juce::String MidiControl::getApplicationName() const
+{
+    const juce::ScopedLock sl(lock);
+    return applicationName;
+}
+
+void MidiControl::setLearnMode(bool on)
+{
+    const juce::ScopedLock sl(lock);
+    if (on == learnMode)
+        return;
+    learnMode = on;
+    selectedParameter = nullptr;
+    selectedController = -1;
+    notifyLearnStateNow();
+}
+
+void MidiControl::notifyLearnStateNow()
+{
+    // The listeners are editor components: off the message thread (a state
+    // restore on a host thread switching learning off) they are told later.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || !mm->isThisTheMessageThread())
+    {
+        learnStateChangedPending = true;
+        triggerAsyncUpdate();
+        return;
+    }
+
+    walkLastToFirst(listeners, [this](Listener* l) { l->learnStateChanged(this); });
+}
+
+bool MidiControl::isLearning() const
+{
+    const juce::ScopedLock sl(lock);
+    return learnMode;
+}
+
+void MidiControl::selectParameterToLearn(Parameter* parameter)
+{
+    const juce::ScopedLock sl(lock);
+    if (parameter == selectedParameter)
+        return;
+    const bool controllerWaiting = selectedController >= 0 && selectedParameter == nullptr;
+    if (!controllerWaiting)
+        selectedController = findController(parameter);
+    selectedParameter = parameter;
+    tryAssign();
+}
+
+void MidiControl::selectController(int controller)
+{
+    if (controller < 0 || controller >= numControllers)
+        return;
+    const juce::ScopedLock sl(lock);
+    if (controller == selectedController)
+        return;
+    const bool parameterWaiting = selectedParameter != nullptr && selectedController < 0;
+    if (!parameterWaiting)
+        selectedParameter = assignments[static_cast<size_t>(controller)];
+    selectedController = controller;
+    tryAssign();
+}
+
+void MidiControl::selectAssignment(int controller)
+{
+    if (controller < 0 || controller >= numControllers)
+        return;
+    const juce::ScopedLock sl(lock);
+    if (auto* p = assignments[static_cast<size_t>(controller)])
+    {
+        selectedParameter = p;
+        selectedController = controller;
+        tryAssign();
+    }
+}
+
+void MidiControl::tryAssign()
+{
+    const juce::ScopedLock sl(lock);
+    if (selectedController >= 0 && selectedParameter != nullptr
+        && assignments[static_cast<size_t>(selectedController)] == nullptr)
+        assignController(selectedController, selectedParameter, true);
+    learnStateChangedPending = true;
+    triggerAsyncUpdate();
+}
+
+void MidiControl::assignController(int controller, Parameter* parameter, bool notify)
+{
+    if (controller < 0 || controller >= numControllers)
+        return;
+    const juce::ScopedLock sl(lock);
+    auto& slot = assignments[static_cast<size_t>(controller)];
+    if (slot == parameter)
+        return;
+    if (parameter != nullptr)
+    {
+        const int holder = findController(parameter);
+        if (holder >= 0)
+            assignments[static_cast<size_t>(holder)] = nullptr;
+    }
+    slot = parameter;
+    recount();
+    if (notify)
+    {
+        assignmentsChangedPending = true;
+        triggerAsyncUpdate();
+    }
+}
+
+void MidiControl::freeController(int controller)
+{
+    assignments[static_cast<size_t>(controller)] = nullptr;
+    recount();
+}
+
+void MidiControl::recount()
+{
+    assignmentCount = static_cast<int>(
+        std::count_if(assignments.begin(), assignments.end(), [](Parameter* p) { return p != nullptr; }));
+}
+
+void MidiControl::clearController(int controller)
+{
+    if (controller < 0 || controller >= numControllers)
+        return;
+    const juce::ScopedLock sl(lock);
+    if (assignments[static_cast<size_t>(controller)] != nullptr)
+    {
+        freeController(controller);
+        assignmentsChangedPending = true;
+        triggerAsyncUpdate();
+    }
+    if (learnMode)
+    {
+        selectedParameter = nullptr;
+        selectedController = -1;
+        tryAssign();
+    }
+}
+
+void MidiControl::clearAllControllers()
+{
+    const juce::ScopedLock sl(lock);
+    assignments.fill(nullptr);
+    assignmentCount = 0;
+    assignmentsChangedPending = true;
+    triggerAsyncUpdate();
+}
+
+int MidiControl::findController(Parameter* parameter) const
+{
+    if (parameter == nullptr)
+        return -1;
+    const juce::ScopedLock sl(lock);
+    for (int c = 0; c < numControllers; ++c)
+        if (assignments[static_cast<size_t>(c)] == parameter)
+            return c;
+    return -1;
+}
+
+Parameter* MidiControl::getParameterForController(int controller) const
+{
+    if (controller < 0 || controller >= numControllers)
+        return nullptr;
+    const juce::ScopedLock sl(lock);
+    return assignments[static_cast<size_t>(controller)];
+}
+
+int MidiControl::getNumAssignments() const
+{
+    const juce::ScopedLock sl(lock);
+    return assignmentCount;
+}
+
+Parameter* MidiControl::getSelectedParameter() const
+{
+    const juce::ScopedLock sl(lock);
+    return selectedParameter;
+}
+
+int MidiControl::getSelectedController() const
+{
+    const juce::ScopedLock sl(lock);
+    return selectedController;
+}
+
+Parameter* MidiControl::getLastMovedParameter() const
+{
+    const juce::ScopedLock sl(lock);
+    return lastMovedParameter;
+}
+
+void MidiControl::processControllerMessage(const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    if (message.getRawDataSize() < 3 || (data[0] & 0xf0) != 0xb0)
+        return;
+    const int controller = data[1];
+    if (controller > 127)
+        return;
+
+    const juce::ScopedLock sl(lock);
+    if (learnMode)
+        selectController(controller);
+
+    if (auto* p = assignments[static_cast<size_t>(controller)])
+    {
+        constexpr float oneOver127 = 1.0f / 127.0f;
+        p->setNormalisedValue(static_cast<float>(data[2] & 0x7f) * oneOver127, true);
+        lastMovedParameter = p;
+        controllerMovedPending = true;
+        triggerAsyncUpdate();
+    }
+}
+
+bool MidiControl::isMapTag(const juce::XmlElement& element) const
+{
+    return xml::tagIs(element, "MidiControlMap") || xml::tagIs(element, "MidiCCMap");
+}
+
+bool MidiControl::isValidMap(const juce::XmlElement& element) const
+{
+    if (!isMapTag(element))
+        return false;
+    const auto name = getApplicationName();
+    if (name.isEmpty())
+        return true;
+    if (xml::getAttribute(element, "name").equalsIgnoreCase(name))
+        return true;
+    return xml::getAttribute(element, "application").equalsIgnoreCase(name);
+}
+
+void MidiControl::loadMap(const juce::XmlElement& element)
+{
+    setLearnMode(false);
+
+    const juce::ScopedLock sl(lock);
+    assignments.fill(nullptr);
+    assignmentCount = 0;
+
+    if (isValidMap(element) && parameterManager != nullptr)
+    {
+        for (auto* assign : xml::getChildren(element, "assign"))
+        {
+            auto* p = parameterManager->getParameterByName(xml::getAttribute(*assign, "param"));
+            if (p == nullptr || !p->isAutomatable())
+                continue;
+            const int c = xml::getIntAttribute(*assign, "CC", 0);
+            if (c >= 0 && c < numControllers)
+                assignController(c, p, false);
+        }
+    }
+
+    assignmentsChangedPending = true;
+    triggerAsyncUpdate();
+}
+
+std::unique_ptr<juce::XmlElement> MidiControl::createMapXml() const
+{
+    auto map = std::make_unique<juce::XmlElement>("MidiControlMap");
+    map->setAttribute("name", getApplicationName());
+    for (int c = 0; c < numControllers; ++c)
+    {
+        if (auto* p = getParameterForController(c))
+        {
+            auto* assign = map->createNewChildElement("assign");
+            assign->setAttribute("CC", juce::String(c));
+            assign->setAttribute("param", p->getName());
+        }
+    }
+    return map;
+}
+
+void MidiControl::loadMapFile(const juce::String& path)
+{
+    if (!juce::File::isAbsolutePath(path))
+        return;
+    if (auto root = documentfiles::readXmlFile(juce::File(path)))
+        loadMap(*root);
+}
+
+void MidiControl::saveMapFile(const juce::File& file) const
+{
+    if (auto map = createMapXml())
+        documentfiles::writeXmlFile(*map, file);
+}
+
+void MidiControl::setUseMapFile(bool use)
+{
+    const juce::ScopedLock sl(lock);
+    useMapFile = use;
+}
+
+bool MidiControl::isUsingMapFile() const
+{
+    const juce::ScopedLock sl(lock);
+    return useMapFile;
+}
+
+void MidiControl::setMapFilePath(const juce::String& path)
+{
+    const juce::ScopedLock sl(lock);
+    mapFilePath = path;
+}
+
+juce::String MidiControl::getMapFilePath() const
+{
+    const juce::ScopedLock sl(lock);
+    return mapFilePath;
+}
+
+void MidiControl::handleAsyncUpdate()
+{
+    bool assignmentsChanged, learnStateChanged, controllerMoved;
+    {
+        const juce::ScopedLock sl(lock);
+        assignmentsChanged = std::exchange(assignmentsChangedPending, false);
+        learnStateChanged = std::exchange(learnStateChangedPending, false);
+        controllerMoved = std::exchange(controllerMovedPending, false);
+    }
+
+    if (assignmentsChanged)
+        walkLastToFirst(listeners, [this](Listener* l) { l->assignmentsChanged(this); });
+    if (learnStateChanged)
+        walkLastToFirst(listeners, [this](Listener* l) { l->learnStateChanged(this); });
+    if (controllerMoved)
+        walkLastToFirst(listeners, [this](Listener* l) { l->controllerMoved(this); });
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "framework/PolledAsyncUpdater.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+class Parameter;
+class ParameterManager;
+
+// MIDI learn: each of the 128 controllers may drive one automatable parameter
+// and each parameter is driven by at most one controller.
+class MidiControl : public PolledAsyncUpdater
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void assignmentsChanged(MidiControl*) {}
+        virtual void learnStateChanged(MidiControl*) {}
+        virtual void controllerMoved(MidiControl*) {}
+    };
+
+    explicit MidiControl(ParameterManager* manager);
+    ~MidiControl() override;
+
+    // Message thread only.
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    void setApplicationName(const juce::String& name);
+    juce::String getApplicationName() const;
+
+    void setLearnMode(bool on);
+    bool isLearning() const;
+
+    void selectParameterToLearn(Parameter* parameter);
+    void selectController(int controller);
+    void selectAssignment(int controller);
+    void tryAssign();
+
+    void assignController(int controller, Parameter* parameter, bool notify);
+    void clearController(int controller);
+    void clearAllControllers();
+
+    int findController(Parameter* parameter) const;
+    Parameter* getParameterForController(int controller) const;
+    int getNumAssignments() const;
+    Parameter* getSelectedParameter() const;
+    int getSelectedController() const;
+    Parameter* getLastMovedParameter() const;
+
+    // Audio thread: one incoming MIDI message.
+    void processControllerMessage(const juce::MidiMessage& message);
+
+    virtual bool isMapTag(const juce::XmlElement& element) const;
+    virtual bool isValidMap(const juce::XmlElement& element) const;
+    virtual void loadMap(const juce::XmlElement& element);
+
+    std::unique_ptr<juce::XmlElement> createMapXml() const;
+
+    void loadMapFile(const juce::String& path);
+    void saveMapFile(const juce::File& file) const;
+
+    void setUseMapFile(bool use);
+    bool isUsingMapFile() const;
+    void setMapFilePath(const juce::String& path);
+    juce::String getMapFilePath() const;
+
+    void handleAsyncUpdate() override;
+
+    static constexpr int numControllers = 128;
+
+private:
+    void freeController(int controller);
+    void recount();
+    void notifyLearnStateNow();
+
+    ParameterManager* parameterManager;
+    std::vector<Listener*> listeners;
+    std::array<Parameter*, numControllers> assignments {};
+    bool learnMode = false;
+    Parameter* selectedParameter = nullptr;
+    int selectedController = -1;
+    juce::String applicationName;
+    int assignmentCount = 0;
+    bool useMapFile = false;
+    juce::String mapFilePath;
+    bool assignmentsChangedPending = false;
+    bool learnStateChangedPending = false;
+    bool controllerMovedPending = false;
+    Parameter* lastMovedParameter = nullptr;
+    juce::CriticalSection lock;
+};

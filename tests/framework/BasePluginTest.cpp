@@ -1,0 +1,299 @@
+#include "tests/framework/TestPlugin.h"
+
+#include "framework/DocumentFiles.h"
+#include "framework/StateElements.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+TEST(BasePlugin, ConstructionLoadsDefinitionsEventsAndBuiltInEvents)
+{
+    TestPlugin plugin;
+    EXPECT_NE(plugin.parameterManager.getParameterById(212), nullptr);
+    EXPECT_EQ(plugin.eventsMap.getNameOf(108), "Tap/IntroSet/FillInTrigger/Accept");
+    const char* builtIn[] = { "Options",        "About",         "Select next preset",  "Select previous preset",
+                              "Browse presets", "Save Preset",   "Save Preset As",      "Copy current preset",
+                              "Paste copied preset", "Store current preset", "Toggle Midi Learn" };
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(plugin.eventsMap.getNameOf(1000 + i), builtIn[i]);
+    EXPECT_EQ(plugin.getName(), "Talvoren");
+}
+
+TEST(BasePlugin, HostIndexesOutsideTheRangeAreRefused)
+{
+    TestPlugin plugin;
+    plugin.initialise();
+    plugin.setParameter(111, 0.9f);
+    plugin.setParameter(-1, 0.9f);
+    EXPECT_EQ(plugin.getParameter(111), 0.0f);
+    EXPECT_EQ(plugin.getParameter(-1), 0.0f);
+    EXPECT_EQ(plugin.getParameterName(111), "");
+    EXPECT_EQ(plugin.getParameterText(111), "");
+    EXPECT_TRUE(plugin.isParameterAutomatable(110));
+    EXPECT_FALSE(plugin.isParameterAutomatable(111));
+    EXPECT_FALSE(plugin.isParameterAutomatable(-1));
+    EXPECT_EQ(plugin.getParameterName(58), "Main Volume");
+    EXPECT_EQ(plugin.getNumParameters(), 111);
+}
+
+TEST(BasePlugin, EmptyHostSlotsKeepTheHostsValues)
+{
+    TestPlugin plugin(128);
+    plugin.parameterManager.removeAllParameters();
+    plugin.buildHostParameterTable();
+    plugin.setParameter(5, 0.25f);
+    EXPECT_EQ(plugin.getParameter(5), 0.25f);
+    EXPECT_EQ(plugin.getParameterName(5), "Parameter 6");
+    EXPECT_EQ(plugin.getParameterText(5), "0.250000000");
+}
+
+TEST(BasePlugin, HostChangesAreNotEchoedButOtherChangesReachTheHost)
+{
+    TestPlugin plugin;
+    plugin.initialise();
+    HostRecorder host;
+    plugin.addListener(&host);
+
+    plugin.setParameter(3, 0.75f);
+    EXPECT_FLOAT_EQ(plugin.parameterManager.getNormalisedValueOf(3), 0.75f);
+    EXPECT_TRUE(host.changes.empty());
+
+    plugin.parameterManager.setNormalisedValueOf(3, 0.25f);
+    ASSERT_EQ(host.changes.size(), 1u);
+    EXPECT_EQ(host.changes[0].index, 3);
+    EXPECT_FLOAT_EQ(host.changes[0].value, 0.25f);
+
+    // parameters beyond the host range never reach it, nor do their gestures
+    plugin.parameterManager.setNormalisedValueOf(200, 1.0f);
+    auto* hidden = plugin.parameterManager.getParameterById(200);
+    hidden->beginChangeGesture();
+    hidden->endChangeGesture();
+    EXPECT_EQ(host.changes.size(), 1u);
+    EXPECT_TRUE(host.gestureBegins.empty());
+
+    auto* visible = plugin.parameterManager.getParameterById(3);
+    visible->beginChangeGesture();
+    visible->endChangeGesture();
+    EXPECT_EQ(host.gestureBegins, std::vector<int>{ 3 });
+    EXPECT_EQ(host.gestureEnds, std::vector<int>{ 3 });
+    plugin.removeListener(&host);
+}
+
+namespace
+{
+struct StateRecorder : BasePlugin::Listener
+{
+    juce::StringArray* log = nullptr;
+    juce::String name;
+    bool removeSelf = false;
+    BasePlugin* plugin = nullptr;
+    void pluginStateRestored(BasePlugin*) override
+    {
+        log->add(name + " restored");
+        if (removeSelf)
+            plugin->removeStateListener(this);
+    }
+    void pluginStateSaved(BasePlugin*) override { log->add(name + " saved"); }
+};
+
+// A processor whose state is one element with one attribute.
+struct StatefulPlugin : TestPlugin
+{
+    juce::String value = "initial";
+    std::unique_ptr<juce::XmlElement> createPluginState() override
+    {
+        auto root = createPluginDocument("PluginState");
+        root->setAttribute("value", value);
+        return root;
+    }
+    void readPluginState(const juce::XmlElement& e) override
+    {
+        if (isPluginStateDocument(e))
+            value = e.getStringAttribute("value");
+    }
+};
+} // namespace
+
+TEST(BasePlugin, StateNotificationsAreMergedAndRestoreComesFirst)
+{
+    StatefulPlugin plugin;
+    juce::StringArray log;
+    StateRecorder a, b;
+    a.log = b.log = &log;
+    a.name = "a";
+    b.name = "b";
+    plugin.addStateListener(&a);
+    plugin.addStateListener(&b);
+    plugin.addStateListener(&a);
+
+    juce::MemoryBlock chunk;
+    plugin.getStateInformation(chunk);
+    plugin.getStateInformation(chunk);
+    testsupport::pumpMessages();
+    EXPECT_EQ(log.joinIntoString(","), "b saved,a saved");
+
+    log.clear();
+    plugin.getStateInformation(chunk);
+    plugin.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    testsupport::pumpMessages();
+    EXPECT_EQ(log.joinIntoString(","), "b restored,a restored,b saved,a saved");
+
+    // a chunk that is no document still tells of a restore, and changes nothing
+    log.clear();
+    plugin.value = "kept";
+    const char junk[] = "not a chunk";
+    plugin.setStateInformation(junk, sizeof(junk));
+    testsupport::pumpMessages();
+    EXPECT_EQ(log.joinIntoString(","), "b restored,a restored");
+    EXPECT_EQ(plugin.value, "kept");
+
+    // a listener that removes itself is called once and the walk goes on
+    log.clear();
+    b.removeSelf = true;
+    b.plugin = &plugin;
+    plugin.setStateInformation(junk, sizeof(junk));
+    plugin.setStateInformation(junk, sizeof(junk));
+    testsupport::pumpMessages();
+    EXPECT_EQ(log.joinIntoString(","), "b restored,a restored");
+    plugin.removeStateListener(&a);
+}
+
+TEST(BasePlugin, StateChunkRoundTripsAndForeignDocumentsAreNotRead)
+{
+    StatefulPlugin source;
+    source.value = "saved value";
+    juce::MemoryBlock chunk;
+    source.getStateInformation(chunk);
+
+    StatefulPlugin target;
+    target.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(target.value, "saved value");
+
+    struct Case
+    {
+        const char* document;
+        bool read;
+    };
+    const Case cases[] = {
+        { "<pluginstate application='TALVOREN' value='x'/>", true },
+        { "<PluginState value='x'/>", false },
+        { "<PluginState application='Other' value='x'/>", false },
+        { "<UserSettings application='Talvoren' value='x'/>", false },
+    };
+    for (const auto& c : cases)
+    {
+        StatefulPlugin plugin;
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(c.document), block);
+        plugin.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(plugin.value == "x", c.read) << c.document;
+    }
+    testsupport::pumpMessages();
+}
+
+TEST(BasePlugin, UserSettingsFileIsReadOnceAndWrittenBesideTheModule)
+{
+    struct SettingsPlugin : TestPlugin
+    {
+        juce::String choice = "default";
+        void readUserSettings(const juce::XmlElement& e) override
+        {
+            if (isUserSettingsDocument(e))
+                choice = e.getStringAttribute("choice");
+        }
+        std::unique_ptr<juce::XmlElement> createUserSettings() override
+        {
+            auto root = createPluginDocument("UserSettings");
+            root->setAttribute("choice", choice);
+            return root;
+        }
+    };
+
+    juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile("Talvoren.ini");
+
+    {
+        SettingsPlugin plugin;
+        plugin.prepareInstance();
+        EXPECT_NE(plugin.settingsFolder, juce::File());
+        plugin.settingsFolder = folder;
+        plugin.initialise();
+        EXPECT_EQ(plugin.choice, "default"); // no file: defaults stand
+        plugin.choice = "mine";
+        plugin.saveUserSettings();
+    }
+    ASSERT_TRUE(file.existsAsFile());
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    {
+        SettingsPlugin plugin;
+        plugin.settingsFolder = folder;
+        plugin.initialise();
+        EXPECT_EQ(plugin.choice, "mine");
+
+        // a read-only file stays as it was
+        ASSERT_EQ(chmod(file.getFullPathName().toRawUTF8(), 0444), 0);
+        plugin.choice = "changed";
+        plugin.saveUserSettings();
+        EXPECT_EQ(file.loadFileAsString(), text);
+        chmod(file.getFullPathName().toRawUTF8(), 0644);
+    }
+    folder.deleteRecursively();
+}
+
+TEST(BasePlugin, KeptEditorIsWrappedEachTimeTheHostOpensIt)
+{
+    struct EditorPlugin : TestPlugin
+    {
+        EditorComponent* createEditorComponent() override
+        {
+            auto* c = new EditorComponent();
+            c->setSize(300, 200);
+            return c;
+        }
+    };
+
+    TestPlugin noEditor;
+    noEditor.buildEditor();
+    EXPECT_EQ(noEditor.createEditor(), nullptr);
+
+    EditorPlugin plugin;
+    plugin.initialise();
+    plugin.buildEditor();
+    auto* kept = plugin.getEditorComponent();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_TRUE(kept->isTimerRunning());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> wrapper(plugin.createEditor());
+        ASSERT_NE(wrapper, nullptr);
+        EXPECT_EQ(wrapper->getWidth(), 300);
+        EXPECT_EQ(wrapper->getHeight(), 200);
+        EXPECT_EQ(kept->getParentComponent(), wrapper.get());
+        EXPECT_TRUE(kept->isVisible());
+        wrapper.reset();
+        EXPECT_EQ(plugin.getEditorComponent(), kept);
+        EXPECT_EQ(kept->getParentComponent(), nullptr);
+        EXPECT_FALSE(kept->isVisible());
+    }
+}
+
+TEST(StateElements, StateAttributeIsOnOrOffIgnoringCase)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "<a state='on'/>", true }, { "<a state='ON'/>", true }, { "<a STATE='On'/>", true },
+        { "<a state='1'/>", false }, { "<a state='yes'/>", false }, { "<a/>", false },
+    };
+    for (const auto& [doc, on] : cases)
+        EXPECT_EQ(isStateOn(*juce::parseXML(doc)), on) << doc;
+
+    EXPECT_EQ(createStateElement("Mode", true)->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+              "<Mode state=\"on\"/>");
+    EXPECT_EQ(wildcardForExtension(".tvprs"), "*.tvprs");
+}
