@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/EditorComponent.h"
+#include "framework/FloatParameter.h"
 #include "framework/MidiControl.h"
 #include "framework/NameIdMap.h"
 #include "framework/Parameter.h"

@@ -15,6 +15,8 @@ public:
     virtual void buildGenericEditor() {}
     virtual void createDebugPanel() {}
 
+    void timerCallback() override {}
+
     // The editor period of the activity lights.
     static constexpr int timerIntervalMs = 25;
 };

@@ -3,6 +3,7 @@
 #include "framework/PolledAsyncUpdater.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <array>
 #include <vector>

@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 echo "plug-in: $(pwd)/build/plugin/Talvoren.so"
-./build/tools/inspect/inspect
+./build/bin/inspect
