@@ -67,9 +67,6 @@ public:
     void notifyListeners();
 
 private:
-    template <typename Call>
-    void callListeners(const juce::Array<Listener*>& list, Call&& call);
-
     const int id;
     const juce::String name;
     bool automatable = false;

@@ -1,0 +1,67 @@
+// The module's one exported symbol: makes one plug-in instance for the host.
+#include "framework/BasePlugin.h"
+#include "framework/VstAbi.h"
+#include "framework/VstAdapter.h"
+#include "gui/skin/BasePluginEditor.h"
+
+namespace
+{
+// Stands in for the product processor until the drum machine exists: the
+// framework's processor with the product's identity, rendering silence.
+class StandInPlugin : public BasePlugin
+{
+public:
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
+    {
+        buffer.clear();
+        midi.clear();
+    }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    int getMaxNumOutputChannels() const override { return 24; }
+    juce::String getProductName() const override { return "Talvoren"; }
+    juce::String getProductPrefix() const override { return "TV"; }
+    int getNumHostParameters() const override { return 111; }
+
+    void initialise() override
+    {
+        buildHostParameterTable();
+        BasePlugin::initialise();
+    }
+};
+
+const VstAdapter::Identity identity { vst::fourCharCode('T', 'L', 'V', '2'), (1 << 16) | (5 << 8) | 1,
+                                      "Talvoren developers" };
+
+vst::AEffect* createInstance(vst::audioMasterCallback host)
+{
+    auto juceLifetime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    juce::MessageManager::getInstance();
+
+    if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+
+    registerBasePluginEditor();
+    std::unique_ptr<BasePlugin> processor = std::make_unique<StandInPlugin>();
+    processor->prepareInstance();
+    processor->initialise();
+    processor->buildEditor();
+
+    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime));
+    return adapter->getEffect();
+}
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) vst::AEffect* VSTPluginMain(vst::audioMasterCallback host)
+{
+    try
+    {
+        return createInstance(host);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
