@@ -48,7 +48,6 @@ public:
     double getStepsPerBeat() const noexcept { return stepsPerBeat; }
     double getGate() const noexcept { return gate; }
     double getPosition() const noexcept { return position; }
-    double getBeatsPerSample() const noexcept { return beatsPerSample; }
     bool isRunning() const noexcept { return running; }
     bool isFirstStep() const noexcept { return firstStep; }
     int getPhase() const noexcept { return phase; }

@@ -75,14 +75,15 @@ TEST(Clock, StepsAtTheSamplesOfTheSchedule)
     ShuffledClock straight;
     configure(straight, 44100, 120, 4, 0.5);
     straight.start();
-    const auto changes = run(straight, 0, 11026);
-    ASSERT_EQ(changes.size(), expected.size());
-    for (size_t i = 0; i < changes.size(); ++i)
-    {
-        EXPECT_EQ(changes[i].sample, expected[i].sample);
-        EXPECT_EQ(straight.isStepOn(), straight.getPhase() % 2 == 0);
-    }
-    EXPECT_EQ(changes[2].phase, 2);
+    const std::vector<Change> expectedStraight { { 0, 0, true }, { 2757, 1, false }, { 5513, 2, false }, { 8269, 3, false }, { 11025, 0, false } };
+    EXPECT_EQ(run(straight, 0, 11026), expectedStraight);
+    EXPECT_TRUE(straight.isStepOn());
+    run(straight, 11026, 16539);
+    EXPECT_EQ(straight.getPhase(), 2);
+    EXPECT_TRUE(straight.isStepOn());
+    run(straight, 16539, 19295);
+    EXPECT_EQ(straight.getPhase(), 3);
+    EXPECT_TRUE(straight.isStepOff());
 }
 
 // Over long runs every phase change lands on the first sample at or after its
