@@ -364,7 +364,7 @@ TEST(SimplePatternXml, RoundTripsThroughText)
     {
         SimplePattern p;
         randomise(p, random);
-        p.name = "Pattern & <" + juce::String(i) + "> \"\xc3\xa9\"";
+        p.name = "Pattern & <" + juce::String(i) + "> \"" + juce::String(juce::CharPointer_UTF8("\xc3\xa9")) + "\"";
         p.length = 1 + random.nextInt(16);
         p.stepsPerBeat = std::array { 3, 4, 6, 8 }[(size_t) random.nextInt(4)];
         p.shuffle = random.nextDouble() * 0.8;
