@@ -36,6 +36,17 @@ inline double velocityGain(float velocity, float gain) { return static_cast<doub
 // Zero-countdown test: the counter truncated toward zero is 0.
 inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }
 
+// Exponential shaper of the metal voices: S x / (exp(S x) - 1) - 1, with its
+// limit 0 where the quotient would be 0 / 0 (or would divide by a rounded 0).
+inline double metalShaper(double x, double scale)
+{
+    const double sx = scale * x;
+    const double denominator = std::exp(sx) - 1.0;
+    if (denominator == 0.0)
+        return 0.0;
+    return sx / denominator - 1.0;
+}
+
 // Chamberlin state-variable filter; the output is the band state.
 struct StateVariableFilter
 {
