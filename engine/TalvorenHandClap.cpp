@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-constexpr double TalvorenHandClap::burstRates[4];
-
 void TalvorenHandClap::setTone(double value)
 {
     tone = value;

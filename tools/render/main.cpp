@@ -19,6 +19,7 @@
 //   -f, --format float|16  WAV sample format (default float)
 //   -t, --pulse TRACK      trigger output on with TRACK as source; written as a second channel
 //   -s, --voices           print peak and RMS of every voice of the render
+//   --bench                time 10 s of the whole kit retriggered every 1/8 s
 
 #include "WavWriter.h"
 
@@ -26,6 +27,7 @@
 #include "engine/TalvorenCore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,7 @@ struct Options
     int pulseTrack = -1;
     bool perVoice = false;
     bool all = false;
+    bool bench = false;
     std::string target;
 };
 
@@ -72,7 +75,8 @@ void usage()
               "  VOICE      index 0..16 or short name (BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH)\n"
               "  SEQUENCE   TRACK@SAMPLE:LEVEL[,...], e.g. BD@0:1.0,SD@22050:0.8 (AC = accent track)\n"
               "  -r HZ  -l SECONDS  -n SAMPLES  -v LEVEL  -p ID=VALUE[,...]  -i default|half\n"
-              "  -w WARMUP_SAMPLES  -o FILE.wav  -f float|16  -t PULSE_TRACK  -s (per-voice table)");
+              "  -w WARMUP_SAMPLES  -o FILE.wav  -f float|16  -t PULSE_TRACK  -s (per-voice table)\n"
+              "  --bench    time 10 s of the whole kit retriggered every 1/8 s");
 }
 
 double parseNumber(const std::string& text, const char* what)
@@ -173,6 +177,8 @@ Options parseOptions(int argc, char** argv)
             o.perVoice = true;
         else if (arg == "--all")
             o.all = true;
+        else if (arg == "--bench")
+            o.bench = true;
         else if (!arg.empty() && arg[0] == '-' && arg.size() > 1 && !std::isdigit(static_cast<unsigned char>(arg[1])))
             fail("unknown option " + arg);
         else if (o.target.empty())
@@ -182,7 +188,7 @@ Options parseOptions(int argc, char** argv)
     }
     if (o.rate < 8000.0 || o.rate > 384000.0)
         fail("rate must be 8000..384000");
-    if (o.target.empty() && !o.all)
+    if (o.target.empty() && !o.all && !o.bench)
         fail("no voice or sequence given");
     return o;
 }
@@ -330,6 +336,23 @@ int main(int argc, char** argv)
 {
     const Options o = parseOptions(argc, argv);
     long nonFinite = 0;
+    if (o.bench)
+    {
+        Options b = o;
+        b.seconds = 10.0;
+        std::vector<Trigger> triggers;
+        const long spacing = static_cast<long>(o.rate / 8.0);
+        for (long s = 0; s < static_cast<long>(o.rate * b.seconds); s += spacing)
+            for (int t = 0; t < numTracks; ++t)
+                triggers.push_back({ t, s, o.velocity });
+        const auto start = std::chrono::steady_clock::now();
+        const Result r = renderTriggers(b, triggers, false);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double samples = o.rate * b.seconds;
+        std::printf("%.0f samples of 17 voices at %.0f Hz in %.3f s: %.1f ns per sample, %.0fx real time\n", samples,
+                    o.rate, elapsed, elapsed * 1e9 / samples, b.seconds / elapsed);
+        return r.mix.nonFinite > 0 ? 1 : 0;
+    }
     if (o.all)
     {
         std::printf("every voice alone at %.0f Hz, level %.3f, %s parameters\n", o.rate, o.velocity,
