@@ -2,6 +2,12 @@
 
 #include <cmath>
 
+// The voices rely on IEEE semantics (exp(-inf) = 0 for a zero-velocity bass drum,
+// NaN-safe comparisons), which fast-math builds do not keep.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "the sound engine must be built without -ffast-math / -ffinite-math-only"
+#endif
+
 // Building blocks shared by the voices and the synthesis core. Every recursive
 // step adds epsilon where the voice formulas call for it, which keeps the states
 // out of the denormal range; the order of operations is part of the sound.
