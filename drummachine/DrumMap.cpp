@@ -6,7 +6,8 @@
 void DrumMap::reset()
 {
     name.clear();
-    entries.fill(none);
+    for (auto& entry : entries)
+        entry = none;
 }
 
 void DrumMap::setInstrument(int key, int instrument)
@@ -54,10 +55,20 @@ void DrumMap::writeInto(juce::XmlElement& root) const
     root.setAttribute("name", name);
     for (int instrument = 0; instrument < numInstruments; ++instrument)
         for (int key = 0; key < numKeys; ++key)
-            if (entries[static_cast<size_t>(key)] == instrument)
+            if (entries[static_cast<size_t>(key)].get() == instrument)
             {
                 auto* assign = root.createNewChildElement("assign");
                 assign->setAttribute("midiKey", juce::String(key));
                 assign->setAttribute("instrument", instrumentShortNames[instrument]);
             }
+}
+
+bool DrumMap::operator==(const DrumMap& other) const
+{
+    if (name != other.name)
+        return false;
+    for (int key = 0; key < numKeys; ++key)
+        if (getInstrument(key) != other.getInstrument(key))
+            return false;
+    return true;
 }

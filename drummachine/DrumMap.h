@@ -1,11 +1,14 @@
 #pragma once
 
+#include "sequencer/RelaxedAtomic.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
 // Which instrument each MIDI key plays: an instrument 0 to 16 per key, or -1.
 // Several keys may name one instrument; the accent track is never an entry.
+// The name is a plain String: whoever shares a map between threads guards it.
 class DrumMap
 {
 public:
@@ -18,7 +21,10 @@ public:
     void reset();
 
     // The instrument of a key, -1 for none and for keys outside 0 to 127.
-    int getInstrument(int key) const { return key >= 0 && key < numKeys ? entries[static_cast<size_t>(key)] : none; }
+    int getInstrument(int key) const
+    {
+        return key >= 0 && key < numKeys ? entries[static_cast<size_t>(key)].get() : none;
+    }
     void setInstrument(int key, int instrument);
 
     const juce::String& getName() const { return name; }
@@ -36,11 +42,13 @@ public:
     // instrument, then by ascending key.
     void writeInto(juce::XmlElement& root) const;
 
-    bool operator==(const DrumMap& other) const { return name == other.name && entries == other.entries; }
+    bool operator==(const DrumMap& other) const;
 
 private:
     void readAssignments(const juce::XmlElement& element, const char* keyAttribute);
 
     juce::String name;
-    std::array<int, numKeys> entries {};
+    // Read by the audio thread and the host's key-name queries while the
+    // message thread may apply a new map.
+    std::array<RelaxedAtomic<int>, numKeys> entries {};
 };

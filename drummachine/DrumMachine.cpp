@@ -1,0 +1,1009 @@
+#include "drummachine/DrumMachine.h"
+
+#include "framework/DocumentFiles.h"
+#include "framework/NumberText.h"
+#include "framework/Resources.h"
+#include "framework/StateElements.h"
+#include "framework/XmlHelpers.h"
+
+const juce::String DrumMachine::hostClockName = "hostClock";
+const juce::String DrumMachine::nativeClockName = "nativeClock";
+
+namespace
+{
+constexpr int firstMuteId = 59;
+constexpr int firstSoloId = 76;
+constexpr int firstRandThresholdId = 93;
+constexpr int firstOutputNumberId = 111;
+constexpr int accentLevelId = 17;
+constexpr int playStateId = 3004;
+constexpr int allNotesOffController = 123;
+constexpr int firstHostPatternKey = 12;
+constexpr int lastHostPatternKey = 107;
+constexpr size_t reservedMidiOutputBytes = 64 * 1024;
+} // namespace
+
+DrumMachine::DrumMachine(int numPresetParameters, int numOtherHostParameters)
+    : BasePluginOldStyle(numPresetParameters, numOtherHostParameters)
+{
+    for (auto& n : outputNumbers)
+        n = 1;
+    for (auto& n : defaultOutputNumbers)
+        n = 1;
+    for (auto& e : enabled)
+        e = 1;
+    for (auto& flag : activityFlags)
+        flag.store(0);
+    midiOutput.ensureSize(reservedMidiOutputBytes);
+    resetDrumMap();
+}
+
+DrumMachine::~DrumMachine()
+{
+    sequencer.reset();
+    core.reset();
+}
+
+//==============================================================================
+void DrumMachine::initialise()
+{
+    core.reset(createCore());
+    if (core == nullptr)
+        core = std::make_unique<DrumMachineCore>(this);
+    sequencer.reset(createSequencer());
+    if (sequencer == nullptr)
+        sequencer = std::make_unique<DrumMachineSeq>(this);
+
+    resetOutputAssignments();
+    resetDefaultOutputAssignments();
+
+    BasePluginOldStyle::initialise();
+
+    internalSequencerOn = defaultInternalSequencerOn.get();
+    updateInternalSequencerState();
+    internalSyncOn = defaultInternalSyncOn.get();
+    updateInternalSyncState();
+    hostModeOn = defaultHostModeOn.get();
+    updateHostModeState();
+    noteOffModeOn = defaultNoteOffModeOn.get();
+    updateNoteOffState();
+
+    outputsMono = defaultOutputsMono.get();
+    applyDefaultOutputAssignments();
+
+    if (defaultDrumMapMode.get() == factoryMapping)
+        loadDrumMapResource("default" + getDrumMapFileExtension());
+    else if (defaultDrumMapMode.get() == userDefinedDrumMap)
+        loadDrumMapFile(juce::File::isAbsolutePath(userDefinedDrumMapFile) ? juce::File(userDefinedDrumMapFile)
+                                                                            : juce::File());
+
+    sequencer->initialisePatterns();
+    updatePatternStates();
+    afterInitialise();
+}
+
+void DrumMachine::parameterChanged(Parameter* p)
+{
+    const int id = p->getId();
+    if (core != nullptr)
+        core->setParameter(id, p->getNormalisedValue());
+
+    if (id == accentLevelId)
+        accentLevel = static_cast<double>(p->getNormalisedValue());
+    else if (id >= firstMuteId && id < firstMuteId + numInstruments)
+    {
+        muted[static_cast<size_t>(id - firstMuteId)] = p->getBoolValue() ? 1 : 0;
+        updateEnabledInstruments();
+    }
+    else if (id >= firstSoloId && id < firstSoloId + numInstruments)
+    {
+        soloed[static_cast<size_t>(id - firstSoloId)] = p->getBoolValue() ? 1 : 0;
+        updateEnabledInstruments();
+    }
+    else if (id >= firstRandThresholdId && id < firstRandThresholdId + numTracks)
+    {
+        if (sequencer != nullptr)
+            sequencer->randomThreshold[static_cast<size_t>(id - firstRandThresholdId)] = p->getNormalisedValue();
+        updateStepStates();
+    }
+    else if (id >= firstOutputNumberId && id < firstOutputNumberId + numInstruments)
+        outputNumbers[static_cast<size_t>(id - firstOutputNumberId)] = p->getIntValue();
+
+    BasePluginOldStyle::parameterChanged(p);
+}
+
+//==============================================================================
+void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
+{
+    if (core != nullptr)
+    {
+        core->prepareToPlay(rate, samplesPerBlock);
+        core->setSampleRate(static_cast<float>(rate));
+    }
+    sampleRate = rate;
+    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                          &nativeAuxClock })
+        clock->setSampleRate(rate);
+    midiQueue.clear();
+}
+
+void DrumMachine::releaseResources()
+{
+    if (core != nullptr)
+        core->releaseResources();
+    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                          &nativeAuxClock })
+        if (clock->isRunning())
+            clock->stop();
+}
+
+void DrumMachine::syncHostAuxClock()
+{
+    hostAuxClock.setTempo(hostClock.getTempo());
+    hostAuxClock.setStepsPerBeat(hostClock.getStepsPerBeat());
+}
+
+void DrumMachine::syncNativeAuxClock()
+{
+    nativeAuxClock.setTempo(nativeClock.getTempo());
+    nativeAuxClock.setStepsPerBeat(nativeClock.getStepsPerBeat());
+}
+
+void DrumMachine::startNativeSequenceWithClock()
+{
+    sequencer->startNativeSequence();
+    if (internalSyncOn.get())
+        nativeClock.setTempo(sequencer->getNativePatternTempo());
+    nativeClock.setShuffle(sequencer->getNativePatternShuffle());
+    nativeClock.setStepsPerBeat(sequencer->getNativePatternStepsPerBeat());
+    nativeClock.start();
+    syncNativeAuxClock();
+}
+
+void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    auto& seq = *sequencer;
+    seq.saveNativePlayPosition();
+
+    // One set of modes for the whole block.
+    const bool sequencerOn = internalSequencerOn.get();
+    const bool syncOn = internalSyncOn.get();
+    const bool hostMode = hostModeOn.get();
+    const bool writeMode = patternWriteModeOn.get();
+    const bool autoFollow = autoFollowOn.get();
+    const bool lengthMode = lengthModeOn.get();
+    const bool randomizer = randomizerOn.get();
+    const bool tapMode = tapModeOn.get();
+    const int detection = hostPlayDetection.get();
+    const bool nativeWasRunning = nativeClock.isRunning();
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            const bool hostPlaying = position->getIsPlaying();
+            if (hostPlaying != hostWasPlaying)
+            {
+                hostWasPlaying = hostPlaying;
+                if (hostPlaying)
+                {
+                    if (detection == byTransportChange && !nativeClock.isRunning())
+                        startNativeSequenceWithClock();
+                }
+                else
+                {
+                    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock),
+                                          &hostAuxClock, &nativeAuxClock })
+                        if (clock->isRunning())
+                            clock->stop();
+                    seq.stopHostPattern();
+                    seq.stopNativeSequence();
+                }
+                transportState = stopRequest;
+            }
+
+            if (!syncOn)
+            {
+                if (const auto bpm = position->getBpm())
+                {
+                    hostClock.setTempo(*bpm);
+                    nativeClock.setTempo(*bpm);
+                }
+                syncHostAuxClock();
+                syncNativeAuxClock();
+                const bool follows = (hostWasPlaying && detection == byTransportChange)
+                                     || (nativeStartedByKey && detection == byLowestCNoteOn);
+                if (follows)
+                    if (const auto ppq = position->getPpqPosition())
+                        nativeClock.setPosition(*ppq);
+            }
+        }
+    }
+
+    const int request = transportRequest.get();
+    if (request != noRequest && request != transportState.get() && sequencerOn && !hostWasPlaying)
+    {
+        transportState = request;
+        if (request == startRequest)
+        {
+            startNativeSequenceWithClock();
+            nativeAuxClock.stop();
+        }
+        else
+        {
+            nativeClock.stop();
+            seq.stopNativeSequence();
+            nativeAuxClock.stop();
+        }
+    }
+    transportRequest = noRequest;
+
+    const int numSamples = buffer.getNumSamples();
+    numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
+    for (int c = 0; c < numOutputChannelsInBlock; ++c)
+    {
+        buffer.clear(c, 0, numSamples);
+        outputPointers[static_cast<size_t>(c)] = buffer.getWritePointer(c);
+    }
+    for (int c = numOutputChannelsInBlock; c < buffer.getNumChannels(); ++c)
+        buffer.clear(c, 0, numSamples);
+
+    midiQueue.addEvents(midi);
+    midiOutput.clear();
+    midiOutputPosition = 0;
+    pendingSamples = 0;
+
+    if (hostClock.isRunning())
+    {
+        if (syncOn)
+            hostClock.setTempo(seq.getHostPatternTempo());
+        hostClock.setShuffle(seq.getHostPatternShuffle());
+        hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
+        syncHostAuxClock();
+        hostAuxClock.setGate(seq.getHostPatternFlam());
+    }
+    if (nativeClock.isRunning())
+    {
+        if (syncOn)
+            nativeClock.setTempo(seq.getNativePatternTempo());
+        nativeClock.setShuffle(seq.getNativePatternShuffle());
+        nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
+        syncNativeAuxClock();
+        nativeAuxClock.setGate(seq.getNativePatternFlam());
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        bool firstEvent = true;
+        while (midiQueue.nextEventAt(i, eventHolder))
+        {
+            if (firstEvent)
+            {
+                midiReceived.exchange(1);
+                renderPending();
+                firstEvent = false;
+            }
+            handleMidiMessage(eventHolder);
+        }
+
+        const bool tapPending = seq.recordPending.load();
+        if (tapPending)
+            (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
+
+        if (hostClock.tick() && hostClock.isStepOn())
+        {
+            renderPending();
+            if (!hostClock.isFirstStep())
+                seq.advanceHostStep();
+            if (sequencerOn && hostMode)
+                seq.playHostStep(false);
+            hostAuxClock.restart();
+        }
+
+        if (nativeClock.tick() && nativeClock.isStepOn())
+        {
+            renderPending();
+            if (!nativeClock.isFirstStep())
+                seq.advanceNativeStep();
+            if (syncOn)
+                nativeClock.setTempo(seq.getNativePatternTempo());
+            nativeClock.setShuffle(seq.getNativePatternShuffle());
+            nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
+            if (sequencerOn && !hostMode)
+                seq.playNativeStep(false);
+            syncNativeAuxClock();
+            nativeAuxClock.restart();
+        }
+
+        if (hostAuxClock.tick() && hostAuxClock.isStepOff())
+        {
+            renderPending();
+            if (sequencerOn && hostMode)
+                seq.playHostStep(true);
+            if (hostAuxClock.isRunning())
+                hostAuxClock.stop();
+        }
+
+        if (nativeAuxClock.tick() && nativeAuxClock.isStepOff())
+        {
+            renderPending();
+            if (sequencerOn && !hostMode)
+                seq.playNativeStep(true);
+            if (nativeAuxClock.isRunning())
+                nativeAuxClock.stop();
+        }
+
+        if (seq.recordPending.load())
+        {
+            renderPending();
+            applyPendingTaps();
+            seq.recordPending.store(false);
+        }
+
+        ++midiOutputPosition;
+        ++pendingSamples;
+    }
+
+    renderPending();
+    midiQueue.advanceBlock(numSamples);
+
+    bool followed = false;
+    if (sequencerOn)
+    {
+        midi.clear();
+        for (const auto meta : midiOutput)
+            midi.addEvent(meta.data, meta.numBytes, meta.samplePosition);
+
+        const bool quietModes = !lengthMode && !randomizer;
+        if (hostMode)
+        {
+            if (quietModes && (autoFollow || tapMode) && hostClock.isRunning())
+                followed = seq.followPlayingHostPattern();
+        }
+        else if ((!writeMode || (quietModes && (autoFollow || tapMode))) && nativeClock.isRunning())
+            followed = seq.followPlayingNativePart();
+
+        if (followed)
+            updatePatternStates();
+    }
+
+    if (!followed && seq.hasNativePlayPositionChanged())
+        updatePatternStates();
+
+    if (nativeClock.isRunning() != nativeWasRunning)
+    {
+        parameterManager.setBoolValueOf(playStateId, nativeClock.isRunning());
+        updateStepStates();
+    }
+}
+
+void DrumMachine::renderPending()
+{
+    for (int n = 0; n < pendingSamples; ++n)
+        renderSample();
+    pendingSamples = 0;
+}
+
+void DrumMachine::addToOutput(int output, float value, int numChannels)
+{
+    const int n = output - 1;
+    if (n < 0)
+        return;
+    if (outputsMono.get() != 0)
+    {
+        if (n < numChannels)
+            *outputPointers[static_cast<size_t>(n)] += value;
+    }
+    else if (n < numChannels / 2)
+    {
+        *outputPointers[static_cast<size_t>(2 * n)] += value;
+        *outputPointers[static_cast<size_t>(2 * n + 1)] += value;
+    }
+}
+
+void DrumMachine::renderSample()
+{
+    const int channels = numOutputChannelsInBlock;
+    if (core != nullptr)
+    {
+        core->renderNextSample(renderBuffer.data());
+        for (int i = 0; i < numInstruments; ++i)
+            addToOutput(outputNumbers[static_cast<size_t>(i)].get(), static_cast<float>(renderBuffer[static_cast<size_t>(i)]),
+                        channels);
+        if (core->triggerOutputEnabled.load(std::memory_order_relaxed))
+            addToOutput(triggerOutputNumber.get(), static_cast<float>(core->renderTriggerOutputSample()), channels);
+    }
+    for (int c = 0; c < channels; ++c)
+        ++outputPointers[static_cast<size_t>(c)];
+}
+
+//==============================================================================
+void DrumMachine::updateEnabledInstruments()
+{
+    bool anySolo = false;
+    for (const auto& s : soloed)
+        anySolo = anySolo || s.get() != 0;
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        enabled[index] = anySolo ? (soloed[index].get() != 0 ? 1 : 0) : (muted[index].get() != 0 ? 0 : 1);
+    }
+}
+
+void DrumMachine::triggerInstrument(int index, float level)
+{
+    if (index < 0 || index >= numTracks)
+        return;
+    if (index < numInstruments && enabled[static_cast<size_t>(index)].get() == 0)
+        return;
+    if (core != nullptr)
+        core->trigger(index, level);
+    activityFlags[static_cast<size_t>(index)].exchange(1);
+    if (index < numInstruments)
+        sendNoteOnEcho(index, level);
+}
+
+void DrumMachine::triggerAccented(int instrument, bool stepAccented, bool accentTrackOn)
+{
+    double level = getBaseTriggerLevel();
+    level += accentTrackOn ? getAccentTrackLevel() * accentLevel.get() : 0.0;
+    level += stepAccented ? getStepAccentLevel() : 0.0;
+    triggerInstrument(instrument, static_cast<float>(level));
+}
+
+void DrumMachine::sendNoteOnEcho(int instrument, float level)
+{
+    if (instrument < 0 || instrument >= numInstruments)
+        return;
+    if (noteEchoOn[static_cast<size_t>(instrument)])
+        sendNoteOffEcho(instrument);
+
+    const float scaled = level * 127.0f;
+    const int velocity = scaled >= 127.0f ? 127 : (scaled > 0.0f ? static_cast<int>(scaled) : 0);
+    for (int key = 0; key < DrumMap::numKeys; ++key)
+        if (drumMap.getInstrument(key) == instrument)
+            midiOutput.addEvent(juce::MidiMessage::noteOn(1, key, static_cast<juce::uint8>(velocity)),
+                                midiOutputPosition);
+    noteEchoOn[static_cast<size_t>(instrument)] = true;
+}
+
+void DrumMachine::sendNoteOffEcho(int instrument)
+{
+    if (instrument < 0 || instrument >= numInstruments || !noteEchoOn[static_cast<size_t>(instrument)])
+        return;
+    for (int key = 0; key < DrumMap::numKeys; ++key)
+        if (drumMap.getInstrument(key) == instrument)
+            midiOutput.addEvent(juce::MidiMessage::noteOff(1, key, static_cast<juce::uint8>(0)), midiOutputPosition);
+    noteEchoOn[static_cast<size_t>(instrument)] = false;
+}
+
+void DrumMachine::applyPendingTaps()
+{
+    auto& seq = *sequencer;
+    const bool hostMode = hostModeOn.get();
+    Clock& clock = hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock);
+    const PatternType type = hostMode ? patterntype::host : patterntype::native;
+    const int tracks = juce::jmin(numTracks, static_cast<int>(seq.recordedSteps.size()));
+
+    auto sound = [this, &seq](int track, StepState state) {
+        const double level = getBaseTriggerLevel()
+                             + (state == seq.getAccentedTapStepState() ? getStepAccentLevel() : 0.0);
+        triggerInstrument(track, static_cast<float>(level));
+    };
+
+    bool anyTapped = false;
+    if (clock.isRunning() && !clock.isCloserToCurrentStep())
+    {
+        for (int t = 0; t < tracks; ++t)
+            anyTapped = anyTapped || seq.recordedSteps[static_cast<size_t>(t)].get() != 0;
+        seq.recordDeferred = true;
+        seq.deferredRecordType = type;
+    }
+    else
+    {
+        const bool record = clock.isRunning();
+        for (int t = 0; t < tracks; ++t)
+        {
+            const StepState state = seq.recordedSteps[static_cast<size_t>(t)].get();
+            if (state == 0)
+                continue;
+            anyTapped = true;
+            if (record)
+                seq.recordStep(t, state, type);
+            sound(t, state);
+        }
+        for (int t = 0; t < tracks; ++t)
+            seq.recordedSteps[static_cast<size_t>(t)] = 0;
+    }
+    if (anyTapped)
+        updateStepStates();
+}
+
+//==============================================================================
+void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    if (message.getRawDataSize() < 1)
+        return;
+    const int status = data[0] & 0xf0;
+    auto& seq = *sequencer;
+
+    if (status == 0xb0)
+    {
+        if (message.getRawDataSize() >= 2 && data[1] == allNotesOffController)
+        {
+            seq.stopHostPattern();
+            seq.stopNativeSequence();
+            for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                                  &nativeAuxClock })
+                if (clock->isRunning())
+                    clock->stop();
+            nativeStartedByKey = false;
+            hostPatternKeyCount = 0;
+        }
+        else
+            midiControl->processControllerMessage(message);
+        return;
+    }
+
+    if (status == 0xc0)
+    {
+        if (message.getRawDataSize() >= 2 && data[1] < numPresets)
+            selectPreset(data[1]);
+        return;
+    }
+
+    if ((status != 0x90 && status != 0x80) || message.getRawDataSize() < 3)
+        return;
+
+    const int key = data[1] & 0x7f;
+    const int velocity = data[2] & 0x7f;
+    const bool noteOn = status == 0x90 && velocity > 0;
+
+    if (noteOn && !internalSequencerOn.get())
+    {
+        const int instrument = drumMap.getInstrument(key);
+        if (instrument != DrumMap::none)
+            triggerInstrument(instrument, static_cast<float>(velocity) * (1.0f / 127.0f));
+    }
+
+    if (key >= firstHostPatternKey && key <= lastHostPatternKey)
+    {
+        const int pattern = key - firstHostPatternKey;
+        if (noteOn)
+        {
+            hostPatternKeyCount = seq.getHostPatternIndex() == pattern ? hostPatternKeyCount + 1 : 1;
+            seq.startHostPattern(pattern);
+            if (internalSyncOn.get())
+                hostClock.setTempo(seq.getHostPatternTempo());
+            hostClock.setShuffle(seq.getHostPatternShuffle());
+            hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
+            if (hostClock.isRunning())
+                hostClock.stop();
+            hostClock.start();
+            syncHostAuxClock();
+            if (hostAuxClock.isRunning())
+                hostAuxClock.stop();
+            hostAuxClock.setGate(seq.getHostPatternFlam());
+        }
+        else if (seq.getHostPatternIndex() == pattern)
+        {
+            --hostPatternKeyCount;
+            if (hostPatternKeyCount == 0 && noteOffModeOn.get())
+            {
+                seq.stopHostPattern();
+                if (hostClock.isRunning())
+                    hostClock.stop();
+                if (hostAuxClock.isRunning())
+                    hostAuxClock.stop();
+            }
+        }
+    }
+
+    if (key == 0 && noteOn && hostPlayDetection.get() == byLowestCNoteOn && !nativeClock.isRunning())
+    {
+        startNativeSequenceWithClock();
+        nativeStartedByKey = true;
+    }
+}
+
+//==============================================================================
+void DrumMachine::resetDrumMap()
+{
+    const juce::ScopedLock sl(drumMapNameLock);
+    drumMap.reset();
+}
+
+bool DrumMachine::isDrumMapElement(const juce::XmlElement& element) const
+{
+    return isPluginDocument(element, "DrumMap") || DrumMap::isDrumMapElement(element);
+}
+
+void DrumMachine::readDrumMap(const juce::XmlElement& element)
+{
+    if (!isDrumMapElement(element))
+        return;
+    DrumMap parsed;
+    parsed.read(element);
+    const juce::ScopedLock block(getCallbackLock());
+    const juce::ScopedLock sl(drumMapNameLock);
+    drumMap = parsed;
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
+{
+    auto root = createPluginDocument("DrumMap");
+    const juce::ScopedLock sl(drumMapNameLock);
+    drumMap.writeInto(*root);
+    return root;
+}
+
+bool DrumMachine::applyDrumMapText(const juce::String& text)
+{
+    auto root = xml::parse(text);
+    if (root == nullptr)
+        return false;
+    readDrumMap(*root);
+    return true;
+}
+
+void DrumMachine::loadDrumMapFile(const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return;
+    if (applyDrumMapText(file.loadFileAsString()))
+        updateHostDisplay();
+}
+
+bool DrumMachine::saveDrumMapFile(const juce::File& file) const
+{
+    return documentfiles::writeXmlFile(*createDrumMapXml(), file);
+}
+
+bool DrumMachine::loadDrumMapResource(const juce::String& resourceName)
+{
+    return applyDrumMapText(loadResourceAsString(resourceName));
+}
+
+juce::String DrumMachine::getDrumMapFileExtension() const
+{
+    return ("." + getProductPrefix() + "drmap").toLowerCase();
+}
+
+juce::String DrumMachine::getDrumMapFileWildcard() const
+{
+    return wildcardForExtension(getDrumMapFileExtension());
+}
+
+juce::String DrumMachine::getDrumMapFileWildcards() const
+{
+    auto wildcards = getDrumMapFileWildcard();
+    for (int i = 0; i < getNumLegacyDrumMapExtensions(); ++i)
+        wildcards += "; " + wildcardForExtension(getLegacyDrumMapExtension(i));
+    return wildcards;
+}
+
+bool DrumMachine::isDrumMapResourceElement(const juce::XmlElement& element) const
+{
+    return xml::tagIs(element, "DrumMap");
+}
+
+void DrumMachine::readDrumMapResource(const juce::XmlElement& element)
+{
+    if (!isDrumMapResourceElement(element))
+        return;
+    const auto mode = xml::getAttribute(element, "default");
+    if (mode == "factoryMapping")
+        defaultDrumMapMode = factoryMapping;
+    else if (mode == "userDefinedDrumMap")
+        setUserDefinedDrumMapFile(xml::getAttribute(element, "file"));
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapResource() const
+{
+    auto element = std::make_unique<juce::XmlElement>("DrumMap");
+    if (defaultDrumMapMode.get() == factoryMapping)
+        element->setAttribute("default", "factoryMapping");
+    else if (defaultDrumMapMode.get() == userDefinedDrumMap)
+    {
+        element->setAttribute("default", "userDefinedDrumMap");
+        element->setAttribute("file", getUserDefinedDrumMapFile());
+    }
+    return element;
+}
+
+void DrumMachine::setUserDefinedDrumMapFile(const juce::String& path)
+{
+    {
+        const juce::ScopedLock sl(drumMapNameLock);
+        userDefinedDrumMapFile = path;
+    }
+    defaultDrumMapMode = userDefinedDrumMap;
+}
+
+juce::String DrumMachine::getUserDefinedDrumMapFile() const
+{
+    const juce::ScopedLock sl(drumMapNameLock);
+    return userDefinedDrumMapFile;
+}
+
+juce::String DrumMachine::getDrumMapName() const
+{
+    const juce::ScopedLock sl(drumMapNameLock);
+    return drumMap.getName();
+}
+
+juce::String DrumMachine::getMidiKeyInstrumentName(int key) const
+{
+    const int instrument = drumMap.getInstrument(key);
+    return instrument >= 0 && instrument < ::numTracks ? instrumentNames[instrument] : juce::String();
+}
+
+juce::String DrumMachine::getMidiKeyName(int key) const
+{
+    if (!internalSequencerOn.get())
+        return drumMap.getInstrument(key) == DrumMap::none ? juce::String("---") : getMidiKeyInstrumentName(key);
+    if (hostModeOn.get())
+    {
+        if (key >= firstHostPatternKey && key <= lastHostPatternKey && sequencer != nullptr)
+            return sequencer->getPatternName(key - firstHostPatternKey, patterntype::host);
+        return "---";
+    }
+    return {};
+}
+
+//==============================================================================
+int DrumMachine::getMaxNumOutputChannels() const
+{
+    return getNumOutputs() * (outputsMono.get() != 0 ? 1 : 2);
+}
+
+const juce::String DrumMachine::getOutputChannelName(int channel) const
+{
+    const int output = outputsMono.get() != 0 ? channel + 1 : channel / 2 + 1;
+    return getProductPrefix() + juce::String(output);
+}
+
+bool DrumMachine::isOutputChannelStereoPair(int) const
+{
+    return outputsMono.get() == 0;
+}
+
+void DrumMachine::resetOutputAssignments()
+{
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        outputNumbers[static_cast<size_t>(i)] = 1;
+        parameterManager.setIntValueOf(firstOutputNumberId + i, 1);
+    }
+    triggerOutputNumber = getNumOutputs();
+}
+
+void DrumMachine::resetDefaultOutputAssignments()
+{
+    for (auto& n : defaultOutputNumbers)
+        n = 1;
+}
+
+void DrumMachine::applyDefaultOutputAssignments()
+{
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        const int n = defaultOutputNumbers[static_cast<size_t>(i)].get();
+        outputNumbers[static_cast<size_t>(i)] = n;
+        parameterManager.setIntValueOf(firstOutputNumberId + i, n);
+    }
+}
+
+void DrumMachine::readAudioOutputSettings(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "AudioOutputSettings"))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        if (xml::tagIs(*child, "TriggerOut"))
+            readTriggerOut(*child);
+        else if (xml::tagIs(*child, "OutAssignations"))
+            readOutAssignations(*child);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createAudioOutputSettings() const
+{
+    auto element = std::make_unique<juce::XmlElement>("AudioOutputSettings");
+    element->addChildElement(createTriggerOut().release());
+    element->addChildElement(createOutAssignations().release());
+    return element;
+}
+
+void DrumMachine::readDefaultAudioOutputSettings(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "AudioOutputSettings"))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        if (xml::tagIs(*child, "OutCharacteristics"))
+            readOutCharacteristics(*child);
+        else if (xml::tagIs(*child, "OutAssignations"))
+            readDefaultOutAssignations(*child);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createDefaultAudioOutputSettings() const
+{
+    auto element = std::make_unique<juce::XmlElement>("AudioOutputSettings");
+    element->addChildElement(createOutCharacteristics().release());
+    element->addChildElement(createDefaultOutAssignations().release());
+    return element;
+}
+
+void DrumMachine::readTriggerOut(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "TriggerOut") || core == nullptr)
+        return;
+    core->triggerOutputEnabled.store(isStateOn(element));
+    core->resetTriggerOutput();
+    const int source = findInstrumentByShortName(xml::getAttribute(element, "instrument"));
+    if (source >= 0 && source < numTracks)
+    {
+        core->triggerOutputSource.store(source);
+        core->resetTriggerOutput();
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createTriggerOut() const
+{
+    const bool on = core != nullptr && core->triggerOutputEnabled.load();
+    auto element = createStateElement("TriggerOut", on);
+    element->setAttribute("instrument", getInstrumentShortName(core != nullptr ? core->triggerOutputSource.load() : 0));
+    return element;
+}
+
+namespace
+{
+// The instrument 0 to 16 named by an assignment child and its output, or -1.
+int readAssignment(const juce::XmlElement& child, int numOutputs, int& output)
+{
+    output = xml::getIntAttribute(child, "out", 0);
+    const int instrument = findInstrumentByShortName(child.getTagName());
+    if (instrument < 0 || instrument >= numInstruments || output < 1 || output > numOutputs)
+        return -1;
+    return instrument;
+}
+} // namespace
+
+void DrumMachine::readOutAssignations(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "OutAssignations"))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        int output = 0;
+        const int i = readAssignment(*child, getNumOutputs(), output);
+        if (i < 0)
+            continue;
+        outputNumbers[static_cast<size_t>(i)] = output;
+        parameterManager.setIntValueOf(firstOutputNumberId + i, output);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createOutAssignations() const
+{
+    auto element = std::make_unique<juce::XmlElement>("OutAssignations");
+    for (int i = 0; i < numInstruments; ++i)
+        element->createNewChildElement(instrumentShortNames[i])
+            ->setAttribute("out", juce::String(outputNumbers[static_cast<size_t>(i)].get()));
+    return element;
+}
+
+void DrumMachine::readDefaultOutAssignations(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "OutAssignations"))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        int output = 0;
+        const int i = readAssignment(*child, getNumOutputs(), output);
+        if (i >= 0)
+            defaultOutputNumbers[static_cast<size_t>(i)] = output;
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createDefaultOutAssignations() const
+{
+    auto element = std::make_unique<juce::XmlElement>("OutAssignations");
+    for (int i = 0; i < numInstruments; ++i)
+        element->createNewChildElement(instrumentShortNames[i])
+            ->setAttribute("out", juce::String(defaultOutputNumbers[static_cast<size_t>(i)].get()));
+    return element;
+}
+
+void DrumMachine::readOutCharacteristics(const juce::XmlElement& element)
+{
+    if (!xml::tagIs(element, "OutCharacteristics"))
+        return;
+    const auto type = xml::getAttribute(element, "type");
+    if (type == "mono")
+        defaultOutputsMono = 1;
+    else if (type == "stereo")
+        defaultOutputsMono = 0;
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createOutCharacteristics() const
+{
+    auto element = std::make_unique<juce::XmlElement>("OutCharacteristics");
+    element->setAttribute("type", defaultOutputsMono.get() != 0 ? "mono" : "stereo");
+    return element;
+}
+
+//==============================================================================
+void DrumMachine::readPluginState(const juce::XmlElement& element)
+{
+    BasePluginOldStyle::readPluginState(element);
+    if (!isPluginStateDocument(element))
+        return;
+    const juce::ScopedLock block(getCallbackLock());
+    for (auto* child : element.getChildIterator())
+    {
+        if (xml::tagIs(*child, "AudioOutputSettings"))
+            readAudioOutputSettings(*child);
+        else if (isDrumMapElement(*child))
+            readDrumMap(*child);
+        else if (DrumMachineSeq::isPatternsStateElement(*child))
+            sequencer->readPatternsState(*child);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createPluginState()
+{
+    auto root = BasePluginOldStyle::createPluginState();
+    if (root == nullptr)
+        root = createPluginDocument("PluginState");
+    root->insertChildElement(createAudioOutputSettings().release(), 0);
+    root->insertChildElement(sequencer->createPatternsState().release(), 1);
+    root->addChildElement(createDrumMapXml().release());
+    return root;
+}
+
+void DrumMachine::readUserSettings(const juce::XmlElement& element)
+{
+    BasePluginOldStyle::readUserSettings(element);
+    if (!isUserSettingsDocument(element))
+        return;
+    for (auto* child : element.getChildIterator())
+        if (xml::tagIs(*child, "AudioOutputSettings"))
+            readDefaultAudioOutputSettings(*child);
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createUserSettings()
+{
+    auto root = BasePluginOldStyle::createUserSettings();
+    if (root == nullptr)
+        root = createPluginDocument("UserSettings");
+    root->addChildElement(createDefaultAudioOutputSettings().release());
+    return root;
+}
+
+void DrumMachine::readResourcesSettings(const juce::XmlElement& element)
+{
+    BasePluginOldStyle::readResourcesSettings(element);
+    for (auto* child : element.getChildIterator())
+    {
+        if (sequencer != nullptr && DrumMachineSeq::isDMSeqResElement(*child))
+            sequencer->readDMSeqRes(*child);
+        else if (isDrumMapResourceElement(*child))
+            readDrumMapResource(*child);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createResourcesSettings()
+{
+    auto element = BasePluginOldStyle::createResourcesSettings();
+    if (element == nullptr)
+        element = std::make_unique<juce::XmlElement>("ResourcesSettings");
+    if (sequencer != nullptr)
+        element->addChildElement(sequencer->createDMSeqRes().release());
+    element->addChildElement(createDrumMapResource().release());
+    return element;
+}

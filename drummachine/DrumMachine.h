@@ -1,0 +1,244 @@
+#pragma once
+
+#include "drummachine/DrumMap.h"
+#include "drummachine/MidiEventQueue.h"
+#include "engine/DrumMachineCore.h"
+#include "engine/InstrumentNames.h"
+#include "framework/BasePluginOldStyle.h"
+#include "sequencer/Clock.h"
+#include "sequencer/DrumMachineSeq.h"
+#include "sequencer/RelaxedAtomic.h"
+#include "sequencer/SequencerOwner.h"
+#include "sequencer/ShuffledClock.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The drum machine's audio processor: one loop over each block in which MIDI
+// events, clock steps, second passes and taps land on their exact samples
+// while the voices are rendered in runs between them; the drum map, the
+// output routing, triggering with mute and solo, and MIDI echo.
+//
+// Threads: the block runs on the audio thread under the callback lock. The
+// modes, requests, mute, solo, routing and accent level are written on other
+// threads as single relaxed atomics; the block reads the modes once at its
+// start. Documents (drum map, output settings, patterns) are parsed without
+// the callback lock and applied under it.
+class DrumMachine : public BasePluginOldStyle, public SequencerOwner
+{
+public:
+    enum HostPlayDetection
+    {
+        byTransportChange = 0,
+        byLowestCNoteOn = 1
+    };
+
+    enum DefaultDrumMapMode
+    {
+        factoryMapping = 0,
+        userDefinedDrumMap = 1
+    };
+
+    enum TransportRequest
+    {
+        noRequest = 0,
+        startRequest = 1,
+        stopRequest = 2
+    };
+
+    static constexpr int maxOutputChannels = 32;
+
+    DrumMachine(int numPresetParameters, int numOtherHostParameters);
+    ~DrumMachine() override;
+
+    //==========================================================================
+    // AudioProcessor
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    int getMaxNumInputChannels() const override { return 0; }
+    int getMaxNumOutputChannels() const override;
+    const juce::String getInputChannelName(int) const override { return {}; }
+    const juce::String getOutputChannelName(int channel) const override;
+    bool isInputChannelStereoPair(int) const override { return false; }
+    bool isOutputChannelStereoPair(int channel) const override;
+    juce::String getMidiKeyName(int key) const override;
+
+    // Start-up and the parameter listener
+    void initialise() override;
+    void parameterChanged(Parameter* p) override;
+
+    // Documents
+    void readPluginState(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createPluginState() override;
+    void readUserSettings(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createUserSettings() override;
+    void readResourcesSettings(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createResourcesSettings() override;
+
+    //==========================================================================
+    // Operations this class adds, in this order.
+    virtual int getNumLegacyDrumMapExtensions() const { return 0; }
+    virtual juce::String getLegacyDrumMapExtension(int) const { return {}; }
+    virtual int getNumOutputs() const = 0;
+    virtual DrumMachineCore* createCore() { return nullptr; }
+    virtual DrumMachineSeq* createSequencer() { return nullptr; }
+    double getBaseTriggerLevel() const override { return 0.0; }
+    double getStepAccentLevel() const override { return 0.0; }
+    double getAccentTrackLevel() const override { return 0.0; }
+    virtual void updateInternalSequencerState() {}
+    virtual void updateInternalSyncState() {}
+    virtual void updateHostModeState() {}
+    virtual void updateNoteOffState() {}
+    virtual void updateWriteModeState() {}
+    virtual void updateAutoFollowState() {}
+    virtual void updateLengthModeState() {}
+    void updateStepStates() override {}
+    virtual void updatePatternStates() {}
+    virtual void stepStatesHook1() {}
+    virtual void stepStatesHook2() {}
+    virtual void updateStepBlinkingStates() {}
+
+    //==========================================================================
+    // SequencerOwner
+    const BasePlugin& getPlugin() const override { return *this; }
+    int getNumTracks() const override { return numTracks; }
+    bool isHostModeOn() const override { return hostModeOn.get(); }
+    juce::CriticalSection& getProcessingLock() override { return const_cast<juce::CriticalSection&>(getCallbackLock()); }
+    double getAccentLevel() const override { return accentLevel.get(); }
+
+    //==========================================================================
+    // Triggering, mute, solo and echo
+    void updateEnabledInstruments();
+    void triggerInstrument(int index, float level) override;
+    void triggerAccented(int instrument, bool stepAccented, bool accentTrackOn) override;
+    void sendNoteOnEcho(int instrument, float level);
+    void sendNoteOffEcho(int instrument);
+    void applyPendingTaps();
+
+    // MIDI input: one message, on the audio thread inside the block.
+    void handleMidiMessage(const juce::MidiMessage& message);
+
+    //==========================================================================
+    // Drum map
+    void resetDrumMap();
+    bool isDrumMapElement(const juce::XmlElement& element) const;
+    void readDrumMap(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createDrumMapXml() const;
+    void loadDrumMapFile(const juce::File& file);
+    bool saveDrumMapFile(const juce::File& file) const;
+    bool loadDrumMapResource(const juce::String& resourceName);
+    juce::String getDrumMapFileExtension() const;
+    juce::String getDrumMapFileWildcard() const;
+    juce::String getDrumMapFileWildcards() const;
+    bool isDrumMapResourceElement(const juce::XmlElement& element) const;
+    void readDrumMapResource(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createDrumMapResource() const;
+    void setUserDefinedDrumMapFile(const juce::String& path);
+    juce::String getUserDefinedDrumMapFile() const;
+    juce::String getMidiKeyInstrumentName(int key) const;
+    int getDrumMapEntry(int key) const { return drumMap.getInstrument(key); }
+    juce::String getDrumMapName() const;
+
+    //==========================================================================
+    // Output routing and output settings
+    void resetOutputAssignments();
+    void resetDefaultOutputAssignments();
+    void applyDefaultOutputAssignments();
+    void readAudioOutputSettings(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createAudioOutputSettings() const;
+    void readDefaultAudioOutputSettings(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createDefaultAudioOutputSettings() const;
+    void readTriggerOut(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createTriggerOut() const;
+    void readOutAssignations(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createOutAssignations() const;
+    void readDefaultOutAssignations(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createDefaultOutAssignations() const;
+    void readOutCharacteristics(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createOutCharacteristics() const;
+
+    void syncHostAuxClock();
+    void syncNativeAuxClock();
+
+    DrumMachineCore* getCore() const { return core.get(); }
+    DrumMachineSeq* getSequencer() const { return sequencer.get(); }
+
+    //==========================================================================
+    // State the editor and the documents read and write directly.
+    double sampleRate = 0.0;
+    bool hostWasPlaying = false;
+    bool nativeStartedByKey = false;
+    RelaxedAtomic<int> defaultDrumMapMode { factoryMapping };
+    const int numInstruments = ::numInstruments;
+    const int numTracks = ::numTracks;
+    std::array<RelaxedAtomic<int>, ::numInstruments> muted {};
+    std::array<RelaxedAtomic<int>, ::numInstruments> soloed {};
+    std::array<RelaxedAtomic<int>, ::numInstruments> enabled {};
+    RelaxedAtomic<int> defaultOutputsMono { 0 };
+    RelaxedAtomic<int> outputsMono { 0 };
+    std::array<RelaxedAtomic<int>, ::numInstruments> outputNumbers {};
+    std::array<RelaxedAtomic<int>, ::numInstruments> defaultOutputNumbers {};
+    RelaxedAtomic<int> triggerOutputNumber { 1 };
+    std::array<std::atomic<int>, ::numTracks> activityFlags {};
+    RelaxedAtomic<double> accentLevel { 0.5 };
+
+    RelaxedAtomic<bool> defaultInternalSequencerOn { true };
+    RelaxedAtomic<bool> defaultInternalSyncOn { true };
+    RelaxedAtomic<bool> defaultHostModeOn { false };
+    RelaxedAtomic<bool> defaultNoteOffModeOn { false };
+    RelaxedAtomic<bool> internalSequencerOn { false };
+    RelaxedAtomic<bool> internalSyncOn { false };
+    RelaxedAtomic<bool> hostModeOn { false };
+    RelaxedAtomic<bool> noteOffModeOn { false };
+    RelaxedAtomic<int> hostPlayDetection { byTransportChange };
+    RelaxedAtomic<bool> patternWriteModeOn { false };
+    RelaxedAtomic<bool> autoFollowOn { false };
+    RelaxedAtomic<bool> randomizerOn { false };
+    RelaxedAtomic<int> randomizerTrack { 0 };
+    RelaxedAtomic<bool> lengthModeOn { false };
+    RelaxedAtomic<bool> tapModeOn { false };
+    RelaxedAtomic<bool> flamModeOn { false };
+
+    RelaxedAtomic<int> transportState { noRequest };
+    RelaxedAtomic<int> transportRequest { noRequest };
+
+    ShuffledClock hostClock;
+    ShuffledClock nativeClock;
+    Clock nativeAuxClock;
+    Clock hostAuxClock;
+    int hostPatternKeyCount = 0;
+
+    static const juce::String hostClockName;
+    static const juce::String nativeClockName;
+
+protected:
+    std::unique_ptr<DrumMachineCore> core;
+    std::unique_ptr<DrumMachineSeq> sequencer;
+
+private:
+    void renderSample();
+    void renderPending();
+    void addToOutput(int output, float value, int numChannels);
+    void startNativeSequenceWithClock();
+    bool applyDrumMapText(const juce::String& text);
+
+    DrumMap drumMap;
+    juce::String userDefinedDrumMapFile;
+    mutable juce::CriticalSection drumMapNameLock;
+
+    std::array<double, ::numInstruments> renderBuffer {};
+    std::array<float*, maxOutputChannels> outputPointers {};
+    int numOutputChannelsInBlock = 0;
+    MidiEventQueue midiQueue;
+    std::array<bool, ::numInstruments> noteEchoOn {};
+    juce::MidiBuffer midiOutput;
+    int midiOutputPosition = 0;
+    int pendingSamples = 0;
+    juce::MidiMessage eventHolder;
+
+    JUCE_DECLARE_NON_COPYABLE(DrumMachine)
+};
