@@ -1,0 +1,238 @@
+#pragma once
+
+#include "sequencer/ExtendedPattern.h"
+#include "sequencer/MT19937.h"
+#include "sequencer/RelaxedAtomic.h"
+#include "sequencer/SequencerOwner.h"
+#include "sequencer/SequencerTypes.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The sequencer as the drum machine processor sees it: the operations through
+// which the processor plays, edits and stores patterns, each with a neutral
+// default (a plain DrumMachineSeq plays nothing), plus what every sequencer
+// shares: pattern kinds, file extensions, pattern and bank documents and
+// files, the default banks, the tap hand-over and the randomizer.
+class DrumMachineSeq
+{
+public:
+    // Which bank a new instance loads.
+    enum DefaultPatternsMode
+    {
+        factoryPatterns = 0,
+        clearPatterns = 1,
+        userDefinedPatterns = 2
+    };
+
+    explicit DrumMachineSeq(SequencerOwner& owner);
+    virtual ~DrumMachineSeq();
+
+    //==========================================================================
+    // Operations a product sequencer overrides.
+    virtual bool supportsHostMode() { return false; }
+    virtual int getNumExtraPatternFileExtensions(PatternType) { return 0; }
+    virtual juce::String getExtraPatternFileExtension(int, PatternType) { return {}; }
+    virtual juce::String getPatternFileExtension();
+    virtual juce::String getPatternFileWildcards();
+    virtual int getNumExtraPatternBankFileExtensions(PatternType) { return 0; }
+    virtual juce::String getExtraPatternBankFileExtension(int, PatternType) { return {}; }
+    virtual juce::String getPatternBankFileExtension();
+    virtual juce::String getPatternBankFileWildcards();
+    virtual bool isPatternDocument(const juce::XmlElement& element, PatternType type);
+    virtual void readPattern(const juce::XmlElement& element, int index, PatternType type);
+    virtual std::unique_ptr<juce::XmlElement> createPatternXml(int index, PatternType type);
+    virtual bool isPatternBankDocument(const juce::XmlElement& element, PatternType type);
+
+    // Playback, on the audio thread.
+    virtual void startHostPattern(int pattern);
+    virtual void startNativeSequence();
+    virtual void stopHostPattern();
+    virtual void stopNativeSequence();
+    virtual void playHostStep(bool) {}
+    virtual void playNativeStep(bool) {}
+    virtual void advanceHostStep() {}
+    virtual bool advanceNativeStep() { return false; }
+    virtual int getHostPatternIndex() { return 0; }
+    virtual int getNativePatternIndex() { return 0; }
+    virtual int getHostStep() { return 0; }
+    virtual int getNativeStep() { return 0; }
+    virtual int getHostPatternLength() { return 16; }
+    virtual int getNativePatternLength() { return 16; }
+    virtual double getHostPatternTempo() { return 0.0; }
+    virtual double getNativePatternTempo() { return 0.0; }
+    virtual double getHostPatternShuffle() { return 0.0; }
+    virtual double getNativePatternShuffle() { return 0.0; }
+    virtual double getHostPatternFlam() { return 0.0; }
+    virtual double getNativePatternFlam() { return 0.0; }
+    virtual int getHostPatternStepsPerBeat() { return 0; }
+    virtual int getNativePatternStepsPerBeat() { return 0; }
+    virtual juce::String getHostPatternName() { return {}; }
+    virtual juce::String getNativePatternName() { return {}; }
+    virtual void saveNativePlayPosition() {}
+    virtual bool hasNativePlayPositionChanged() { return false; }
+    virtual bool isStepBlinking(int) { return false; }
+    virtual StepState getMixedStepState() { return 0; }
+    virtual StepState getTapStepState() { return 0; }
+    virtual StepState getAccentedTapStepState() { return 0; }
+    virtual StepState getFlamTapStepState() { return 0; }
+
+    // Editing.
+    virtual int getNumPatterns(PatternType) { return 0; }
+    virtual SimplePattern* getEditedPattern() { return nullptr; }
+    virtual int getEditedPatternIndex() { return 0; }
+    virtual void selectNextEditedPattern() {}
+    virtual void selectPreviousEditedPattern() {}
+    virtual juce::String getEditedPatternName() { return {}; }
+    virtual void setEditedPatternName(const juce::String&) {}
+    virtual int getEditedPatternLength() { return 16; }
+    virtual void setEditedPatternLength(int) {}
+    virtual double getEditedPatternFlam() { return 0.5; }
+    virtual void setEditedPatternFlam(double) {}
+    virtual double getEditedPatternShuffle() { return 0.0; }
+    virtual void setEditedPatternShuffle(double) {}
+    virtual double getEditedPatternTempo() { return 120.0; }
+    virtual void setEditedPatternTempo(double) {}
+    virtual int getEditedPatternStepsPerBeat() { return 0; }
+    virtual void setEditedPatternStepsPerBeat(int) {}
+    virtual void shiftTrackLeft(int, int) {}
+    virtual void shiftTrackRight(int, int) {}
+    virtual StepState getEditedStep(int, int) { return -1; }
+    virtual void setEditedStep(int, int, StepState) {}
+    virtual void cycleEditedStep(int, int, bool) {}
+    virtual StepState getNextStepState(StepState, bool) { return 0; }
+    virtual void clearTrack(int) {}
+    virtual void clearAllTracks() {}
+    virtual void copyTrack(int) {}
+    virtual void copyPattern() {}
+    virtual void pasteTrack(int, int) {}
+    virtual void pastePattern() {}
+    virtual bool isEditingPlayingHostPattern() { return false; }
+    virtual bool isEditingPlayingNativePart() { return false; }
+    virtual bool followPlayingHostPattern() { return false; }
+    virtual bool followPlayingNativePart() { return false; }
+    virtual bool selectStartPatternForEditing() { return false; }
+    virtual juce::String getPatternName(int, PatternType) { return {}; }
+    virtual void setPatternName(int, const juce::String&, PatternType) {}
+    virtual void readEditionState(const juce::XmlElement&) {}
+    virtual std::unique_ptr<juce::XmlElement> createEditionState();
+
+    // The randomizer's and the tap recorder's way into the patterns.
+    virtual void backupPattern(SimplePattern*) {}
+    virtual void restoreTrackFromBackup(SimplePattern*, int) {}
+    virtual void clearPatternStep(SimplePattern*, int, int) {}
+    virtual void setPatternStep(SimplePattern*, int, int) {}
+    virtual void setPatternStepAccented(SimplePattern*, int, int) {}
+    virtual void setPatternStepFlam(SimplePattern*, int, int) {}
+    virtual void recordStep(int, StepState, PatternType) {}
+
+    //==========================================================================
+    // Pattern kinds: host patterns while the processor's host mode is on,
+    // native ones otherwise; generic for a sequencer without host patterns.
+    PatternType getCurrentPatternType();
+
+    // ".<prefix>ptr" / ".<prefix>ptrb" lower-cased, then "N", "H" or nothing.
+    juce::String getPatternFileExtensionForType(PatternType type) const;
+    juce::String getPatternBankFileExtensionForType(PatternType type) const;
+    juce::String getPatternFileWildcardsForType(PatternType type);
+    juce::String getPatternBankFileWildcardsForType(PatternType type);
+    juce::String getPatternFileWildcard();
+    juce::String getPatternBankFileWildcard();
+
+    // Banks: the patterns go into consecutive slots; other children take none.
+    void readPatternBank(const juce::XmlElement& element, PatternType type);
+    void readPatternBankOfCurrentType(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createPatternBankXml(PatternType type);
+
+    // The host chunk's section.
+    static bool isPatternsStateElement(const juce::XmlElement& element);
+    void readPatternsState(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createPatternsState();
+
+    // The user settings' choice of default banks.
+    static bool isDMSeqResElement(const juce::XmlElement& element);
+    void readDMSeqRes(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createDMSeqRes();
+
+    void setUserDefinedHostPatternsFile(const juce::File& file);
+    void setUserDefinedNativePatternsFile(const juce::File& file);
+    void setUserDefinedPatternsFile(const juce::File& file);
+    juce::String getUserDefinedHostPatternsFile() const { return userDefinedHostPatternsFile; }
+    juce::String getUserDefinedNativePatternsFile() const { return userDefinedNativePatternsFile; }
+    juce::String getUserDefinedPatternsFile() const { return userDefinedPatternsFile; }
+
+    static bool isDMSeqEditionStateElement(const juce::XmlElement& element);
+
+    // Files hold the document alone; a file that is missing or does not parse changes nothing.
+    void loadPatternFile(const juce::File& file);
+    void savePatternFile(const juce::File& file);
+    void loadPatternBankFile(const juce::File& file);
+    void savePatternBankFile(const juce::File& file);
+    void loadPatternBankFromFile(const juce::File& file, PatternType type);
+    bool loadPatternBankResource(const juce::String& name, PatternType type);
+
+    // Names the patterns "Pattern 1", "Pattern 2"... and loads the default
+    // banks; once, after the user settings were read.
+    void initialisePatterns();
+
+    // Records the taps deferred to the next step of this type.
+    void flushRecordedSteps(PatternType type);
+
+    //==========================================================================
+    // Randomizer, on the message thread.
+    void resetRandomizer();
+    void acceptRandomization();
+    void undoRandomization();
+    // selectedTracks holds numTracks entries.
+    void nextRandomization(const bool* selectedTracks, bool flamMode);
+    void previousRandomization(const bool* selectedTracks, bool flamMode);
+    void randomize(const bool* selectedTracks, bool flamMode);
+
+    // True when the shown randomization hides this step of the pattern: its
+    // track is randomized and the track's threshold is not above the step's rank.
+    bool isHiddenByRandomizer(const SimplePattern* pattern, int track, int step) const noexcept;
+
+    //==========================================================================
+    int defaultHostPatterns = factoryPatterns;
+    int defaultNativePatterns = factoryPatterns;
+    int defaultPatterns = factoryPatterns;
+    juce::String userDefinedHostPatternsFile;
+    juce::String userDefinedNativePatternsFile;
+    juce::String userDefinedPatternsFile;
+    RelaxedAtomic<bool> hostPlaying { false };
+    RelaxedAtomic<bool> nativePlaying { false };
+
+    // Randomizer; the audio thread reads the target, the track flags, the
+    // thresholds and the ranks when it plays a step.
+    MT19937 random;
+    std::vector<int> seedHistory;
+    int currentSeed = 0;
+    std::vector<int> stepOrder;
+    RelaxedAtomic<SimplePattern*> randomizerTarget { nullptr };
+    RelaxedAtomic<bool> randomized { false };
+    std::vector<RelaxedAtomic<bool>> randomizeTrack;
+    std::vector<RelaxedAtomic<float>> randomThreshold;
+    std::vector<std::array<RelaxedAtomic<float>, SimplePattern::numSteps>> stepRank;
+
+    // Taps: the editor fills recordedSteps and then raises recordPending
+    // (release), which the audio thread reads (acquire) before the steps.
+    std::vector<RelaxedAtomic<StepState>> recordedSteps;
+    std::atomic<bool> recordPending { false };
+    RelaxedAtomic<bool> recordDeferred { false };
+    RelaxedAtomic<PatternType> deferredRecordType { patterntype::native };
+
+    SequencerOwner* const owner;
+    const int numTracks;
+
+private:
+    void setUserDefinedFile(juce::String& path, int& mode, const juce::File& file);
+    void loadDefaultBank(int mode, const juce::String& userFile, PatternType type);
+    void namePatterns(PatternType type);
+    bool isRankHidden(int track, int step) const noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE(DrumMachineSeq)
+};
