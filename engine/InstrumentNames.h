@@ -34,3 +34,9 @@ extern const juce::String instrumentNames[numTracks];
 
 // Two-letter codes: the XML vocabulary of patterns, drum maps and output assignments.
 extern const juce::String instrumentShortNames[numTracks];
+
+// The index 0 to 17 of a short code, compared ignoring case; -1 for none.
+int findInstrumentByShortName(const juce::String& code);
+
+// The short code of a track 0 to 17; empty otherwise.
+juce::String getInstrumentShortName(int index);

@@ -1,0 +1,91 @@
+#include "engine/DrumMachineCore.h"
+
+#include "engine/SynthBlocks.h"
+
+#include <cmath>
+
+DrumMachineCore::DrumMachineCore(DrumMachine* owner_) : owner(owner_)
+{
+    setSampleRateConstants(rateConstants, 44100.0);
+}
+
+void DrumMachineCore::prepareToPlay(double, int) {}
+
+void DrumMachineCore::releaseResources() {}
+
+void DrumMachineCore::setParameter(int, float) {}
+
+void DrumMachineCore::trigger(int instrument, float)
+{
+    beginAudioThreadCall();
+    if (triggerOutputEnabled.load(std::memory_order_relaxed)
+        && instrument == triggerOutputSource.load(std::memory_order_relaxed))
+        pulsePhase = -60.1; // the first impulse 59 samples on; no sine argument on a multiple of the period
+}
+
+void DrumMachineCore::setSampleRate(float rate)
+{
+    setSampleRateConstants(rateConstants, static_cast<double>(rate));
+    triggerResetPending.store(false, std::memory_order_relaxed);
+    applyTriggerOutputReset();
+}
+
+void DrumMachineCore::renderNextSample(double*) { beginAudioThreadCall(); }
+
+void DrumMachineCore::resetTriggerOutput()
+{
+    if (isRenderingThread())
+    {
+        triggerResetPending.store(false, std::memory_order_relaxed);
+        applyTriggerOutputReset();
+    }
+    else
+    {
+        triggerResetPending.store(true, std::memory_order_release);
+    }
+}
+
+void DrumMachineCore::applyTriggerOutputReset()
+{
+    const double sr = rateConstants.sampleRate;
+    pulsePeriod = sr * 0.9090909090909091;
+    pulseHarmonics = 2.0 * std::trunc(pulsePeriod * 0.5) + 1.0;
+    pulseWidth = std::trunc(pulsePeriod * 0.982);
+    pulsePhase = pulsePeriod;
+    pulseValue = 0.0;
+    integrator = 0.0;
+    dcFollower = 0.0;
+}
+
+double DrumMachineCore::renderTriggerOutputSample()
+{
+    beginAudioThreadCall();
+    if (pulsePhase < pulsePeriod * 0.5)
+    {
+        const double c = pulsePhase + 1.0;
+        const double d = pulsePhase + pulseWidth;
+        const double n = pulseHarmonics, p = pulsePeriod;
+        // two band-limited impulse trains, the second pulseWidth samples behind
+        pulseValue = std::sin(synth::pi * n * c / p) / (n * std::sin(synth::pi * c / p))
+                     - std::sin(synth::pi * n * d / p) / (n * std::sin(synth::pi * d / p));
+        pulsePhase = c;
+        integrator = (pulseValue + integrator) * 0.997;
+    }
+    dcFollower = dcFollower - (rateConstants.smoothing * 0.001 * (dcFollower - integrator) + synth::epsilon);
+    return (integrator - dcFollower) * 0.25;
+}
+
+void DrumMachineCore::beginAudioThreadCall()
+{
+    const auto self = std::this_thread::get_id();
+    if (renderingThread.load(std::memory_order_relaxed) != self)
+        renderingThread.store(self, std::memory_order_relaxed);
+    if (triggerResetPending.load(std::memory_order_relaxed)
+        && triggerResetPending.exchange(false, std::memory_order_acquire))
+        applyTriggerOutputReset();
+}
+
+bool DrumMachineCore::isRenderingThread() const
+{
+    return renderingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/InstrumentNames.h"
+#include "engine/SampleRateConstants.h"
+
+#include <atomic>
+#include <thread>
+
+class DrumMachine;
+
+// The sound-engine interface of the drum machine processor, and the generator of
+// the trigger-output pulse: a short band-limited signal that follows every
+// trigger of one chosen track, for external gear. This class renders no voices.
+//
+// Threads: trigger and the render operations run on the audio thread, and
+// setSampleRate while no block is rendered. The trigger output's settings and
+// resetTriggerOutput may come from any thread; a reset asked for by another
+// thread than the rendering one is carried out by the audio thread at its next
+// call, so the pulse state is only ever touched by one thread at a time.
+class DrumMachineCore
+{
+public:
+    explicit DrumMachineCore(DrumMachine* owner);
+    virtual ~DrumMachineCore() = default;
+
+    virtual void prepareToPlay(double sampleRate, int samplesPerBlock);
+    virtual void releaseResources();
+    virtual void setParameter(int index, float value);
+    virtual void trigger(int instrument, float velocity);
+    virtual void setSampleRate(float rate);
+    virtual void renderNextSample(double out[numInstruments]);
+
+    // Restarts the pulse generator idle from the current rate; called after the
+    // enabled flag or the source changes.
+    void resetTriggerOutput();
+
+    // The next sample of the trigger pulse; called once per output sample while
+    // the trigger output is enabled.
+    double renderTriggerOutputSample();
+
+    DrumMachine* getOwner() const { return owner; }
+    const SampleRateConstants& getRateConstants() const { return rateConstants; }
+
+    // Whether the trigger output is on, and the track (0..17) whose triggers restart it.
+    std::atomic<bool> triggerOutputEnabled { false };
+    std::atomic<int> triggerOutputSource { 0 };
+
+    double getPulsePeriod() const { return pulsePeriod; }
+    double getPulseHarmonics() const { return pulseHarmonics; }
+    double getPulseWidth() const { return pulseWidth; }
+    bool isPulseRunning() const { return pulsePhase < pulsePeriod * 0.5; }
+
+protected:
+    // First step of every audio-thread operation: remembers the rendering thread
+    // and takes over what other threads handed in.
+    void beginAudioThreadCall();
+    bool isRenderingThread() const;
+
+    SampleRateConstants rateConstants;
+
+private:
+    void applyTriggerOutputReset();
+
+    double pulsePeriod = 0.0;    // Pp, samples
+    double pulseHarmonics = 0.0; // N, odd
+    double pulseWidth = 0.0;     // W, samples
+    double pulsePhase = 0.0;     // phi
+    double pulseValue = 0.0;     // f
+    double integrator = 0.0;     // y
+    double dcFollower = 0.0;     // z
+
+    std::atomic<bool> triggerResetPending { false };
+    std::atomic<std::thread::id> renderingThread {};
+    static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the audio thread must not lock");
+
+    DrumMachine* const owner;
+};

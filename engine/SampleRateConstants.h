@@ -1,0 +1,14 @@
+#pragma once
+
+// Rate-dependent constants shared by every voice and the drum machine core.
+// Per-sample coefficients are tuned at 44100 Hz and scaled by k so that
+// envelope times stay about the same at every rate.
+struct SampleRateConstants
+{
+    double sampleRate = 44100.0;
+    double rateRatio = 1.0;      // sampleRate / 44100
+    double smoothing = 1.0;      // k = 2 * (1 - 0.5^(44100 / sampleRate))
+    double smoothingCubed = 1.0; // k^3
+};
+
+void setSampleRateConstants(SampleRateConstants& constants, double sampleRate);

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cmath>
+
+// The voices rely on IEEE semantics (exp(-inf) = 0 for a zero-velocity bass drum,
+// NaN-safe comparisons), which fast-math builds do not keep.
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "the sound engine must be built without -ffast-math / -ffinite-math-only"
+#endif
+
+// Building blocks shared by the voices and the synthesis core. Every recursive
+// step adds epsilon where the voice formulas call for it, which keeps the states
+// out of the denormal range; the order of operations is part of the sound.
+namespace synth
+{
+constexpr double epsilon = 1e-20;
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+
+// Highest normalised angular frequency a biquad design or a pre-warped corner is
+// given: corners at or above half the rate would make the filters unstable at
+// low sample rates. Every corner the voices use stays below it from 31 kHz up.
+constexpr double maxAngularFrequency = 0.98 * pi;
+
+inline double limitBelowNyquist(double w) { return w < maxAngularFrequency ? w : maxAngularFrequency; }
+
+// x approaches target at the given rate.
+inline double approach(double x, double target, double rate) { return x - ((x - target) * rate + epsilon); }
+
+// x decays toward 0 at the given rate.
+inline double decay(double x, double rate) { return x - (x * rate + epsilon); }
+
+// Tuning parameter (0..1) to frequency factor: 0.905, 1.0, 1.131 at 0, 0.5, 1.
+inline double tuningCurve(double x) { return (0.072 * x + 0.154) * x + 0.905; }
+
+// Decay parameter (0..1) to factor: 4, 1, 0.25 at 0, 0.5, 1.
+inline double decayCurve(double x) { return 4.0 * std::pow(0.0625, x); }
+
+// Velocity times a gain constant in single precision, then widened.
+inline double velocityGain(float velocity, float gain) { return static_cast<double>(velocity * gain); }
+
+// Zero-countdown test: the counter truncated toward zero is 0.
+inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }
+
+// Exponential shaper of the metal voices: S x / (exp(S x) - 1) - 1, with its
+// limit 0 where the quotient would be 0 / 0 (or would divide by a rounded 0).
+inline double metalShaper(double x, double scale)
+{
+    const double sx = scale * x;
+    const double denominator = std::exp(sx) - 1.0;
+    if (denominator == 0.0)
+        return 0.0;
+    return sx / denominator - 1.0;
+}
+
+// Chamberlin state-variable filter; the output is the band state.
+struct StateVariableFilter
+{
+    double low = 0.0;
+    double band = 0.0;
+
+    void clear() { low = band = 0.0; }
+
+    double process(double input, double g, double q)
+    {
+        const double a = input - q * band + epsilon;
+        low = low + g * band + epsilon;
+        const double high = a - low + epsilon;
+        band = band + g * high + epsilon;
+        return band;
+    }
+};
+
+// Direct form I biquad.
+struct Biquad
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+
+    void clear() { x1 = x2 = y1 = y2 = 0.0; }
+
+    double process(double x)
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2 + epsilon;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // The designs take the angular frequency w = 2 pi f / rate and alpha = sin(w) / (2 Q).
+    void setHighPass(double w, double alpha)
+    {
+        const double c = std::cos(w);
+        const double n = 1.0 / (1.0 + alpha);
+        b0 = (1.0 + c) / 2.0 * n;
+        b1 = -(1.0 + c) * n;
+        b2 = b0;
+        a1 = -2.0 * c * n;
+        a2 = (1.0 - alpha) * n;
+    }
+
+    void setBandPass(double w, double alpha)
+    {
+        const double c = std::cos(w);
+        const double n = 1.0 / (1.0 + alpha);
+        b0 = alpha * n;
+        b1 = 0.0;
+        b2 = -alpha * n;
+        a1 = -2.0 * c * n;
+        a2 = (1.0 - alpha) * n;
+    }
+
+    void setLowPass(double w, double alpha)
+    {
+        const double c = std::cos(w);
+        const double n = 1.0 / (1.0 + alpha);
+        b0 = (1.0 - c) / 2.0 * n;
+        b1 = (1.0 - c) * n;
+        b2 = b0;
+        a1 = -2.0 * c * n;
+        a2 = (1.0 - alpha) * n;
+    }
+};
+} // namespace synth

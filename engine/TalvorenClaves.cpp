@@ -1,0 +1,42 @@
+#include "engine/TalvorenClaves.h"
+
+#include <cmath>
+
+void TalvorenClaves::setTuning(double value)
+{
+    tuning = value;
+    g = 2.0 * std::sin(synth::tuningCurve(tuning) / rateConstants.sampleRate * 7615.220592301658);
+}
+
+void TalvorenClaves::setDecay(double value)
+{
+    decayValue = value;
+    q = synth::decayCurve(decayValue) * 0.015;
+}
+
+void TalvorenClaves::setSampleRate(float rate)
+{
+    TalvorenInstrument::setSampleRate(rate);
+    resonator.clear();
+    setTuning(tuning);
+    setDecay(decayValue);
+}
+
+void TalvorenClaves::trigger(float velocity)
+{
+    TalvorenInstrument::trigger(velocity);
+    exciter = synth::velocityGain(velocity, 2.645f);
+    exciterRelease = 0.7 * rateConstants.smoothing;
+}
+
+double TalvorenClaves::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        const double band = resonator.process(4.3 * exciter, g, q);
+        exciter = synth::decay(exciter, exciterRelease);
+        raw = band * smoothedLevel * 0.181;
+    }
+    return outputStage(raw);
+}

@@ -1,0 +1,39 @@
+#include "engine/TalvorenInstrument.h"
+
+#include "engine/SynthBlocks.h"
+
+TalvorenInstrument::TalvorenInstrument() { setSampleRateConstants(rateConstants, 44100.0); }
+
+double TalvorenInstrument::tick() { return 0.0; }
+
+double TalvorenInstrument::tickWithInput(double) { return 0.0; }
+
+double TalvorenInstrument::tickWithTwoInputs(double, double) { return 0.0; }
+
+void TalvorenInstrument::setSampleRate(float rate)
+{
+    setSampleRateConstants(rateConstants, static_cast<double>(rate));
+    levelSmoothingRate = 0.002 * rateConstants.smoothing;
+    followerRelease = 0.0002 * rateConstants.smoothing;
+}
+
+void TalvorenInstrument::trigger(float)
+{
+    active = true;
+    peakFollower = 0.01;
+}
+
+void TalvorenInstrument::setLevel(double level) { targetLevel = level; }
+
+double TalvorenInstrument::outputStage(double raw)
+{
+    smoothedLevel = smoothedLevel - ((smoothedLevel - targetLevel) * levelSmoothingRate + synth::epsilon);
+    peakFollower = peakFollower - (peakFollower * followerRelease + synth::epsilon);
+    const double out = smoothedLevel * raw;
+    const double magnitude = out > 0.0 ? out : -out;
+    if (magnitude > peakFollower)
+        peakFollower = magnitude;
+    if (peakFollower < 3e-5)
+        active = false;
+    return out;
+}

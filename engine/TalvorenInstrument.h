@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/SampleRateConstants.h"
+
+// Base of the 17 drum voices: the tick operations the synthesis core drives, the
+// rate constants, the smoothed output level and the activity detection that
+// reports when a voice has fallen silent. Each voice overrides the one tick
+// operation that matches its inputs, setSampleRate and trigger.
+class TalvorenInstrument
+{
+public:
+    TalvorenInstrument();
+    virtual ~TalvorenInstrument() = default;
+
+    virtual double tick();
+    virtual double tickWithInput(double input);
+    virtual double tickWithTwoInputs(double first, double second);
+    virtual void setSampleRate(float rate);
+    virtual void trigger(float velocity);
+    virtual void setLevel(double level);
+
+    bool isActive() const { return active; }
+    double getTargetLevel() const { return targetLevel; }
+    double getSmoothedLevel() const { return smoothedLevel; }
+    double getPeakFollower() const { return peakFollower; }
+    const SampleRateConstants& getRateConstants() const { return rateConstants; }
+
+protected:
+    // The stage every tick ends with: level smoothing, peak follower, activity.
+    double outputStage(double raw);
+
+    SampleRateConstants rateConstants;
+    bool active = false;
+    double targetLevel = 1.0;
+    double smoothedLevel = 1.0;
+    double levelSmoothingRate = 0.0;
+    double peakFollower = 0.0;
+    double followerRelease = 0.0;
+};

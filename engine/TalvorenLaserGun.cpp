@@ -1,0 +1,75 @@
+#include "engine/TalvorenLaserGun.h"
+
+#include <cmath>
+
+void TalvorenLaserGun::setDepth(double value)
+{
+    depth = value;
+    depthValue = 0.012499999999932523 * std::exp(4.394449154676355 * depth) - 0.012499999998941072;
+}
+
+void TalvorenLaserGun::setDecay(double value)
+{
+    decayValue = value;
+    amplitudeRelease = (0.14882823871913825 * std::exp(-6.480156065054237 * decayValue) + 0.0011717612809592545)
+                       * rateConstants.smoothing * 0.1;
+}
+
+void TalvorenLaserGun::setSweep(double value)
+{
+    sweep = value;
+    sweepRelease = (0.2888000000010188 * std::exp(-2.145273604520082 * sweep) + 0.0011999999984554088)
+                   * rateConstants.smoothing * 0.1;
+}
+
+void TalvorenLaserGun::setSampleRate(float rate)
+{
+    TalvorenInstrument::setSampleRate(rate);
+    setDepth(depth);
+    setDecay(decayValue);
+    setSweep(sweep);
+}
+
+void TalvorenLaserGun::trigger(float velocity)
+{
+    TalvorenInstrument::trigger(velocity);
+    // At level 0 the sweep is not restarted, so raising the level continues the old sound.
+    if (targetLevel != 0.0)
+    {
+        phase = 0.0;
+        amplitude = 1.0;
+        sweepEnvelope = 1.0;
+        gate = 1.0;
+        velocityGain = synth::velocityGain(velocity, 2.645f);
+        countdown = rateConstants.sampleRate * 0.00097;
+    }
+}
+
+double TalvorenLaserGun::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (countdown > 0.0)
+        {
+            phase = 0.0;
+            outputRelease = 0.11 * rateConstants.smoothing;
+        }
+        else
+        {
+            gate = 0.0;
+            output = sine * velocityGain * amplitude * smoothedLevel;
+        }
+        countdown -= 1.0;
+
+        const double frequency = sweepEnvelope * depthValue * 35050.0 + 40.0;
+        sine = std::sin(phase);
+        phase = phase + synth::twoPi / (rateConstants.sampleRate / frequency);
+
+        sweepEnvelope = synth::decay(sweepEnvelope, sweepRelease);
+        amplitude = synth::decay(amplitude, amplitudeRelease);
+        output = synth::decay(output, outputRelease);
+        raw = 0.5 * output;
+    }
+    return outputStage(raw);
+}

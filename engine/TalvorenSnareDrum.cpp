@@ -1,0 +1,116 @@
+#include "engine/TalvorenSnareDrum.h"
+
+#include <cmath>
+
+void TalvorenSnareDrum::setTone(double value)
+{
+    tone = value;
+    bodyMixTarget = 0.03214285714290635 * std::exp(3.4692021107718554 * tone) - 0.03214285714214475;
+    toneLevelTarget = 1.6666666666188559 * std::exp(-0.7133498879091811 * tone) - 0.6666666666160388;
+}
+
+void TalvorenSnareDrum::setDecay(double value)
+{
+    decayValue = value;
+    noiseDecay = 0.13650287544670278 * std::exp(3.6008475114694884 - 3.218875824868201 * decayValue);
+}
+
+void TalvorenSnareDrum::setSnappy(double value)
+{
+    snappy = value;
+    snappyLevel = snappy;
+}
+
+void TalvorenSnareDrum::setSampleRate(float rate)
+{
+    TalvorenInstrument::setSampleRate(rate);
+    const double sr = rateConstants.sampleRate;
+    countdownA = 0;
+    bodyGate = 0.0;
+    hp12State = hp12PreviousInput = 0.0;
+    hp34State = hp34PreviousInput = 0.0;
+    body1.clear();
+    body2.clear();
+    snares.clear();
+    c12 = std::exp(-synth::twoPi * 12000.0 / sr);
+    h12 = (c12 + 1.0) / 2.0;
+    c34 = std::exp(-synth::twoPi * 3400.0 / sr);
+    g1 = 2.0 * std::sin(synth::pi * 170.0 / sr);
+    g2 = 2.0 * std::sin(synth::pi * 340.0 / sr);
+    // The snare resonator's coefficient is not warped; below about 17 kHz it would
+    // leave the filter's stable range, so it is held at 1.2 there.
+    g3 = synth::twoPi * 3400.0 / sr;
+    if (g3 > 1.2)
+        g3 = 1.2;
+    setTone(tone);
+    setDecay(decayValue);
+    setSnappy(snappy);
+}
+
+void TalvorenSnareDrum::trigger(float velocity)
+{
+    TalvorenInstrument::trigger(velocity);
+    const double sr = rateConstants.sampleRate;
+    const double k = rateConstants.smoothing;
+    countdownA = static_cast<int>(sr * 0.00097);
+    const float u = velocity * 2.645f;
+    velocityGainSquared = static_cast<double>(u * u);
+    bodyGate = velocityGainSquared;
+    countdownB = static_cast<int>(sr * 0.004);
+    noiseGate = 1.0;
+    bodyEnvelope = 0.0;
+    noiseEnvelope = 0.0;
+    noiseRate = 0.015 * k;
+    bodyRate = 0.99 * k;
+}
+
+double TalvorenSnareDrum::tickWithInput(double noise)
+{
+    double raw = 0.0;
+    if (active)
+    {
+        const double k = rateConstants.smoothing;
+        if (countdownA >= 0)
+        {
+            if (countdownA == 0)
+            {
+                bodyGate = 0.0;
+                bodyRate = 0.5 * k;
+            }
+            --countdownA;
+        }
+        if (countdownB >= 0)
+        {
+            if (countdownB == 0)
+                noiseGate = 0.0;
+            --countdownB;
+        }
+        // Read on every tick so that the decay knob acts on a sounding note.
+        if (noiseGate == 0.0)
+            noiseRate = noiseDecay * k * 0.0005;
+
+        hp12State = (bodyEnvelope - hp12PreviousInput) * h12 + c12 * hp12State + synth::epsilon;
+        hp12PreviousInput = bodyEnvelope;
+        const double band1 = body1.process(20.0 * hp12State + bodyEnvelope, g1, 0.065);
+        const double mix = 0.5 * hp12State + band1;
+        const double band2 = body2.process(bodyGate, g2, 0.11);
+
+        shaper = shaper - (shaper - 1.0) * 0.2;
+        if (!(noise >= 0.0))
+            shaper = 0.0;
+        shaper = noiseEnvelope * shaper;
+
+        hp34State = (shaper - hp34PreviousInput) * h12 + c34 * hp34State + synth::epsilon;
+        hp34PreviousInput = shaper;
+        const double band3 = snares.process(velocityGainSquared * hp34State, g3, 0.9);
+
+        bodyEnvelope = synth::approach(bodyEnvelope, bodyGate, bodyRate);
+        noiseEnvelope = synth::approach(noiseEnvelope, noiseGate, noiseRate);
+
+        raw = ((5.0 * bodyMix * band2 + mix) * toneLevel * 0.06 - 2.0 * band3 * snappyLevel) * smoothedLevel;
+    }
+    const double out = outputStage(raw);
+    bodyMix = synth::approach(bodyMix, bodyMixTarget, levelSmoothingRate);
+    toneLevel = synth::approach(toneLevel, toneLevelTarget, levelSmoothingRate);
+    return out;
+}
