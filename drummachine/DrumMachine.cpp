@@ -52,7 +52,7 @@ void DrumMachine::initialise()
         core = std::make_unique<DrumMachineCore>(this);
     sequencer.reset(createSequencer());
     if (sequencer == nullptr)
-        sequencer = std::make_unique<DrumMachineSeq>(this);
+        sequencer = std::make_unique<DrumMachineSeq>(*this);
 
     resetOutputAssignments();
     resetDefaultOutputAssignments();

@@ -1,0 +1,420 @@
+#include "tests/drummachine/TestDrumMachine.h"
+
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int bassDrumKey = 36;
+
+// The first sample at which a channel is not silent, or -1.
+int firstSound(const juce::AudioBuffer<float>& buffer, int channel)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (buffer.getSample(channel, i) != 0.0f)
+            return i;
+    return -1;
+}
+
+struct Note
+{
+    bool on;
+    int key, velocity, position;
+    bool operator==(const Note& o) const
+    {
+        return on == o.on && key == o.key && velocity == o.velocity && position == o.position;
+    }
+};
+
+std::vector<Note> notesOf(const juce::MidiBuffer& midi)
+{
+    std::vector<Note> notes;
+    for (const auto meta : midi)
+    {
+        const auto m = meta.getMessage();
+        if (m.isNoteOnOrOff())
+            notes.push_back({ m.isNoteOn(), m.getNoteNumber(), m.getVelocity(), meta.samplePosition });
+    }
+    return notes;
+}
+
+class DrumMachineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { dm.start(); }
+    void TearDown() override { testsupport::pumpMessages(); }
+
+    void setInternalSequencer(bool on) { dm.internalSequencerOn = on; }
+
+    TestDrumMachine dm;
+};
+} // namespace
+
+TEST_F(DrumMachineTest, StartsWithStereoOutputsTheFactoryMapAndEveryVoiceOnOutputOne)
+{
+    EXPECT_EQ(dm.getMaxNumOutputChannels(), 24);
+    EXPECT_EQ(dm.getOutputChannelName(0), "TV1");
+    EXPECT_EQ(dm.getOutputChannelName(1), "TV1");
+    EXPECT_EQ(dm.getOutputChannelName(23), "TV12");
+    EXPECT_TRUE(dm.isOutputChannelStereoPair(5));
+    EXPECT_EQ(dm.getDrumMapName(), "General Midi");
+    EXPECT_EQ(dm.triggerOutputNumber.get(), 12);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(dm.parameterManager.getParameterById(111 + i)->getIntValue(), 1);
+
+    // key names by mode
+    setInternalSequencer(false);
+    EXPECT_EQ(dm.getMidiKeyName(37), "Rim Shot");
+    EXPECT_EQ(dm.getMidiKeyName(34), "---");
+    setInternalSequencer(true);
+    EXPECT_EQ(dm.getMidiKeyName(37), "");
+    dm.hostModeOn = true;
+    EXPECT_EQ(dm.getMidiKeyName(108), "---");
+}
+
+TEST_F(DrumMachineTest, MidiNotesPlayThroughTheDrumMapAtTheirSample)
+{
+    setInternalSequencer(false);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(10, bassDrumKey, static_cast<juce::uint8>(100)), 100);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 64), 3);
+    const auto copy = midi;
+    auto out = dm.process(512, midi);
+
+    EXPECT_EQ(firstSound(out, 0), 100);
+    EXPECT_EQ(firstSound(out, 1), 100);
+    for (int c = 2; c < 24; ++c)
+        EXPECT_EQ(firstSound(out, c), -1) << c;
+    EXPECT_EQ(dm.activityFlags[BassDrum].exchange(0), 1);
+    EXPECT_EQ(dm.midiReceived.exchange(0), 1);
+
+    // with the internal sequencer off the host's MIDI goes back unchanged
+    ASSERT_EQ(midi.getNumEvents(), copy.getNumEvents());
+    auto a = midi.begin();
+    for (const auto meta : copy)
+    {
+        EXPECT_EQ((*a).samplePosition, meta.samplePosition);
+        EXPECT_EQ((*a).getMessage().getDescription(), meta.getMessage().getDescription());
+        ++a;
+    }
+}
+
+TEST_F(DrumMachineTest, OutputsFollowTheAssignmentsInStereoAndMono)
+{
+    setInternalSequencer(false);
+    dm.parameterManager.setIntValueOf(111 + BassDrum, 12);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, bassDrumKey, 1.0f), 0);
+    auto out = dm.process(64, midi);
+    EXPECT_EQ(firstSound(out, 22), 0);
+    EXPECT_EQ(firstSound(out, 23), 0);
+    EXPECT_EQ(firstSound(out, 0), -1);
+
+    TestDrumMachine mono;
+    mono.defaultOutputsMono = 1;
+    mono.start();
+    EXPECT_EQ(mono.getMaxNumOutputChannels(), 12);
+    EXPECT_EQ(mono.getOutputChannelName(11), "TV12");
+    EXPECT_FALSE(mono.isOutputChannelStereoPair(0));
+    mono.internalSequencerOn = false;
+    mono.parameterManager.setIntValueOf(111 + LowTom, 3);
+    juce::MidiBuffer tom;
+    tom.addEvent(juce::MidiMessage::noteOn(1, 41, 1.0f), 0);
+    auto monoOut = mono.process(64, tom);
+    EXPECT_EQ(firstSound(monoOut, 2), 0);
+    EXPECT_EQ(firstSound(monoOut, 0), -1);
+}
+
+TEST_F(DrumMachineTest, SoloWinsOverMuteAndDisabledVoicesLeaveNoTrace)
+{
+    auto p = [&](int id) { return dm.parameterManager.getParameterById(id); };
+    p(59 + MidConga)->setBoolValue(true, true);
+    p(76 + MidConga)->setBoolValue(true, true);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 1 : 0) << i;
+
+    dm.triggerInstrument(BassDrum, 1.0f);
+    EXPECT_EQ(dm.activityFlags[BassDrum].load(), 0);
+
+    p(76 + MidConga)->setBoolValue(false, true);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 0 : 1) << i;
+
+    // the accent track is never skipped and has no echo
+    dm.triggerInstrument(Accent, 1.0f);
+    EXPECT_EQ(dm.activityFlags[Accent].load(), 1);
+}
+
+TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
+{
+    struct Case
+    {
+        bool stepAccent, accentTrack;
+        int velocity;
+    };
+    // 48/127 alone, + 0.377 for the step's accent, + 0.623 x "Accent Level" for the accent track
+    const Case cases[] = { { false, false, 48 }, { true, false, 95 }, { false, true, 127 }, { true, true, 127 } };
+    for (const auto& c : cases)
+    {
+        TestDrumMachine machine;
+        machine.start();
+        machine.parameterManager.setNormalisedValueOf(17, 1.0f);
+        machine.seq().playedInstrument = SnareDrum;
+        machine.seq().stepAccented = c.stepAccent;
+        machine.seq().accentTrackOn = c.accentTrack;
+        machine.transportRequest = DrumMachine::startRequest;
+        juce::MidiBuffer midi;
+        machine.process(64, midi);
+        EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 38, c.velocity, 0 }, { true, 40, c.velocity, 0 } }));
+    }
+
+    // an accent level of 0.5 halves the accent track's part: 48/127 + 0.3115 gives 87
+    dm.parameterManager.setNormalisedValueOf(17, 0.5f);
+    dm.seq().playedInstrument = SnareDrum;
+    dm.seq().stepAccented = false;
+    dm.transportRequest = DrumMachine::startRequest;
+    juce::MidiBuffer midi;
+    dm.process(64, midi);
+    ASSERT_FALSE(notesOf(midi).empty());
+    EXPECT_EQ(notesOf(midi)[0].velocity, 87);
+}
+
+TEST_F(DrumMachineTest, EchoNotesAreClosedBeforeTheNextOnTheKeysOfTheMapThen)
+{
+    dm.seq().playedInstrument = BassDrum;
+    dm.transportRequest = DrumMachine::startRequest;
+    juce::MidiBuffer midi;
+    dm.process(64, midi);
+    EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 35, 127, 0 }, { true, 36, 127, 0 } }));
+
+    // the map changes: the next step closes the old keys of the new map only
+    dm.readDrumMap(*juce::parseXML("<DrumMap ver='1.1'><assign midiKey='36' instrument='BD'/>"
+                                   "<assign midiKey='99' instrument='BD'/></DrumMap>"));
+    juce::MidiBuffer next;
+    dm.process(5512, next);
+    const auto notes = notesOf(next);
+    ASSERT_EQ(notes.size(), 4u);
+    const int at = notes[0].position;
+    EXPECT_GT(at, 0);
+    EXPECT_EQ(notes, (std::vector<Note> { { false, 36, 0, at }, { false, 99, 0, at }, { true, 36, 127, at },
+                                          { true, 99, 127, at } }));
+}
+
+TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
+{
+    TestPlayHead head;
+    dm.setPlayHead(&head);
+    head.playing = true;
+    dm.process(64);
+    EXPECT_TRUE(dm.nativeClock.isRunning());
+    EXPECT_EQ(dm.seq().log, std::vector<std::string> { "startNative" });
+    EXPECT_EQ(dm.seq().firstPasses, 1); // the first step sounds without advancing
+    EXPECT_EQ(dm.seq().advances, 0);
+
+    // a request made while the host plays is dropped
+    dm.transportRequest = DrumMachine::stopRequest;
+    dm.process(64);
+    EXPECT_TRUE(dm.nativeClock.isRunning());
+    EXPECT_EQ(dm.transportRequest.get(), DrumMachine::noRequest);
+
+    dm.process(5512);
+    EXPECT_EQ(dm.seq().advances, 1);
+
+    head.playing = false;
+    dm.process(64);
+    EXPECT_FALSE(dm.nativeClock.isRunning());
+    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_EQ(dm.seq().log, (std::vector<std::string> { "startNative", "stopHost", "stopNative" }));
+
+    // detection by the lowest C: the transport starts nothing, key 0 does
+    dm.hostPlayDetection = DrumMachine::byLowestCNoteOn;
+    head.playing = true;
+    dm.process(64);
+    EXPECT_FALSE(dm.nativeClock.isRunning());
+    juce::MidiBuffer key0;
+    key0.addEvent(juce::MidiMessage::noteOn(1, 0, 1.0f), 10);
+    dm.process(64, key0);
+    EXPECT_TRUE(dm.nativeClock.isRunning());
+    EXPECT_TRUE(dm.nativeStartedByKey);
+    dm.setPlayHead(nullptr);
+}
+
+TEST_F(DrumMachineTest, StartAndStopRequestsApplyOnlyWithTheHostStopped)
+{
+    dm.transportRequest = DrumMachine::startRequest;
+    dm.process(32);
+    EXPECT_TRUE(dm.nativeClock.isRunning());
+    dm.transportRequest = DrumMachine::startRequest; // equal to the state: nothing
+    dm.process(32);
+    EXPECT_EQ(dm.seq().log.size(), 1u);
+    dm.transportRequest = DrumMachine::stopRequest;
+    dm.process(32);
+    EXPECT_FALSE(dm.nativeClock.isRunning());
+}
+
+TEST_F(DrumMachineTest, ANoteAndAStepAtTheSameSampleTriggerTheNoteFirst)
+{
+    setInternalSequencer(false);
+    dm.seq().playedInstrument = Claves;
+    dm.transportRequest = DrumMachine::startRequest;
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, bassDrumKey, 1.0f), 0);
+    dm.internalSequencerOn = true;
+    dm.process(16, midi);
+    // with the internal sequencer on, notes play no instrument; the step does
+    EXPECT_EQ(dm.activityFlags[BassDrum].exchange(0), 0);
+    EXPECT_EQ(dm.activityFlags[Claves].exchange(0), 1);
+    EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 75, 127, 0 } }));
+}
+
+TEST_F(DrumMachineTest, HostPatternKeysCountPressesAndStopInNoteOffMode)
+{
+    dm.noteOffModeOn = true;
+    auto send = [&](std::initializer_list<juce::MidiMessage> messages) {
+        juce::MidiBuffer midi;
+        int position = 0;
+        for (const auto& m : messages)
+            midi.addEvent(m, position++);
+        dm.process(16, midi);
+    };
+    send({ juce::MidiMessage::noteOn(1, 12, 1.0f), juce::MidiMessage::noteOn(1, 12, 1.0f),
+           juce::MidiMessage::noteOff(1, 12) });
+    EXPECT_TRUE(dm.hostClock.isRunning());
+    send({ juce::MidiMessage::noteOff(1, 12) });
+    EXPECT_FALSE(dm.hostClock.isRunning());
+
+    // another key restarts the count at 1; releasing the old key changes nothing
+    send({ juce::MidiMessage::noteOn(1, 12, 1.0f), juce::MidiMessage::noteOn(1, 13, 1.0f),
+           juce::MidiMessage::noteOff(1, 12) });
+    EXPECT_TRUE(dm.hostClock.isRunning());
+    EXPECT_EQ(dm.seq().hostPattern, 1);
+    // a note-on with velocity 0 is a release
+    send({ juce::MidiMessage::noteOn(1, 13, static_cast<juce::uint8>(0)) });
+    EXPECT_FALSE(dm.hostClock.isRunning());
+}
+
+TEST_F(DrumMachineTest, Controller123StopsEverythingAndNeverReachesMidiLearn)
+{
+    dm.transportRequest = DrumMachine::startRequest;
+    dm.process(16);
+    dm.midiControl->setLearnMode(true);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 20, 1.0f), 0);
+    midi.addEvent(juce::MidiMessage::controllerEvent(16, 123, 0), 1);
+    dm.process(16, midi);
+    EXPECT_FALSE(dm.nativeClock.isRunning());
+    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_EQ(dm.midiControl->getSelectedController(), -1);
+    dm.midiControl->setLearnMode(false);
+}
+
+TEST_F(DrumMachineTest, ProgramChangeSelectsAPresetBelowTheBankSize)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::programChange(1, 5), 0);
+    dm.process(8, midi);
+    EXPECT_EQ(dm.getCurrentPresetIndex(), 5);
+}
+
+TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
+{
+    auto& seq = dm.seq();
+    seq.recordedSteps[HiTom] = 1;
+    seq.recordPending.store(true);
+    dm.process(8);
+    EXPECT_EQ(dm.activityFlags[HiTom].exchange(0), 1);
+    EXPECT_TRUE(seq.recorded.empty());
+    EXPECT_EQ(seq.recordedSteps[HiTom].get(), 0);
+
+    dm.transportRequest = DrumMachine::startRequest;
+    dm.process(100);
+    seq.recordedSteps[CowBell] = 3;
+    seq.recordPending.store(true);
+    dm.process(8); // early in the step: recorded now
+    ASSERT_EQ(seq.recorded.size(), 1u);
+    EXPECT_EQ(seq.recorded[0].track, CowBell);
+    EXPECT_EQ(seq.recorded[0].type, patterntype::native);
+    EXPECT_EQ(dm.activityFlags[CowBell].exchange(0), 1);
+
+    dm.process(4000); // late in the step: deferred to the next one
+    seq.recordedSteps[Maracas] = 1;
+    seq.recordPending.store(true);
+    dm.process(8);
+    EXPECT_TRUE(seq.recordDeferred.get());
+    EXPECT_EQ(seq.recorded.size(), 1u);
+    EXPECT_EQ(dm.activityFlags[Maracas].exchange(0), 0);
+}
+
+TEST_F(DrumMachineTest, OutputSettingsDocuments)
+{
+    auto doc = juce::parseXML("<AudioOutputSettings><TriggerOut state='ON' instrument='cp'/>"
+                              "<OutAssignations><SD out='13'/><sd out='4'/><AC out='2'/><XX out='2'/>"
+                              "<CH out='12'/></OutAssignations></AudioOutputSettings>");
+    dm.readAudioOutputSettings(*doc);
+    EXPECT_TRUE(dm.getCore()->triggerOutputEnabled.load());
+    EXPECT_EQ(dm.getCore()->triggerOutputSource.load(), HandClap);
+    EXPECT_EQ(dm.outputNumbers[SnareDrum].get(), 4);
+    EXPECT_EQ(dm.parameterManager.getParameterById(111 + SnareDrum)->getIntValue(), 4);
+    EXPECT_EQ(dm.outputNumbers[ClosedHiHat].get(), 12);
+
+    auto written = dm.createAudioOutputSettings();
+    EXPECT_TRUE(written->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                    .startsWith("<AudioOutputSettings><TriggerOut state=\"on\" instrument=\"CP\"/>"
+                                "<OutAssignations><BD out=\"1\"/><SD out=\"4\"/>"));
+
+    // the user-settings form: type and defaults, no parameters touched
+    dm.readDefaultAudioOutputSettings(*juce::parseXML(
+        "<AudioOutputSettings><OutCharacteristics type='mono'/><OutAssignations><LT out='7'/></OutAssignations>"
+        "</AudioOutputSettings>"));
+    EXPECT_EQ(dm.defaultOutputsMono.get(), 1);
+    EXPECT_EQ(dm.defaultOutputNumbers[LowTom].get(), 7);
+    EXPECT_EQ(dm.outputNumbers[LowTom].get(), 1);
+    dm.readOutCharacteristics(*juce::parseXML("<OutCharacteristics type='Stereo'/>"));
+    EXPECT_EQ(dm.defaultOutputsMono.get(), 1);
+}
+
+TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
+{
+    juce::TemporaryFile temp(".tvdrmap");
+    auto doc = juce::parseXML("<DrumMap ver='1.1' name='Two'><assign midiKey='60' instrument='BD'/></DrumMap>");
+    dm.readDrumMap(*doc);
+    EXPECT_TRUE(dm.saveDrumMapFile(temp.getFile()));
+    dm.resetDrumMap();
+    dm.loadDrumMapFile(temp.getFile());
+    EXPECT_EQ(dm.getDrumMapName(), "Two");
+    EXPECT_EQ(dm.getDrumMapEntry(60), BassDrum);
+    dm.loadDrumMapFile(temp.getFile().getSiblingFile("missing.tvdrmap"));
+    EXPECT_EQ(dm.getDrumMapEntry(60), BassDrum);
+
+    EXPECT_EQ(dm.getDrumMapFileExtension(), ".tvdrmap");
+    EXPECT_EQ(dm.getDrumMapFileWildcards(), "*.tvdrmap");
+
+    dm.readDrumMapResource(*juce::parseXML("<DrumMap default='FactoryMapping'/>"));
+    EXPECT_EQ(dm.defaultDrumMapMode.get(), DrumMachine::factoryMapping);
+    dm.readDrumMapResource(*juce::parseXML("<DrumMap default='userDefinedDrumMap'/>"));
+    EXPECT_EQ(dm.defaultDrumMapMode.get(), DrumMachine::userDefinedDrumMap);
+    EXPECT_EQ(dm.getUserDefinedDrumMapFile(), "");
+
+    // the map and the assignments travel in the host chunk
+    dm.parameterManager.setIntValueOf(111 + Cymbal, 9);
+    juce::MemoryBlock chunk;
+    dm.getStateInformation(chunk);
+    TestDrumMachine other;
+    other.start();
+    other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_EQ(other.getDrumMapName(), "Two");
+    EXPECT_EQ(other.getDrumMapEntry(60), BassDrum);
+    EXPECT_EQ(other.getDrumMapEntry(36), DrumMap::none);
+    EXPECT_EQ(other.outputNumbers[Cymbal].get(), 9);
+}
+
+TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadLeavesTheMapEmpty)
+{
+    TestDrumMachine dmUser;
+    dmUser.setUserDefinedDrumMapFile("/nonexistent/map.tvdrmap");
+    dmUser.start();
+    dmUser.internalSequencerOn = false;
+    for (int key = 0; key < 128; ++key)
+        EXPECT_EQ(dmUser.getMidiKeyName(key), "---");
+}
