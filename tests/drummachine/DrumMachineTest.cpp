@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestDrumMachine.h"
 
+#include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -417,4 +418,29 @@ TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadLeavesTheMapEmpty)
     dmUser.internalSequencerOn = false;
     for (int key = 0; key < 128; ++key)
         EXPECT_EQ(dmUser.getMidiKeyName(key), "---");
+}
+
+TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
+{
+    dm.seq().playedInstrument = BassDrum;
+    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
+    dm.transportRequest = DrumMachine::startRequest;
+    juce::AudioBuffer<float> buffer(24, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    dm.process(512); // first block: anything lazily made is made now
+    dm.seq().logging = false;
+
+    testsupport::ScopedAllocationCounter counter;
+    for (int block = 0; block < 200; ++block)
+    {
+        midi.clear();
+        midi.addEvent(juce::MidiMessage::noteOn(1, 38, 0.8f), block % 512);
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, block % 128), 7);
+        midi.addEvent(juce::MidiMessage::noteOn(1, 40, 0.8f), 700); // carried into the next block
+        dm.internalSequencerOn = (block / 50) % 2 == 0;
+        const juce::ScopedLock sl(dm.getCallbackLock());
+        dm.processBlock(buffer, midi);
+    }
+    EXPECT_EQ(counter.count(), 0);
 }

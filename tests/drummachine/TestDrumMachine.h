@@ -24,22 +24,26 @@ public:
     void startHostPattern(int pattern) override
     {
         hostPattern = pattern;
-        log.push_back("startHost " + std::to_string(pattern));
+        if (logging)
+            log.push_back("startHost " + std::to_string(pattern));
         DrumMachineSeq::startHostPattern(pattern);
     }
     void stopHostPattern() override
     {
-        log.push_back("stopHost");
+        if (logging)
+            log.push_back("stopHost");
         DrumMachineSeq::stopHostPattern();
     }
     void startNativeSequence() override
     {
-        log.push_back("startNative");
+        if (logging)
+            log.push_back("startNative");
         DrumMachineSeq::startNativeSequence();
     }
     void stopNativeSequence() override
     {
-        log.push_back("stopNative");
+        if (logging)
+            log.push_back("stopNative");
         DrumMachineSeq::stopNativeSequence();
     }
     bool advanceNativeStep() override
@@ -74,6 +78,7 @@ public:
     };
 
     std::vector<std::string> log;
+    bool logging = true;
     std::vector<Recorded> recorded;
     int hostPattern = 0;
     int advances = 0;

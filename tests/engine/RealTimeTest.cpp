@@ -2,29 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-// Counts the allocations made on a thread while it is marked, for the audio path.
-namespace
-{
-thread_local bool countAllocations = false;
-std::atomic<int> allocations { 0 };
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations)
-        ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/common/AllocationCounter.h"
 
 TEST(TalvorenCore, AudioThreadOperationsDoNotAllocate)
 {
@@ -35,12 +13,13 @@ TEST(TalvorenCore, AudioThreadOperationsDoNotAllocate)
     core.triggerOutputEnabled = true;
     core.triggerOutputSource = 0;
 
-    countAllocations = true;
-    allocations = 0;
-    void* volatile probe = ::operator new(16); // the counter itself works
-    ::operator delete(probe);
-    ASSERT_EQ(allocations.load(), 1);
-    allocations = 0;
+    {
+        testsupport::ScopedAllocationCounter probeCounter;
+        void* volatile probe = ::operator new(16); // the counter itself works
+        ::operator delete(probe);
+        ASSERT_EQ(probeCounter.count(), 1);
+    }
+    testsupport::ScopedAllocationCounter counter;
     double frame[numInstruments];
     core.resetTriggerOutput();
     for (int s = 0; s < 20000; ++s)
@@ -53,6 +32,5 @@ TEST(TalvorenCore, AudioThreadOperationsDoNotAllocate)
         core.renderNextSample(frame);
         core.renderTriggerOutputSample();
     }
-    countAllocations = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(counter.count(), 0);
 }
