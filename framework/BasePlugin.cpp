@@ -339,10 +339,13 @@ void BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
     if (data == nullptr || sizeInBytes <= 0)
         return;
     if (auto element = getXmlFromBinary(data, sizeInBytes))
-    {
-        const juce::ScopedLock sl(getCallbackLock());
-        (this->*apply)(*element);
-    }
+        applyChunkElement(*element, apply);
+}
+
+void BasePlugin::applyChunkElement(const juce::XmlElement& element, void (BasePlugin::*apply)(const juce::XmlElement&))
+{
+    const juce::ScopedLock sl(getCallbackLock());
+    (this->*apply)(element);
 }
 
 //==============================================================================

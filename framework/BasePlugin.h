@@ -147,6 +147,11 @@ protected:
     // under it, so a block never sees half a restored state.
     void applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&));
 
+    // Applies a parsed chunk under the callback lock. A derived class may first
+    // do its slow conversions outside the lock and then call this.
+    virtual void applyChunkElement(const juce::XmlElement& element,
+                                   void (BasePlugin::*apply)(const juce::XmlElement&));
+
 private:
     Parameter* hostParameterAt(int index) const;
     int hostIndexOf(int id) const;

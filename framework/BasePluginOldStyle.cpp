@@ -595,23 +595,66 @@ void BasePluginOldStyle::readPresetBank(const juce::XmlElement& element)
 {
     if (!isPresetBankElement(element))
         return;
-    auto staged = stagePresetBank(element);
+    std::unique_ptr<StagedBank> staged;
+    {
+        const juce::ScopedLock sl(preparedBanksLock);
+        for (auto& prepared : preparedBanks)
+            if (prepared.first == &element && prepared.second != nullptr)
+                staged = std::move(prepared.second);
+    }
+    if (staged == nullptr)
+        staged = stagePresetBank(element);
     commitPresetBank(*staged);
+}
+
+void BasePluginOldStyle::applyChunkElement(const juce::XmlElement& element,
+                                           void (BasePlugin::*apply)(const juce::XmlElement&))
+{
+    // Converting a bank means a name lookup for every value of every preset;
+    // done here, the callback lock is held only to copy the results in.
+    std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> banks;
+    if (apply == &BasePlugin::readPluginState && isPluginStateDocument(element))
+        for (auto* child : element.getChildIterator())
+            if (isPresetsStateElement(*child))
+                for (auto* bank : child->getChildIterator())
+                    if (isPresetBankElement(*bank))
+                        banks.emplace_back(bank, stagePresetBank(*bank));
+    {
+        const juce::ScopedLock sl(preparedBanksLock);
+        preparedBanks = std::move(banks);
+    }
+    BasePlugin::applyChunkElement(element, apply);
+    // The elements die with the chunk, so nothing prepared may outlive it.
+    const juce::ScopedLock sl(preparedBanksLock);
+    preparedBanks.clear();
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
 {
-    // One consistent picture of the bank, taken while no move can run.
+    // One consistent picture of the bank, copied while no move can run; the
+    // room for it is made before, so nothing allocates under the lock.
     juce::String name;
     std::vector<PresetGroupRecord> groups;
-    std::vector<PresetRecord> records;
-    records.reserve(numPresets);
+    std::vector<juce::String> names(static_cast<size_t>(numPresets));
+    std::vector<float> values(static_cast<size_t>(numPresets * numPresetParameters));
+    const auto valueAt = [this](int preset, int id) {
+        return static_cast<size_t>(preset * numPresetParameters + id);
+    };
+    {
+        const juce::ScopedLock sl(presetGroupsLock);
+        groups.reserve(presetGroups.size() + 1);
+    }
     {
         const juce::ScopedLock audio(getCallbackLock());
         {
             const juce::ScopedLock sl(presetsLock);
-            for (const auto& p : presets)
-                records.push_back(*p);
+            for (int i = 0; i < numPresets; ++i)
+            {
+                const auto& record = *presets[static_cast<size_t>(i)];
+                names[static_cast<size_t>(i)] = record.getName();
+                for (int id = 0; id < numPresetParameters; ++id)
+                    values[valueAt(i, id)] = record.getValue(id);
+            }
         }
         const juce::ScopedLock sl(presetGroupsLock);
         name = bankName;
@@ -621,13 +664,19 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
 
     auto bank = std::make_unique<juce::XmlElement>("PresetBank");
     bank->setAttribute("name", name);
+    PresetRecord record(numPresetParameters);
     int start = 0;
     for (const auto& g : groups)
     {
         auto* groupElement = bank->createNewChildElement("PresetGroup");
         groupElement->setAttribute("name", g.name);
         for (int i = start; i < start + g.numPresets && i < numPresets; ++i)
-            groupElement->addChildElement(createPresetXml(records[static_cast<size_t>(i)]).release());
+        {
+            record.setName(names[static_cast<size_t>(i)]);
+            for (int id = 0; id < numPresetParameters; ++id)
+                record.setValue(id, values[valueAt(i, id)]);
+            groupElement->addChildElement(createPresetXml(record).release());
+        }
         start += g.numPresets;
     }
     return bank;

@@ -191,6 +191,11 @@ public:
     juce::File userDefinedPresetsFile;
     juce::File recentlyUsedDirectory;
 
+protected:
+    // Converts the banks of a restored state before the callback lock is taken.
+    void applyChunkElement(const juce::XmlElement& element,
+                           void (BasePlugin::*apply)(const juce::XmlElement&)) override;
+
 private:
     struct StagedBank;
 
@@ -209,6 +214,10 @@ private:
 
     const int numPresetParameters;
     const int numOtherHostParameters;
+
+    // Banks of the state being restored, converted ahead and found by their element.
+    std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> preparedBanks;
+    juce::CriticalSection preparedBanksLock;
 
     std::vector<std::unique_ptr<PresetRecord>> presets;
     mutable juce::CriticalSection presetsLock;
