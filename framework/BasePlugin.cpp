@@ -297,12 +297,15 @@ void BasePlugin::loadUserSettings()
         return;
     if (auto root = documentfiles::readXmlFile(file))
         readUserSettings(*root);
+    userSettingsLoaded = true;
 }
 
 void BasePlugin::saveUserSettings()
 {
+    // An instance whose start-up never read the settings has nothing of the
+    // user's to write back, and must not replace the file with defaults.
     const auto file = getUserSettingsFile();
-    if (file == juce::File())
+    if (file == juce::File() || !userSettingsLoaded)
         return;
     if (auto settings = createUserSettings())
         documentfiles::writeXmlFile(*settings, file);

@@ -164,6 +164,7 @@ private:
     std::array<float, maxHostParameters> hostValues {};
     std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
 
+    bool userSettingsLoaded = false;
     std::atomic<int> stateRestoredPending { 0 };
     std::atomic<int> stateSavedPending { 0 };
     std::vector<Listener*> stateListeners;

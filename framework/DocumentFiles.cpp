@@ -4,9 +4,17 @@
 
 namespace documentfiles
 {
+bool isRegularFile(const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+    struct stat info {};
+    return stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    if (!isRegularFile(file))
         return nullptr;
     return juce::XmlDocument::parse(file);
 }

@@ -6,7 +6,12 @@
 // presets, patterns).
 namespace documentfiles
 {
-// The file's document element, or null when the file is missing, a folder or no XML.
+// True for an existing regular file: a folder, a pipe or a device is no
+// document and must never block or flood a reader.
+bool isRegularFile(const juce::File& file);
+
+// The file's document element, or null when the file is missing, not a
+// regular file or no XML.
 std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
 
 // Writes the element as UTF-8 with an XML declaration, no DTD, JUCE's indented

@@ -236,16 +236,25 @@ void MidiControl::processControllerMessage(const juce::MidiMessage& message)
     if (controller > 127)
         return;
 
-    const juce::ScopedLock sl(lock);
-    if (learnMode)
-        selectController(controller);
+    Parameter* p = nullptr;
+    {
+        const juce::ScopedLock sl(lock);
+        if (learnMode)
+            selectController(controller);
+        p = assignments[static_cast<size_t>(controller)];
+        if (p != nullptr)
+        {
+            lastMovedParameter = p;
+            controllerMovedPending = true;
+        }
+    }
 
-    if (auto* p = assignments[static_cast<size_t>(controller)])
+    // Set without the lock: the change reaches the host's automation callback,
+    // and the message thread must never wait on a lock held across that call.
+    if (p != nullptr)
     {
         constexpr float oneOver127 = 1.0f / 127.0f;
         p->setNormalisedValue(static_cast<float>(data[2] & 0x7f) * oneOver127, true);
-        lastMovedParameter = p;
-        controllerMovedPending = true;
         triggerAsyncUpdate();
     }
 }
@@ -269,13 +278,17 @@ bool MidiControl::isValidMap(const juce::XmlElement& element) const
 
 void MidiControl::loadMap(const juce::XmlElement& element)
 {
+    // A map of another product or another kind changes nothing.
+    if (!isValidMap(element))
+        return;
+
     setLearnMode(false);
 
     const juce::ScopedLock sl(lock);
     assignments.fill(nullptr);
     assignmentCount = 0;
 
-    if (isValidMap(element) && parameterManager != nullptr)
+    if (parameterManager != nullptr)
     {
         for (auto* assign : xml::getChildren(element, "assign"))
         {

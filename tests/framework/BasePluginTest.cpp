@@ -193,6 +193,41 @@ TEST(BasePlugin, StateChunkRoundTripsAndForeignDocumentsAreNotRead)
     testsupport::pumpMessages();
 }
 
+TEST(BasePlugin, HostileChunksAreRefusedQuietly)
+{
+    StatefulPlugin source;
+    source.value = "good";
+    juce::MemoryBlock chunk;
+    source.getStateInformation(chunk);
+
+    std::vector<juce::MemoryBlock> hostile;
+    hostile.emplace_back(chunk.getData(), chunk.getSize() / 2);     // truncated
+    hostile.emplace_back(chunk.getData(), 7);                       // shorter than its header
+    juce::MemoryBlock wrongMagic(chunk);
+    static_cast<char*>(wrongMagic.getData())[0] ^= 0x5a;
+    hostile.push_back(wrongMagic);
+    for (const char* doc : { "<Other application='Talvoren' value='x'/>", "<PluginState application='Elsewhere' value='x'/>" })
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(doc), block);
+        hostile.push_back(block);
+    }
+
+    for (size_t n = 0; n < hostile.size(); ++n)
+    {
+        StatefulPlugin target;
+        const auto& block = hostile[n];
+        target.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        target.setCurrentProgramStateInformation(block.getData(), static_cast<int>(block.getSize()));
+        EXPECT_EQ(target.value, "initial") << "chunk " << n;
+    }
+    StatefulPlugin target;
+    target.setStateInformation(nullptr, 10);
+    target.setStateInformation(chunk.getData(), 0);
+    EXPECT_EQ(target.value, "initial");
+    testsupport::pumpMessages();
+}
+
 TEST(BasePlugin, UserSettingsFileIsReadOnceAndWrittenBesideTheModule)
 {
     struct SettingsPlugin : TestPlugin
@@ -242,6 +277,24 @@ TEST(BasePlugin, UserSettingsFileIsReadOnceAndWrittenBesideTheModule)
         plugin.saveUserSettings();
         EXPECT_EQ(file.loadFileAsString(), text);
         chmod(file.getFullPathName().toRawUTF8(), 0644);
+    }
+
+    // an instance that never read the settings writes nothing; a folder or a
+    // pipe where the file should be is no settings file
+    {
+        SettingsPlugin plugin;
+        plugin.settingsFolder = folder;
+        plugin.choice = "never read";
+        plugin.saveUserSettings();
+        EXPECT_EQ(file.loadFileAsString(), text);
+    }
+    ASSERT_TRUE(file.deleteFile());
+    ASSERT_EQ(mkfifo(file.getFullPathName().toRawUTF8(), 0644), 0);
+    {
+        SettingsPlugin plugin;
+        plugin.settingsFolder = folder;
+        plugin.initialise(); // must not block on the pipe
+        EXPECT_EQ(plugin.choice, "default");
     }
     folder.deleteRecursively();
 }

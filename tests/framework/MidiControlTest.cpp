@@ -128,28 +128,31 @@ TEST_F(MidiControlTest, MapDocumentsRoundTripAndForeignMapsClearEverything)
     struct Case
     {
         const char* document;
+        bool accepted;
         int assignments;
         int controller3;
     };
     const Case cases[] = {
         // a later assign of the same controller replaces the earlier one
-        { "<MidiControlMap name='Talvoren'><assign CC='3' param='P0'/><assign CC='3' param='P1'/></MidiControlMap>", 1, 1 },
+        { "<MidiControlMap name='Talvoren'><assign CC='3' param='P0'/><assign CC='3' param='P1'/></MidiControlMap>", true, 1, 1 },
         // older tag, product in "application"
-        { "<midiccmap application='TALVOREN'><ASSIGN cc='3' PARAM='P2'/></midiccmap>", 1, 2 },
+        { "<midiccmap application='TALVOREN'><ASSIGN cc='3' PARAM='P2'/></midiccmap>", true, 1, 2 },
         // unknown, non-automatable, out-of-range and missing controllers are skipped; missing CC is 0
         { "<MidiControlMap name='Talvoren'><assign CC='3' param='nope'/><assign CC='3' param='P3'/>"
-          "<assign CC='128' param='P0'/><assign CC='-1' param='P1'/><assign param='P2'/></MidiControlMap>", 1, -1 },
-        // another product's map clears every assignment
-        { "<MidiControlMap name='Other'><assign CC='3' param='P0'/></MidiControlMap>", 0, -1 },
-        { "<Something name='Talvoren'><assign CC='3' param='P0'/></Something>", 0, -1 },
+          "<assign CC='128' param='P0'/><assign CC='-1' param='P1'/><assign param='P2'/></MidiControlMap>", true, 1, -1 },
+        // another product's map, or another document, is refused and changes nothing
+        { "<MidiControlMap name='Other'><assign CC='3' param='P0'/></MidiControlMap>", false, 1, -1 },
+        { "<Something name='Talvoren'><assign CC='3' param='P0'/></Something>", false, 1, -1 },
     };
     for (const auto& c : cases)
     {
+        other.clearAllControllers();
         other.setLearnMode(true);
         other.assignController(100, p(0), false);
         other.loadMap(*juce::parseXML(c.document));
-        EXPECT_FALSE(other.isLearning()) << c.document;
+        EXPECT_EQ(other.isLearning(), !c.accepted) << c.document;
         EXPECT_EQ(other.getNumAssignments(), c.assignments) << c.document;
+        EXPECT_EQ(other.getParameterForController(100) == p(0), !c.accepted) << c.document;
         auto* held = other.getParameterForController(3);
         EXPECT_EQ(held != nullptr ? held->getId() : -1, c.controller3) << c.document;
     }
