@@ -156,6 +156,21 @@ void BasePlugin::setParameter(int index, float value)
     flag.exchange(0);
 }
 
+bool BasePlugin::setParameterFromText(int index, const juce::String& text)
+{
+    if (!isHostIndex(index))
+        return false;
+    auto* p = hostParameterAt(index);
+    if (p == nullptr)
+        return false;
+    auto& flag = hostSettingFlags[static_cast<size_t>(index)];
+    flag.exchange(1);
+    p->setText(text, true);
+    flag.exchange(0);
+    hostValues[static_cast<size_t>(index)] = p->getNormalisedValue();
+    return true;
+}
+
 bool BasePlugin::isParameterAutomatable(int index) const
 {
     return isHostIndex(index);

@@ -43,13 +43,28 @@ vst::AEffect* createInstance(vst::audioMasterCallback host)
     if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
-    registerBasePluginEditor();
-    std::unique_ptr<BasePlugin> processor = std::make_unique<StandInPlugin>();
-    processor->prepareInstance();
-    processor->initialise();
-    processor->buildEditor();
+    // The first instance is made here, on the thread that made the message
+    // manager; later ones on the module's message thread, which then runs.
+    std::unique_ptr<BasePlugin> processor;
+    VstAdapter::callOnMessageThread([&processor] {
+        try
+        {
+            registerBasePluginEditor();
+            processor = std::make_unique<StandInPlugin>();
+            processor->prepareInstance();
+            processor->initialise();
+            processor->buildEditor();
+        }
+        catch (...)
+        {
+            processor.reset();
+        }
+    });
+    if (processor == nullptr)
+        return nullptr;
 
-    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime));
+    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime),
+                                   VstAdapter::MessageLoop::ownThread);
     return adapter->getEffect();
 }
 } // namespace
