@@ -1,13 +1,16 @@
 // The module's one exported symbol: makes one plug-in instance for the host.
 #include "framework/BasePlugin.h"
 #include "framework/VstAbi.h"
+#include "framework/NumberText.h"
 #include "framework/VstAdapter.h"
+#include "framework/XmlHelpers.h"
 #include "gui/skin/BasePluginEditor.h"
 
 namespace
 {
 // Stands in for the product processor until the drum machine exists: the
-// framework's processor with the product's identity, rendering silence.
+// framework's processor with the product's identity, rendering silence; its
+// state is the host parameters' values.
 class StandInPlugin : public BasePlugin
 {
 public:
@@ -29,6 +32,32 @@ public:
     {
         buildHostParameterTable();
         BasePlugin::initialise();
+    }
+
+    std::unique_ptr<juce::XmlElement> createPluginState() override
+    {
+        auto root = createPluginDocument("PluginState");
+        auto* values = root->createNewChildElement("ParametersState");
+        for (int id = 0; id < getNumHostParameters(); ++id)
+        {
+            if (parameterManager.getParameterById(id) == nullptr)
+                continue;
+            auto* param = values->createNewChildElement("param");
+            param->setAttribute("name", parameterManager.getNameOf(id));
+            param->setAttribute("value", numbertext::formatG9(parameterManager.getValueOf(id)));
+        }
+        return root;
+    }
+
+    void readPluginState(const juce::XmlElement& root) override
+    {
+        if (!isPluginStateDocument(root))
+            return;
+        for (auto* values : xml::getChildren(root, "ParametersState"))
+            for (auto* param : xml::getChildren(*values, "param"))
+                if (auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name")))
+                    parameterManager.setNormalisedValueOf(p->getId(),
+                                                          static_cast<float>(xml::getDoubleAttribute(*param, "value")));
     }
 };
 
