@@ -23,7 +23,10 @@ EditorComponentFactory getDefaultEditorFactory()
     return defaultEditorFactory;
 }
 
-BasePlugin::BasePlugin() : juce::AudioProcessor(BusesProperties())
+// One main output bus, so that the host adapter can give the play
+// configuration the channel count it announces; without a bus JUCE keeps 0.
+BasePlugin::BasePlugin()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
     hostParameterTable.reserve(maxHostParameters);
     for (auto& flag : hostSettingFlags)

@@ -699,7 +699,6 @@ vst::VstIntPtr VstAdapter::editorOpen(void* parentWindow)
         editor.reset(processor->createEditorIfNeeded());
         if (editor == nullptr)
             return;
-        editor->setOpaque(true);
         editor->setVisible(true);
         editor->addToDesktop(0, parentWindow);
         result = 1;
@@ -713,6 +712,8 @@ void VstAdapter::editorClose()
     if (editor == nullptr)
         return;
     editor->removeFromDesktop();
+    // The library's processor keeps its active editor until told it goes.
+    processor->editorBeingDeleted(editor.get());
     editor.reset();
 }
 

@@ -303,6 +303,8 @@ TEST(VstAdapter, TheHostGetsTheAnnouncedChannelsWhateverTheProcessorNowWants)
     {
         Instance instance(now == 24 ? 12 : 24);
         const int announced = instance.effect->numOutputs;
+        EXPECT_EQ(instance.plugin->getTotalNumOutputChannels(), announced);
+        EXPECT_EQ(instance.plugin->getTotalNumInputChannels(), 0);
         instance.start(44100.0f, 128);
         instance.plugin->outputs = now; // a restore switched the output type
         // The host's arrays hold exactly the announced channels; ASan sees any write beyond.
