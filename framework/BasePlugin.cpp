@@ -23,7 +23,10 @@ EditorComponentFactory getDefaultEditorFactory()
     return defaultEditorFactory;
 }
 
-BasePlugin::BasePlugin() : juce::AudioProcessor(BusesProperties())
+// One main output bus, so that the host adapter can give the play
+// configuration the channel count it announces; without a bus JUCE keeps 0.
+BasePlugin::BasePlugin()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
     hostParameterTable.reserve(maxHostParameters);
     for (auto& flag : hostSettingFlags)
@@ -154,6 +157,21 @@ void BasePlugin::setParameter(int index, float value)
     flag.exchange(1);
     p->setNormalisedValue(value, true);
     flag.exchange(0);
+}
+
+bool BasePlugin::setParameterFromText(int index, const juce::String& text)
+{
+    if (!isHostIndex(index))
+        return false;
+    auto* p = hostParameterAt(index);
+    if (p == nullptr)
+        return false;
+    auto& flag = hostSettingFlags[static_cast<size_t>(index)];
+    flag.exchange(1);
+    p->setText(text, true);
+    flag.exchange(0);
+    hostValues[static_cast<size_t>(index)] = p->getNormalisedValue();
+    return true;
 }
 
 bool BasePlugin::isParameterAutomatable(int index) const

@@ -58,6 +58,9 @@ public:
     float getParameter(int index) override;
     const juce::String getParameterText(int index) override;
     void setParameter(int index, float value) override;
+    // The host sets host index `index` from a text; like setParameter, the
+    // change is the host's and is not sent back. False without a parameter there.
+    bool setParameterFromText(int index, const juce::String& text);
     bool isParameterAutomatable(int index) const override;
     bool isMetaParameter(int index) const override;
 

@@ -1,6 +1,10 @@
 #include "framework/VstAdapter.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <limits>
+#include <mutex>
 
 namespace juce
 {
@@ -10,19 +14,151 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr int maxParameterNameBytes = 32;
-constexpr int maxParameterTextBytes = 24;
-
 bool isMessageThread()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     return mm != nullptr && mm->isThisTheMessageThread();
 }
+
+bool isValidSampleRate(double rate)
+{
+    return std::isfinite(rate) && rate >= 1.0 && rate <= 10.0e6;
+}
+
+// VstEvents declares two event pointers and is allocated with room for more;
+// the list is reached through its address so that no declared bound is passed.
+vst::VstEvent** eventSlots(vst::VstEvents* list)
+{
+    return reinterpret_cast<vst::VstEvent**>(reinterpret_cast<char*>(list) + offsetof(vst::VstEvents, events));
+}
+
+const vst::VstEvent* const* eventSlots(const vst::VstEvents* list)
+{
+    return reinterpret_cast<const vst::VstEvent* const*>(reinterpret_cast<const char*>(list)
+                                                          + offsetof(vst::VstEvents, events));
+}
+
+// What one MIDI event takes in a MidiBuffer: position, size, bytes.
+constexpr int midiBufferEventBytes(int numBytes)
+{
+    return static_cast<int>(sizeof(juce::int32) + sizeof(juce::uint16)) + numBytes;
+}
 } // namespace
 
+//==============================================================================
+// The module's own message thread: one for all instances, made by the first
+// adapter that asks for it and stopped by the last. Stopping makes the closing
+// thread the message thread again, so JUCE shuts down on its message thread.
+class VstAdapter::MessageThread : public juce::Thread
+{
+public:
+    MessageThread() : juce::Thread("Talvoren message thread") {}
+
+    static void acquire()
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (users()++ == 0)
+        {
+            instance() = std::make_unique<MessageThread>();
+            instance()->begin();
+        }
+    }
+
+    static void release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (--users() == 0)
+        {
+            instance()->signalThreadShouldExit();
+            instance()->stopThread(-1);
+            instance().reset();
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        }
+    }
+
+    static bool isRunning()
+    {
+        const std::lock_guard<std::mutex> lock(mutex());
+        return instance() != nullptr && instance()->isThreadRunning();
+    }
+
+    void run() override
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        started.signal();
+        // Polls rather than sleeps in the loop's poll(), which holds the run
+        // loop's lock for as long as it sleeps; a 1 ms nap keeps stopping quick.
+        while (!threadShouldExit())
+            if (!juce::dispatchNextMessageOnSystemQueue(true))
+                juce::Thread::sleep(1);
+    }
+
+private:
+    void begin()
+    {
+        startThread();
+        started.wait(-1);
+    }
+
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static int& users()
+    {
+        static int count = 0;
+        return count;
+    }
+    static std::unique_ptr<MessageThread>& instance()
+    {
+        static std::unique_ptr<MessageThread> thread;
+        return thread;
+    }
+
+    juce::WaitableEvent started;
+};
+
+void VstAdapter::callOnMessageThread(const std::function<void()>& job)
+{
+    if (isMessageThread())
+    {
+        job();
+        return;
+    }
+    // Waits without a limit: the job refers to the caller's frame.
+    juce::WaitableEvent done;
+    juce::MessageManager::callAsync([&job, &done] {
+        job();
+        done.signal();
+    });
+    done.wait(-1);
+}
+
+bool VstAdapter::isOwnMessageThreadRunning()
+{
+    return MessageThread::isRunning();
+}
+
+bool VstAdapter::onMessageThreadOrHandOver(const std::function<void()>& job)
+{
+    if (isMessageThread())
+    {
+        job();
+        return true;
+    }
+    // Without a loop of our own nobody may be running the host's one.
+    if (messageLoop != MessageLoop::ownThread)
+        return false;
+    callOnMessageThread(job);
+    return true;
+}
+
+//==============================================================================
 VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<BasePlugin> p, const Identity& id,
-                       std::unique_ptr<juce::ScopedJuceInitialiser_GUI> lifetime)
-    : juceLifetime(std::move(lifetime)), host(hostCallback), processor(std::move(p)), identity(id)
+                       std::unique_ptr<juce::ScopedJuceInitialiser_GUI> lifetime, MessageLoop loop)
+    : juceLifetime(std::move(lifetime)), messageLoop(loop), host(hostCallback), processor(std::move(p)),
+      identity(id)
 {
     const int numInputs = processor->getMaxNumInputChannels();
     const int numOutputs = processor->getMaxNumOutputChannels();
@@ -48,19 +184,30 @@ VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<Ba
     effect.version = identity.version;
     effect.processReplacing = &VstAdapter::processReplacingCallback;
 
+    incomingMidi.ensureSize(static_cast<size_t>(midiBufferEventBytes(3) * maxIncomingEvents));
+    blockMidi.ensureSize(static_cast<size_t>(midiBufferEventBytes(3) * maxIncomingEvents));
     outgoingEvents.resize(maxOutgoingEvents);
     outgoingList.calloc(sizeof(vst::VstEvents) + sizeof(vst::VstEvent*) * maxOutgoingEvents);
+
+    if (messageLoop == MessageLoop::ownThread)
+        MessageThread::acquire();
 }
 
 VstAdapter::~VstAdapter()
 {
-    editorClose();
-    if (resumed)
-        suspend();
+    setMainsOn(false);
     processor->removeListener(this);
     processor->setPlayHead(nullptr);
-    processor.reset();
+    // The editor and the processor's components go on the thread that paints them.
+    const auto teardown = [this] {
+        editorClose();
+        processor.reset();
+    };
+    if (!onMessageThreadOrHandOver(teardown))
+        teardown();
     effect.object = nullptr;
+    if (messageLoop == MessageLoop::ownThread)
+        MessageThread::release();
 }
 
 //==============================================================================
@@ -138,32 +285,29 @@ vst::VstIntPtr VstAdapter::dispatch(vst::VstInt32 opcode, vst::VstInt32 index, v
             return 0;
         case vst::effGetParamDisplay:
             if (text != nullptr)
-                copyUtf8(processor->getParameterText(index), text, maxParameterTextBytes);
+                copyUtf8(processor->getParameterText(index), text, parameterTextBytes);
             return 0;
         case vst::effGetParamName:
             if (text != nullptr)
-                copyUtf8(processor->getParameterName(index), text, maxParameterNameBytes);
+                copyUtf8(processor->getParameterName(index), text, parameterNameBytes);
             return 0;
+        case vst::effString2Parameter:
+            return setParameterFromText(index, text);
         case vst::effSetSampleRate:
-            if (opt > 0.0f)
-                sampleRate = opt;
+            setSampleRate(opt);
             return 0;
         case vst::effSetBlockSize:
-            if (value > 0)
-                blockSize = static_cast<int>(juce::jmin<vst::VstIntPtr>(value, 1 << 20));
+            setBlockSize(value);
             return 0;
         case vst::effMainsChanged:
-            if (value != 0)
-                resume();
-            else
-                suspend();
+            setMainsOn(value != 0);
             return 0;
         case vst::effEditGetRect:
             return editorGetRect(static_cast<vst::ERect**>(ptr));
         case vst::effEditOpen:
             return editorOpen(ptr);
         case vst::effEditClose:
-            editorClose();
+            onMessageThreadOrHandOver([this] { editorClose(); });
             return 0;
         case vst::effEditIdle:
             editorIdle();
@@ -238,11 +382,9 @@ void VstAdapter::copyUtf8(const juce::String& text, char* destination, size_t ma
     for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         char bytes[8];
-        auto* end = bytes;
         juce::CharPointer_UTF8 out(bytes);
         out.write(p.getAndAdvance());
-        end = out.getAddress();
-        const auto length = static_cast<size_t>(end - bytes);
+        const auto length = static_cast<size_t>(out.getAddress() - bytes);
         if (written + length > maxBytes - 1)
             break;
         std::memcpy(destination + written, bytes, length);
@@ -251,111 +393,222 @@ void VstAdapter::copyUtf8(const juce::String& text, char* destination, size_t ma
     destination[written] = 0;
 }
 
-//==============================================================================
-void VstAdapter::resume()
+vst::VstIntPtr VstAdapter::setParameterFromText(int index, const char* text)
 {
-    const juce::ScopedLock sl(processor->getCallbackLock());
-    if (resumed)
-        return;
-    const int numOutputs = processor->getMaxNumOutputChannels();
-    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
-    scratch.setSize(juce::jmax(1, numOutputs), blockSize);
-    channelPointers.assign(static_cast<size_t>(juce::jmax(1, numOutputs)), nullptr);
-    incomingMidi.ensureSize(static_cast<size_t>(maxOutgoingEvents) * 16);
-    blockMidi.ensureSize(static_cast<size_t>(maxOutgoingEvents) * 16);
-    processor->prepareToPlay(sampleRate, blockSize);
-    resumed = true;
+    // A null text asks whether the index takes texts at all.
+    if (text == nullptr)
+        return processor->isParameterAutomatable(index) ? 1 : 0;
+    return processor->setParameterFromText(index, juce::String::fromUTF8(text)) ? 1 : 0;
 }
 
-void VstAdapter::suspend()
+//==============================================================================
+void VstAdapter::setSampleRate(float rate)
+{
+    if (!isValidSampleRate(rate))
+        return;
+    {
+        const juce::ScopedLock sl(processor->getCallbackLock());
+        if (sampleRate == rate)
+            return;
+        sampleRate = rate;
+    }
+    prepare();
+}
+
+void VstAdapter::setBlockSize(vst::VstIntPtr size)
+{
+    if (size <= 0)
+        return;
+    {
+        const juce::ScopedLock sl(processor->getCallbackLock());
+        const int newSize = static_cast<int>(juce::jmin<vst::VstIntPtr>(size, 1 << 16));
+        if (blockSize == newSize)
+            return;
+        blockSize = newSize;
+    }
+    prepare();
+}
+
+void VstAdapter::setMainsOn(bool on)
+{
+    {
+        const juce::ScopedLock sl(processor->getCallbackLock());
+        if (mainsOn == on)
+            return;
+        mainsOn = on;
+    }
+    if (on && !isValidSampleRate(sampleRate))
+    {
+        // A host that never named its rate may still answer when asked.
+        const auto rate = static_cast<double>(callHost(vst::audioMasterGetSampleRate));
+        if (isValidSampleRate(rate))
+        {
+            const juce::ScopedLock sl(processor->getCallbackLock());
+            sampleRate = rate;
+        }
+    }
+    prepare();
+}
+
+// (Re)prepares the processor for the current rate and block size while the
+// mains are on; without a valid rate it stays unprepared and blocks are silent.
+void VstAdapter::prepare()
 {
     const juce::ScopedLock sl(processor->getCallbackLock());
-    if (!resumed)
+    if (prepared)
+    {
+        prepared = false;
+        processor->releaseResources();
+    }
+    if (!mainsOn || !isValidSampleRate(sampleRate))
         return;
-    resumed = false;
-    processor->releaseResources();
-    incomingMidi.clear();
+    if (blockSize <= 0)
+    {
+        const auto size = callHost(vst::audioMasterGetBlockSize);
+        blockSize = size > 0 ? static_cast<int>(juce::jmin<vst::VstIntPtr>(size, 1 << 16)) : 1024;
+    }
+    renderChannels = juce::jmax(effect.numOutputs, maxRenderChannels);
+    renderBuffer.setSize(renderChannels, blockSize);
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    prepared = true;
 }
 
 void VstAdapter::receiveEvents(const vst::VstEvents* events)
 {
     if (events == nullptr)
         return;
+    const auto* const* list = eventSlots(events);
     for (int i = 0; i < events->numEvents; ++i)
     {
-        const auto* e = events->events[i];
+        const auto* e = list[i];
         if (e == nullptr || e->type != vst::kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const vst::VstMidiEvent*>(e);
         const auto status = static_cast<juce::uint8>(midi->midiData[0]);
-        const int size = juce::MidiMessage::getMessageLengthFromFirstByte(status);
         if (status < 0x80 || status >= 0xf0)
             continue;
+        // The reserved room holds this many events of at most three bytes.
+        if (numIncomingEvents >= maxIncomingEvents)
+            break;
+        const int size = juce::MidiMessage::getMessageLengthFromFirstByte(status);
         incomingMidi.addEvent(midi->midiData, size, juce::jmax(0, midi->deltaFrames));
+        ++numIncomingEvents;
     }
+}
+
+// A block that could not be rendered hands its events on to the next block,
+// moved by the block's length.
+void VstAdapter::keepIncomingMidiForNextBlock(int numFrames)
+{
+    blockMidi.clear();
+    for (const auto meta : incomingMidi)
+        blockMidi.addEvent(meta.data, meta.numBytes, juce::jmax(0, meta.samplePosition - numFrames));
+    incomingMidi.swapWith(blockMidi);
+    blockMidi.clear();
 }
 
 void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
 {
-    const int numOutputs = effect.numOutputs;
-    if (numFrames <= 0 || outputs == nullptr)
+    if (numFrames <= 0)
         return;
+    const int numHostOutputs = outputs != nullptr ? effect.numOutputs : 0;
 
     const juce::ScopedNoDenormals noDenormals;
-    const juce::ScopedLock sl(processor->getCallbackLock());
+    const juce::ScopedTryLock sl(processor->getCallbackLock());
 
-    if (!resumed || processor->isSuspended() || (accumulate && numFrames > scratch.getNumSamples()))
+    if (!sl.isLocked() || !prepared || processor->isSuspended())
     {
         if (!accumulate)
-            for (int c = 0; c < numOutputs; ++c)
+            for (int c = 0; c < numHostOutputs; ++c)
                 if (outputs[c] != nullptr)
                     juce::FloatVectorOperations::clear(outputs[c], numFrames);
-        incomingMidi.clear();
+        // Unprepared, the events have nowhere to go; held off by a restore,
+        // they wait for the next block.
+        if (sl.isLocked())
+        {
+            incomingMidi.clear();
+            numIncomingEvents = 0;
+        }
+        else
+            keepIncomingMidiForNextBlock(numFrames);
         return;
     }
 
-    for (int c = 0; c < numOutputs; ++c)
-        channelPointers[static_cast<size_t>(c)] = accumulate ? scratch.getWritePointer(c) : outputs[c];
-    juce::AudioBuffer<float> buffer(channelPointers.data(), numOutputs, numFrames);
+    // The host's channels stay those announced at construction; a processor
+    // that now wants more (its output type changed by a restore) writes the
+    // rest into scratch channels that never reach the host.
+    const int wanted = juce::jlimit(0, renderChannels, processor->getMaxNumOutputChannels());
+    const int numChannels = juce::jmin(renderChannels, juce::jmax(effect.numOutputs, wanted));
 
-    // The processor decides what to do with events beyond the block's end.
-    blockMidi.swapWith(incomingMidi);
+    int outgoingCount = 0;
+    for (int start = 0; start < numFrames;)
+    {
+        // Blocks longer than the prepared size are rendered in pieces.
+        const int n = juce::jmin(blockSize, numFrames - start);
+        const bool lastPiece = start + n >= numFrames;
+
+        blockMidi.clear();
+        for (const auto meta : incomingMidi)
+        {
+            const int position = meta.samplePosition;
+            // Events beyond the host's block go with the last piece: the
+            // processor decides what to do with them.
+            if (position >= start && (position < start + n || lastPiece))
+                blockMidi.addEvent(meta.data, meta.numBytes, position - start);
+        }
+
+        renderBuffer.setSize(numChannels, n, false, false, true);
+        renderBuffer.clear();
+        processor->processBlock(renderBuffer, blockMidi);
+
+        for (int c = 0; c < numHostOutputs; ++c)
+        {
+            if (outputs[c] == nullptr)
+                continue;
+            if (accumulate)
+                juce::FloatVectorOperations::add(outputs[c] + start, renderBuffer.getReadPointer(c), n);
+            else
+                juce::FloatVectorOperations::copy(outputs[c] + start, renderBuffer.getReadPointer(c), n);
+        }
+        collectOutgoingMidi(blockMidi, start, n, outgoingCount);
+        start += n;
+    }
     incomingMidi.clear();
-
-    processor->processBlock(buffer, blockMidi);
-
-    if (accumulate)
-        for (int c = 0; c < numOutputs; ++c)
-            if (outputs[c] != nullptr)
-                juce::FloatVectorOperations::add(outputs[c], scratch.getReadPointer(c), numFrames);
-
-    if (!blockMidi.isEmpty())
-        sendMidiToHost(blockMidi, numFrames);
+    numIncomingEvents = 0;
+    blockMidi.clear();
+    sendOutgoingMidi(outgoingCount);
 }
 
-void VstAdapter::sendMidiToHost(const juce::MidiBuffer& midi, int numFrames)
+void VstAdapter::collectOutgoingMidi(const juce::MidiBuffer& midi, int offset, int numFrames, int& count)
 {
-    auto* list = reinterpret_cast<vst::VstEvents*>(outgoingList.get());
-    int count = 0;
     for (const auto meta : midi)
     {
         if (count >= maxOutgoingEvents)
-            break;
+            return;
         if (meta.numBytes < 1 || meta.numBytes > 3)
             continue;
         auto& e = outgoingEvents[static_cast<size_t>(count)];
         e = {};
         e.type = vst::kVstMidiType;
         e.byteSize = sizeof(vst::VstMidiEvent);
-        e.deltaFrames = juce::jlimit(0, numFrames - 1, meta.samplePosition);
+        e.deltaFrames = offset + juce::jlimit(0, numFrames - 1, meta.samplePosition);
         std::memcpy(e.midiData, meta.data, static_cast<size_t>(meta.numBytes));
-        list->events[count] = reinterpret_cast<vst::VstEvent*>(&e);
         ++count;
     }
+}
+
+void VstAdapter::sendOutgoingMidi(int count)
+{
+    if (count <= 0)
+        return;
+    auto* list = reinterpret_cast<vst::VstEvents*>(outgoingList.get());
+    auto** slots = eventSlots(list);
+    for (int i = 0; i < count; ++i)
+        slots[i] = reinterpret_cast<vst::VstEvent*>(&outgoingEvents[static_cast<size_t>(i)]);
     list->numEvents = count;
     list->reserved = 0;
-    if (count > 0)
-        callHost(vst::audioMasterProcessEvents, 0, 0, list);
+    callHost(vst::audioMasterProcessEvents, 0, 0, list);
 }
 
 //==============================================================================
@@ -363,11 +616,17 @@ vst::VstIntPtr VstAdapter::getChunk(bool program, void** data)
 {
     if (data == nullptr)
         return 0;
+    // The memory is ours and stays valid until the next request.
     chunk.reset();
     if (program)
         processor->getCurrentProgramStateInformation(chunk);
     else
         processor->getStateInformation(chunk);
+    if (chunk.getSize() == 0)
+    {
+        *data = nullptr;
+        return 0;
+    }
     *data = chunk.getData();
     return static_cast<vst::VstIntPtr>(chunk.getSize());
 }
@@ -387,7 +646,8 @@ vst::VstIntPtr VstAdapter::setChunk(bool program, const void* data, vst::VstIntP
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 vst::VstIntPtr VstAdapter::getPinProperties(bool output, int index, vst::VstPinProperties* pin)
 {
-    const int count = output ? processor->getMaxNumOutputChannels() : processor->getMaxNumInputChannels();
+    // Bounded by the counts announced to the host, which a restore never changes.
+    const int count = output ? effect.numOutputs : effect.numInputs;
     if (pin == nullptr || index < 0 || index >= count)
         return 0;
 
@@ -405,8 +665,15 @@ vst::VstIntPtr VstAdapter::getPinProperties(bool output, int index, vst::VstPinP
 
 vst::VstIntPtr VstAdapter::getMidiKeyName(vst::MidiKeyName* name)
 {
-    if (name != nullptr && processor != nullptr)
-        copyUtf8(processor->getMidiKeyName(name->thisKeyNumber), name->keyName, sizeof(name->keyName));
+    if (name == nullptr)
+        return 0;
+    if (processor == nullptr)
+        return 1;
+    const int key = name->thisKeyNumber;
+    if (key >= 0 && key <= 127)
+        copyUtf8(processor->getMidiKeyName(key), name->keyName, sizeof(name->keyName));
+    else
+        name->keyName[0] = 0;
     return 1;
 }
 
@@ -426,31 +693,36 @@ vst::VstIntPtr VstAdapter::editorGetRect(vst::ERect** rect)
 
 vst::VstIntPtr VstAdapter::editorOpen(void* parentWindow)
 {
-    if (!isMessageThread())
-        return 0;
-    editorClose();
-    editor.reset(processor->createEditorIfNeeded());
-    if (editor == nullptr)
-        return 0;
-    editor->setOpaque(true);
-    editor->setVisible(true);
-    editor->addToDesktop(0, parentWindow);
-    return 1;
+    vst::VstIntPtr result = 0;
+    onMessageThreadOrHandOver([this, parentWindow, &result] {
+        editorClose();
+        editor.reset(processor->createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+        editor->setVisible(true);
+        editor->addToDesktop(0, parentWindow);
+        result = 1;
+    });
+    return result;
 }
 
+// Message thread.
 void VstAdapter::editorClose()
 {
     if (editor == nullptr)
         return;
     editor->removeFromDesktop();
+    // The library's processor keeps its active editor until told it goes.
+    processor->editorBeingDeleted(editor.get());
     editor.reset();
 }
 
 void VstAdapter::editorIdle()
 {
-    // The thread that made the message manager is the message thread; while
-    // the host idles the editor there, it runs the pending messages.
-    if (!isMessageThread())
+    // With a loop of our own the idle calls have nothing to do. Otherwise the
+    // thread that made the message manager is the message thread; while the
+    // host idles the editor there, it runs the pending messages.
+    if (messageLoop == MessageLoop::ownThread || !isMessageThread())
         return;
     for (int i = 0; i < 64 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
     {

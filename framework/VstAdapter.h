@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,11 @@
 // host's dispatcher, parameter, chunk, editor and processing calls into calls
 // of it; automation, gestures and the processor's MIDI go back through the
 // host's callback.
+//
+// Threads: the audio path (effProcessEvents, processReplacing, process) never
+// allocates and never waits for a lock: it only tries the processor's callback
+// lock and renders silence for a block in which another thread holds it (a
+// state restore or a resume). Its MIDI buffers are the audio thread's alone.
 class VstAdapter : private juce::AudioProcessorListener, private juce::AudioPlayHead
 {
 public:
@@ -23,22 +29,54 @@ public:
         const char* vendor;
     };
 
+    // Who runs JUCE's message loop while an editor is shown.
+    enum class MessageLoop
+    {
+        // The thread that made the message manager stays the message thread;
+        // effEditIdle runs the pending messages. For processes that run the
+        // loop themselves (tests).
+        hostIdle,
+        // A message thread of the module's own, shared by its instances,
+        // runs the loop whether or not the host ever sends effEditIdle; editor
+        // and instance creation and deletion are handed to it. The plug-in's.
+        ownThread,
+    };
+
     // Takes the processor after its start-up steps; the channel counts are
     // asked of it here, once.
     VstAdapter(vst::audioMasterCallback host, std::unique_ptr<BasePlugin> processor, const Identity& identity,
-               std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime);
+               std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime,
+               MessageLoop messageLoop = MessageLoop::hostIdle);
     ~VstAdapter() override;
 
     vst::AEffect* getEffect() { return &effect; }
     BasePlugin& getProcessor() { return *processor; }
 
+    // Runs the job on JUCE's message thread and waits for it: at once when the
+    // caller is the message thread, else handed over to it.
+    static void callOnMessageThread(const std::function<void()>& job);
+    // True while the module's own message thread runs.
+    static bool isOwnMessageThreadRunning();
+
     // Copies text as UTF-8, whole characters only, within maxBytes bytes, then a zero byte.
     static void copyUtf8(const juce::String& text, char* destination, size_t maxBytes);
 
+    // Field sizes, terminating zero included, for the parameter texts. The
+    // interface names 8 characters, which no host keeps to and no name fits;
+    // hosts give these sizes at least, as JUCE's own wrapper relies on.
+    static constexpr size_t parameterNameBytes = 32;
+    static constexpr size_t parameterTextBytes = 24; // label and display
+
     // The most events that one block sends to the host.
     static constexpr int maxOutgoingEvents = 4096;
+    // The most events the host's lists may hold until the next block; more are dropped.
+    static constexpr int maxIncomingEvents = 4096;
+    // Channels the processor may write in one block, announced ones included.
+    static constexpr int maxRenderChannels = 64;
 
 private:
+    class MessageThread;
+
     static VstAdapter* from(vst::AEffect* e) { return static_cast<VstAdapter*>(e->object); }
     static vst::VstIntPtr dispatcherCallback(vst::AEffect*, vst::VstInt32, vst::VstInt32, vst::VstIntPtr, void*, float);
     static void processReplacingCallback(vst::AEffect*, float**, float**, vst::VstInt32);
@@ -50,14 +88,19 @@ private:
     vst::VstIntPtr callHost(vst::VstInt32 opcode, vst::VstInt32 index = 0, vst::VstIntPtr value = 0,
                             void* ptr = nullptr, float opt = 0.0f);
 
-    void resume();
-    void suspend();
+    void setMainsOn(bool on);
+    void setSampleRate(float rate);
+    void setBlockSize(vst::VstIntPtr size);
+    void prepare();
     void process(float** outputs, int numFrames, bool accumulate);
     void receiveEvents(const vst::VstEvents* events);
-    void sendMidiToHost(const juce::MidiBuffer& midi, int numFrames);
+    void keepIncomingMidiForNextBlock(int numFrames);
+    void collectOutgoingMidi(const juce::MidiBuffer& midi, int offset, int numFrames, int& count);
+    void sendOutgoingMidi(int count);
 
     vst::VstIntPtr getChunk(bool program, void** data);
     vst::VstIntPtr setChunk(bool program, const void* data, vst::VstIntPtr size);
+    vst::VstIntPtr setParameterFromText(int index, const char* text);
     vst::VstIntPtr getPinProperties(bool output, int index, vst::VstPinProperties* pin);
     vst::VstIntPtr getMidiKeyName(vst::MidiKeyName* name);
     vst::VstIntPtr canDo(const char* text) const;
@@ -66,6 +109,7 @@ private:
     vst::VstIntPtr editorOpen(void* parentWindow);
     void editorClose();
     void editorIdle();
+    bool onMessageThreadOrHandOver(const std::function<void()>& job);
 
     // AudioProcessorListener
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override;
@@ -77,22 +121,26 @@ private:
     juce::Optional<PositionInfo> getPosition() const override;
 
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
+    const MessageLoop messageLoop;
     vst::audioMasterCallback host;
     std::unique_ptr<BasePlugin> processor;
     Identity identity;
     vst::AEffect effect {};
 
-    double sampleRate = 44100.0;
-    int blockSize = 1024;
-    bool resumed = false;
-
-    juce::MidiBuffer incomingMidi;
-    juce::MidiBuffer blockMidi;
-    juce::AudioBuffer<float> scratch;
-    std::vector<float*> channelPointers;
-
+    // Set by the dispatcher's thread under the processor's callback lock.
+    double sampleRate = 0.0; // 0 until the host names a valid rate
+    int blockSize = 0; // 0 until the host names one
+    bool mainsOn = false;
+    bool prepared = false; // the processor may render
+    int renderChannels = 0;
+    juce::AudioBuffer<float> renderBuffer;
     std::vector<vst::VstMidiEvent> outgoingEvents;
     juce::HeapBlock<char> outgoingList;
+
+    // The audio thread's alone; their room is reserved once, here.
+    juce::MidiBuffer incomingMidi;
+    juce::MidiBuffer blockMidi;
+    int numIncomingEvents = 0;
 
     juce::MemoryBlock chunk;
     std::unique_ptr<juce::AudioProcessorEditor> editor;

@@ -1,13 +1,16 @@
 // The module's one exported symbol: makes one plug-in instance for the host.
 #include "framework/BasePlugin.h"
 #include "framework/VstAbi.h"
+#include "framework/NumberText.h"
 #include "framework/VstAdapter.h"
+#include "framework/XmlHelpers.h"
 #include "gui/skin/BasePluginEditor.h"
 
 namespace
 {
 // Stands in for the product processor until the drum machine exists: the
-// framework's processor with the product's identity, rendering silence.
+// framework's processor with the product's identity, rendering silence; its
+// state is the host parameters' values.
 class StandInPlugin : public BasePlugin
 {
 public:
@@ -30,6 +33,32 @@ public:
         buildHostParameterTable();
         BasePlugin::initialise();
     }
+
+    std::unique_ptr<juce::XmlElement> createPluginState() override
+    {
+        auto root = createPluginDocument("PluginState");
+        auto* values = root->createNewChildElement("ParametersState");
+        for (int id = 0; id < getNumHostParameters(); ++id)
+        {
+            if (parameterManager.getParameterById(id) == nullptr)
+                continue;
+            auto* param = values->createNewChildElement("param");
+            param->setAttribute("name", parameterManager.getNameOf(id));
+            param->setAttribute("value", numbertext::formatG9(parameterManager.getValueOf(id)));
+        }
+        return root;
+    }
+
+    void readPluginState(const juce::XmlElement& root) override
+    {
+        if (!isPluginStateDocument(root))
+            return;
+        for (auto* values : xml::getChildren(root, "ParametersState"))
+            for (auto* param : xml::getChildren(*values, "param"))
+                if (auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name")))
+                    parameterManager.setNormalisedValueOf(p->getId(),
+                                                          static_cast<float>(xml::getDoubleAttribute(*param, "value")));
+    }
 };
 
 const VstAdapter::Identity identity { vst::fourCharCode('T', 'L', 'V', '2'), (1 << 16) | (5 << 8) | 1,
@@ -43,13 +72,28 @@ vst::AEffect* createInstance(vst::audioMasterCallback host)
     if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
-    registerBasePluginEditor();
-    std::unique_ptr<BasePlugin> processor = std::make_unique<StandInPlugin>();
-    processor->prepareInstance();
-    processor->initialise();
-    processor->buildEditor();
+    // The first instance is made here, on the thread that made the message
+    // manager; later ones on the module's message thread, which then runs.
+    std::unique_ptr<BasePlugin> processor;
+    VstAdapter::callOnMessageThread([&processor] {
+        try
+        {
+            registerBasePluginEditor();
+            processor = std::make_unique<StandInPlugin>();
+            processor->prepareInstance();
+            processor->initialise();
+            processor->buildEditor();
+        }
+        catch (...)
+        {
+            processor.reset();
+        }
+    });
+    if (processor == nullptr)
+        return nullptr;
 
-    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime));
+    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime),
+                                   VstAdapter::MessageLoop::ownThread);
     return adapter->getEffect();
 }
 } // namespace

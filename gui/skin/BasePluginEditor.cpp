@@ -18,6 +18,11 @@ void BasePluginEditor::timerCallback()
         midiActivityLitUntil = juce::Time::getMillisecondCounter() + midiActivityLightMs;
 }
 
+void BasePluginEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(backgroundArgb));
+}
+
 EditorComponent* BasePluginEditor::create(BasePlugin& plugin)
 {
     return new BasePluginEditor(plugin);

@@ -12,6 +12,7 @@ public:
     ~BasePluginEditor() override;
 
     void timerCallback() override;
+    void paint(juce::Graphics& g) override;
 
     // True while the MIDI activity light is lit.
     bool isMidiActivityLit() const { return midiActivityLitUntil > juce::Time::getMillisecondCounter(); }
@@ -22,6 +23,8 @@ public:
     static constexpr int defaultWidth = 1024;
     static constexpr int defaultHeight = 800;
     static constexpr juce::uint32 midiActivityLightMs = 175;
+    // The plain editor's background (ARGB) until a skin paints over it.
+    static constexpr juce::uint32 backgroundArgb = 0xff30343c;
 
 protected:
     BasePlugin& plugin;

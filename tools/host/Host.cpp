@@ -258,6 +258,17 @@ PinInfo PluginHost::getInputPin(int index)
     return getPin(vst::effGetInputProperties, index);
 }
 
+KeyName PluginHost::getMidiKeyName(int channel, int key)
+{
+    vst::MidiKeyName record{};
+    record.thisKeyNumber = key;
+    KeyName result;
+    result.answered = dispatch(vst::effGetMidiKeyName, channel, 0, &record) != 0;
+    if (result.answered)
+        result.name = boundedText(record.keyName, sizeof record.keyName);
+    return result;
+}
+
 void PluginHost::scheduleMidi(const MidiMessage& message)
 {
     const auto at = std::upper_bound(pendingMidi.begin(), pendingMidi.end(), message,

@@ -64,6 +64,12 @@ struct CallbackCounts
     std::vector<std::string> canDoAsked; // audioMasterCanDo texts in order
 };
 
+struct KeyName
+{
+    bool answered = false; // effGetMidiKeyName answered true
+    std::string name;
+};
+
 struct PinInfo
 {
     bool known = false; // the plug-in answered the query
@@ -126,6 +132,8 @@ public:
     vst::VstIntPtr canDo(const std::string& capability);
     PinInfo getOutputPin(int index);
     PinInfo getInputPin(int index);
+    // effGetMidiKeyName for a key (0 to 127) on a MIDI channel (0 to 15).
+    KeyName getMidiKeyName(int channel, int key);
 
     // MIDI to send: each message goes out in the block that holds its position.
     void scheduleMidi(const MidiMessage& message);

@@ -49,6 +49,8 @@ struct Options
     bool chunkRoundTrip = false;
     bool listParameters = true;
     int midiToList = 32;
+    std::vector<int> keys{35, 36, 37, 38, 39, 42, 46, 49}; // key names to ask for
+    int demoBars = 0;
 };
 
 const char* const usageText =
@@ -67,6 +69,9 @@ const char* const usageText =
     "  --note-length N      samples from note-on to note-off, 0 for none (default 50 ms)\n"
     "  --wav FILE           write the mix of the outputs as a stereo WAV\n"
     "  --wav-format F       float (32-bit, default) or pcm16\n"
+    "  --demo BARS          play a drum beat of BARS 4/4 bars at the host tempo\n"
+    "  --keys LIST          MIDI keys whose names to ask, separated by commas\n"
+    "                       (default 35,36,37,38,39,42,46,49; \"none\" for none)\n"
     "  --chunk-roundtrip    read the chunks, set them back, read again and compare\n"
     "  --host-version N     answer to audioMasterVersion (default 2400)\n"
     "  --quiet              no parameter list\n"
@@ -149,6 +154,36 @@ bool parseNotes(const std::string& list, double sampleRate, std::vector<NoteRequ
         notes.push_back(note);
     }
     return true;
+}
+
+// A plain beat on the General MIDI drum keys: bass drum on 1 and 3, snare on
+// 2 and 4, closed hi-hat on every eighth with an open one at the bar's end,
+// a crash on the first beat.
+void addDemoBeat(Options& options)
+{
+    const double samplesPerEighth = options.settings.sampleRate * 30.0 / options.settings.tempo;
+    auto note = [&](int key, int eighth, int velocity)
+    {
+        NoteRequest n;
+        n.key = key;
+        n.samplePosition = static_cast<std::int64_t>(std::llround(eighth * samplesPerEighth));
+        n.velocity = velocity;
+        options.notes.push_back(n);
+    };
+    for (int bar = 0; bar < options.demoBars; ++bar)
+    {
+        const int first = bar * 8;
+        note(49, first, 110);
+        for (int e = 0; e < 8; ++e)
+            note(e == 7 ? 46 : 42, first + e, e % 2 == 0 ? 100 : 70);
+        note(36, first, 120);
+        note(36, first + 4, 110);
+        note(36, first + 5, 80);
+        note(38, first + 2, 115);
+        note(38, first + 6, 115);
+    }
+    if (options.seconds < 0.0)
+        options.seconds = options.demoBars * 8 * samplesPerEighth / options.settings.sampleRate + 1.0;
 }
 
 // Answers exitOk to go on, anything else to stop with that code.
@@ -245,6 +280,32 @@ int parseArguments(int argc, char** argv, Options& options)
         }
         else if (arg == "--chunk-roundtrip")
             options.chunkRoundTrip = true;
+        else if (arg == "--demo")
+        {
+            if (!value(text) || !parseInt(text, integer) || integer < 1 || integer > 64)
+                return bad();
+            options.demoBars = static_cast<int>(integer);
+        }
+        else if (arg == "--keys")
+        {
+            if (!value(text))
+                return exitUsage;
+            options.keys.clear();
+            if (std::strcmp(text, "none") != 0)
+            {
+                std::string list = text;
+                std::size_t start = 0;
+                while (start <= list.size())
+                {
+                    const auto comma = std::min(list.find(',', start), list.size());
+                    const std::string item = list.substr(start, comma - start);
+                    start = comma + 1;
+                    if (!parseInt(item.c_str(), integer) || integer < 0 || integer > 127)
+                        return bad();
+                    options.keys.push_back(static_cast<int>(integer));
+                }
+            }
+        }
         else if (arg == "--host-version")
         {
             if (!value(text) || !parseInt(text, integer))
@@ -282,6 +343,8 @@ int parseArguments(int argc, char** argv, Options& options)
             return exitUsage;
         }
     }
+    if (options.demoBars > 0)
+        addDemoBeat(options);
     if (options.noteLength < 0)
         options.noteLength = static_cast<int>(std::lround(options.settings.sampleRate * 0.05));
     if (options.seconds < 0.0)
@@ -460,6 +523,17 @@ void printIdentity(host::PluginHost& plugin, const Options& options)
                     (pin.flags & vst::kVstPinIsActive) ? " active" : "",
                     (pin.flags & vst::kVstPinIsStereo) ? " stereo" : "",
                     (pin.flags & vst::kVstPinUseSpeaker) ? " useSpeaker" : "", pin.arrangementType);
+    }
+
+    if (!options.keys.empty())
+    {
+        std::printf("MIDI key names (channel %d):\n", options.channel);
+        for (const int key : options.keys)
+        {
+            const auto name = plugin.getMidiKeyName(options.channel - 1, key);
+            std::printf("  %3d: %s%s\n", key, name.answered ? ("\"" + name.name + "\"").c_str() : "(no answer)",
+                        name.answered && name.name.empty() ? " (empty)" : "");
+        }
     }
 
     if (!options.listParameters)

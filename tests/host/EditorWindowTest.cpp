@@ -1,0 +1,234 @@
+// The plug-in's editor in a host's X11 window on a private Xvfb server: it
+// paints whether or not the host sends effEditIdle, and closes and opens
+// again. The picture is taken with XGetImage and its pixels are looked at.
+
+#include "gui/skin/BasePluginEditor.h"
+#include "tools/host/Host.h"
+
+#include <gtest/gtest.h>
+
+// After gtest, whose names Xlib's macros (None, Bool) would rewrite.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string pluginPath = TALVOREN_PLUGIN_PATH;
+// The plain editor's background, 0xRRGGBB.
+constexpr unsigned long editorColour = BasePluginEditor::backgroundArgb & 0xffffff;
+constexpr unsigned long hostColour = 0xff00ff;
+
+int xErrors = 0;
+// Without a window manager some atoms do not exist; Xlib's own handler would
+// end the process, as it would in a host without one of its own.
+int countXError(Display*, XErrorEvent*)
+{
+    ++xErrors;
+    return 0;
+}
+
+std::string findXvfb()
+{
+    const char* path = std::getenv("PATH");
+    std::string paths = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= paths.size())
+    {
+        const auto colon = std::min(paths.find(':', start), paths.size());
+        const auto candidate = paths.substr(start, colon - start) + "/Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return {};
+}
+
+// An Xvfb of our own on a display number it picks itself (-displayfd).
+class Xvfb
+{
+public:
+    bool start(const std::string& program)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                    "tcp", "-nocursor", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 100) >= 0)
+        {
+            char c = 0;
+            if ((p.revents & POLLIN) == 0)
+                continue;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display = ":" + number;
+        return true;
+    }
+
+    ~Xvfb()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto program = findXvfb();
+        if (program.empty())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(server.start(program));
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        XInitThreads();
+        XSetErrorHandler(&countXError);
+        display = XOpenDisplay(server.display.c_str());
+        ASSERT_NE(display, nullptr);
+
+        ASSERT_EQ(plugin.load(pluginPath), host::PluginHost::LoadResult::ok) << plugin.getError();
+        plugin.open();
+        plugin.resume();
+        vst::ERect* rect = nullptr;
+        ASSERT_EQ(plugin.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, 0, hostColour);
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent e {}; e.type != MapNotify;)
+            XNextEvent(display, &e);
+    }
+
+    void TearDown() override
+    {
+        plugin.unload();
+        if (display != nullptr)
+        {
+            if (window != 0)
+                XDestroyWindow(display, window);
+            XCloseDisplay(display);
+        }
+    }
+
+    // The share of sampled pixels of the host's window that show the colour.
+    double share(unsigned long rgb)
+    {
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0.0;
+        int matching = 0, total = 0;
+        for (int y = 2; y < height; y += 37)
+            for (int x = 2; x < width; x += 41, ++total)
+                matching += (XGetPixel(image, x, y) & 0xffffff) == rgb ? 1 : 0;
+        XDestroyImage(image);
+        return total > 0 ? static_cast<double>(matching) / total : 0.0;
+    }
+
+    // Waits for the window to show mostly the colour, idling the editor or not.
+    bool waitFor(unsigned long rgb, bool idle)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (idle)
+                plugin.dispatch(vst::effEditIdle);
+            while (XPending(display) > 0)
+            {
+                XEvent e;
+                XNextEvent(display, &e);
+            }
+            if (share(rgb) > 0.95)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    void openPaintCloseAndOpenAgain(bool idle)
+    {
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+            EXPECT_TRUE(waitFor(editorColour, idle)) << "round " << round << ": the editor did not paint";
+            plugin.dispatch(vst::effEditClose);
+            XClearWindow(display, window);
+            EXPECT_TRUE(waitFor(hostColour, idle)) << "round " << round << ": the editor stayed after closing";
+        }
+        // Sound goes on while the editor comes and goes.
+        plugin.scheduleNote(plugin.getSamplePosition(), 10, 36, 100, 100);
+        plugin.processBlock(512);
+        EXPECT_EQ(plugin.getNumOutputs(), 24);
+    }
+
+    Xvfb server;
+    Display* display = nullptr;
+    Window window = 0;
+    int width = 0, height = 0;
+    host::PluginHost plugin;
+};
+} // namespace
+
+TEST_F(EditorWindow, PaintsWithAHostThatIdlesTheEditor)
+{
+    openPaintCloseAndOpenAgain(true);
+}
+
+TEST_F(EditorWindow, PaintsWithAHostThatNeverIdlesTheEditor)
+{
+    openPaintCloseAndOpenAgain(false);
+}
+
+TEST_F(EditorWindow, ClosingThePluginWithItsEditorOpenIsClean)
+{
+    ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+    EXPECT_TRUE(waitFor(editorColour, false));
+    plugin.close();
+    XClearWindow(display, window);
+    EXPECT_TRUE(waitFor(hostColour, false));
+}
