@@ -58,7 +58,10 @@ public:
         else
         {
             ++firstPasses;
-            if (playedInstrument >= 0)
+            if (playedInstrument == allInstruments)
+                for (int i = 0; i < numInstruments; ++i)
+                    getOwner().triggerAccented(i, stepAccented, accentTrackOn);
+            else if (playedInstrument >= 0)
                 getOwner().triggerAccented(playedInstrument, stepAccented, accentTrackOn);
         }
     }
@@ -84,6 +87,7 @@ public:
     int advances = 0;
     int firstPasses = 0;
     int secondPasses = 0;
+    static constexpr int allInstruments = -2;
     int playedInstrument = -1;
     bool stepAccented = true;
     bool accentTrackOn = true;
