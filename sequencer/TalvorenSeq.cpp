@@ -1,0 +1,327 @@
+#include "sequencer/TalvorenSeq.h"
+
+TalvorenSeq::TalvorenSeq(SequencerOwner& ownerToUse) : DrumMachineSeq(ownerToUse)
+{
+    playingNativePattern = 0;
+    selectStartPatternForEditing();
+}
+
+TalvorenSeq::~TalvorenSeq() = default;
+
+//==============================================================================
+SimplePattern& TalvorenSeq::partOf(PatternVariation& variation, int part) noexcept
+{
+    return part == part2 ? variation.part2 : variation.part1;
+}
+
+PatternVariation& TalvorenSeq::variationOf(ExtendedPattern& pattern, int variation) noexcept
+{
+    return variation == variationB ? pattern.variationB : pattern.variationA;
+}
+
+SimplePattern& TalvorenSeq::playingHost() noexcept
+{
+    return hostPatterns[juce::jlimit(0, numHostPatterns - 1, playingHostPattern.get())];
+}
+
+PatternVariation& TalvorenSeq::playingNativeVariation() noexcept
+{
+    return variationOf(nativePatterns[juce::jlimit(0, numNativePatterns - 1, playingNativePattern.get())],
+                       playingVariation);
+}
+
+SimplePattern& TalvorenSeq::playingNativePart() noexcept
+{
+    return partOf(playingNativeVariation(), playingPart);
+}
+
+int TalvorenSeq::getStartPattern() const
+{
+    return startPatternType.get() == fillInStart ? introFillInPattern.get() : basicPattern.get();
+}
+
+//==============================================================================
+void TalvorenSeq::readPattern(const juce::XmlElement& element, int index, PatternType type)
+{
+    if (!isPatternDocument(element, type) || index < 0 || index >= getNumPatterns(type))
+        return;
+    // Names are strings: the whole record changes under the processing lock.
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    if (type == patterntype::host)
+        hostPatterns[index].readXml(element);
+    else
+        nativePatterns[index].readXml(element);
+}
+
+std::unique_ptr<juce::XmlElement> TalvorenSeq::createPatternXml(int index, PatternType type)
+{
+    if (index < 0 || index >= getNumPatterns(type))
+        return nullptr;
+    auto element = DrumMachineSeq::createPatternXml(index, type);
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    if (type == patterntype::host)
+        hostPatterns[index].writeXml(*element);
+    else
+        nativePatterns[index].writeXml(*element);
+    return element;
+}
+
+int TalvorenSeq::getNumPatterns(PatternType type)
+{
+    return type == patterntype::host ? numHostPatterns : numNativePatterns;
+}
+
+juce::String TalvorenSeq::getPatternName(int index, PatternType type)
+{
+    if (index < 0 || index >= getNumPatterns(type))
+        return {};
+    // The host asks for key names on its own thread while a bank may be loading.
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    return type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name;
+}
+
+void TalvorenSeq::setPatternName(int index, const juce::String& name, PatternType type)
+{
+    if (index < 0 || index >= getNumPatterns(type))
+        return;
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    (type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name) = name;
+}
+
+juce::String TalvorenSeq::getHostPatternName()
+{
+    return getPatternName(playingHostPattern, patterntype::host);
+}
+
+juce::String TalvorenSeq::getNativePatternName()
+{
+    return getPatternName(playingNativePattern, patterntype::native);
+}
+
+//==============================================================================
+void TalvorenSeq::startHostPattern(int pattern)
+{
+    hostPlaying = true;
+    if (pattern >= 0 && pattern < numHostPatterns)
+    {
+        playingHostPattern = pattern;
+        hostStep = 0;
+    }
+}
+
+void TalvorenSeq::advanceHostStep()
+{
+    const int pattern = playingHostPattern;
+    if (pattern < 0 || pattern >= numHostPatterns)
+        return;
+    // At or beyond the length: a pattern shortened under the step wraps too.
+    const int next = hostStep + 1;
+    hostStep = next >= hostPatterns[pattern].length ? 0 : next;
+}
+
+void TalvorenSeq::playHostStep(bool flamPass)
+{
+    playStep(playingHost(), hostStep, patterntype::host, flamPass);
+}
+
+void TalvorenSeq::startNativeSequence()
+{
+    nativePlaying = true;
+    nativeStep = 0;
+    playingPart = part1;
+    basicVariation = basicVariationMode.get() == basicVariationB ? variationB : variationA;
+    if (startPatternType.get() == fillInStart)
+    {
+        barCounter = introMark;
+        playingVariation = introFillInVariation.get();
+    }
+    else
+    {
+        barCounter = 0;
+        playingVariation = basicVariation.get();
+    }
+}
+
+bool TalvorenSeq::advanceNativeStep()
+{
+    const int next = nativeStep + 1;
+    if (next < playingNativePart().length)
+    {
+        nativeStep = next;
+        return false;
+    }
+
+    nativeStep = 0;
+    if (playingPart.get() == part1 && playingNativeVariation().part2.length > 0)
+    {
+        playingPart = part2;
+        return false;
+    }
+
+    // The pass has ended; every pass but the intro refreshes the basic variation.
+    const int counter = barCounter;
+    if (counter != introMark)
+    {
+        const int mode = basicVariationMode;
+        if (mode == basicVariationA)
+            basicVariation = variationA;
+        else if (mode == basicVariationB)
+            basicVariation = variationB;
+        else
+            basicVariation = basicVariation.get() == variationA ? variationB : variationA;
+    }
+    playingPart = part1;
+
+    bool fillIn = false;
+    const int bars = autoFillInBars;
+    if (bars == 0)
+    {
+        if (counter == introMark)
+            barCounter = 0;
+        fillIn = fillInRequested.get();
+        fillInRequested = false;
+    }
+    else
+    {
+        const int grown = counter + 1;
+        fillIn = grown == bars - 1;
+        barCounter = grown >= bars ? 0 : grown;
+    }
+
+    if (fillIn)
+    {
+        playingNativePattern = juce::jlimit(0, numNativePatterns - 1, introFillInPattern.get());
+        playingVariation = introFillInVariation.get();
+    }
+    else
+    {
+        playingNativePattern = juce::jlimit(0, numNativePatterns - 1, basicPattern.get());
+        playingVariation = basicVariation.get();
+    }
+    return true;
+}
+
+void TalvorenSeq::playNativeStep(bool flamPass)
+{
+    playStep(playingNativePart(), nativeStep, patterntype::native, flamPass);
+}
+
+void TalvorenSeq::playStep(const SimplePattern& pattern, int step, PatternType type, bool flamPass)
+{
+    // Taps deferred to this step are written first, so that they sound in it.
+    flushRecordedSteps(type);
+
+    const bool accentOn = (pattern.getStep(accentTrack, step) & stepstate::on) != 0
+                          && !isHiddenByRandomizer(&pattern, accentTrack, step);
+    if (accentOn)
+    {
+        const double level = owner->getBaseTriggerLevel() + owner->getAccentTrackLevel() * owner->getAccentLevel()
+                             + owner->getStepAccentLevel();
+        owner->triggerInstrument(accentTrack, static_cast<float>(level));
+    }
+
+    // The second pass only repeats the accent track: every voice sounds once per step.
+    if (flamPass)
+        return;
+
+    for (int i = 0; i < accentTrack; ++i)
+    {
+        const StepState state = pattern.getStep(i, step);
+        if ((state & stepstate::on) == 0 || isHiddenByRandomizer(&pattern, i, step))
+            continue;
+        owner->triggerAccented(i, (state & stepstate::accentBit) != 0, accentOn);
+    }
+}
+
+//==============================================================================
+void TalvorenSeq::saveNativePlayPosition()
+{
+    savedPlayPosition = { playingNativePattern, playingVariation, playingPart, nativePlaying };
+}
+
+bool TalvorenSeq::hasNativePlayPositionChanged()
+{
+    return savedPlayPosition.pattern != playingNativePattern.get()
+           || savedPlayPosition.variation != playingVariation.get() || savedPlayPosition.part != playingPart.get()
+           || savedPlayPosition.playing != nativePlaying.get();
+}
+
+bool TalvorenSeq::isStepBlinking(int step)
+{
+    if (nativePlaying.get())
+        return step == basicPattern.get() && playingNativePattern.get() != basicPattern.get();
+    return step == getStartPattern();
+}
+
+void TalvorenSeq::applyStartPattern()
+{
+    if (nativePlaying.get())
+        return;
+    playingNativePattern = juce::jlimit(0, numNativePatterns - 1, getStartPattern());
+    selectStartPatternForEditing();
+}
+
+//==============================================================================
+bool TalvorenSeq::isEditingPlayingHostPattern()
+{
+    return editedHostPattern.get() == playingHostPattern.get();
+}
+
+bool TalvorenSeq::isEditingPlayingNativePart()
+{
+    return editedNativePattern.get() == playingNativePattern.get() && editedVariation.get() == playingVariation.get()
+           && editedPart.get() == playingPart.get();
+}
+
+bool TalvorenSeq::followPlayingHostPattern()
+{
+    if (isEditingPlayingHostPattern())
+        return false;
+    editedHostPattern = juce::jlimit(0, numHostPatterns - 1, playingHostPattern.get());
+    return true;
+}
+
+bool TalvorenSeq::followPlayingNativePart()
+{
+    if (isEditingPlayingNativePart())
+        return false;
+    editedNativePattern = juce::jlimit(0, numNativePatterns - 1, playingNativePattern.get());
+    editedVariation = juce::jlimit(0, 1, playingVariation.get());
+    editedPart = juce::jlimit(0, 1, playingPart.get());
+    return true;
+}
+
+bool TalvorenSeq::selectStartPatternForEditing()
+{
+    const int pattern = juce::jlimit(0, numNativePatterns - 1, getStartPattern());
+    const int variation = basicVariationMode.get() == basicVariationB ? variationB : variationA;
+    if (editedNativePattern.get() == pattern && editedVariation.get() == variation && editedPart.get() == part1)
+        return false;
+    editedNativePattern = pattern;
+    editedVariation = variation;
+    editedPart = part1;
+    return true;
+}
+
+void TalvorenSeq::recordStep(int track, StepState state, PatternType type)
+{
+    SimplePattern* pattern = nullptr;
+    int step = 0;
+    if (type == patterntype::host)
+    {
+        pattern = &playingHost();
+        step = hostStep;
+    }
+    else if (type == patterntype::native)
+    {
+        pattern = &playingNativePart();
+        step = nativeStep;
+    }
+    if (pattern == nullptr || !SimplePattern::isTrack(track) || !SimplePattern::isStep(step))
+        return;
+
+    // The tapped state as it is: no accent-track rule here.
+    auto& s = pattern->steps[track][step];
+    s.on = static_cast<std::uint8_t>(state & stepstate::on);
+    s.accent = static_cast<std::uint8_t>((state & stepstate::accentBit) != 0 ? 1 : 0);
+}
