@@ -1,66 +1,12 @@
 // The module's one exported symbol: makes one plug-in instance for the host.
-#include "framework/BasePlugin.h"
+#include "drummachine/Talvoren.h"
 #include "framework/VstAbi.h"
-#include "framework/NumberText.h"
 #include "framework/VstAdapter.h"
-#include "framework/XmlHelpers.h"
+#include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/BasePluginEditor.h"
 
 namespace
 {
-// Stands in for the product processor until the drum machine exists: the
-// framework's processor with the product's identity, rendering silence; its
-// state is the host parameters' values.
-class StandInPlugin : public BasePlugin
-{
-public:
-    void prepareToPlay(double, int) override {}
-    void releaseResources() override {}
-    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
-    {
-        buffer.clear();
-        midi.clear();
-    }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return true; }
-    int getMaxNumOutputChannels() const override { return 24; }
-    juce::String getProductName() const override { return "Talvoren"; }
-    juce::String getProductPrefix() const override { return "TV"; }
-    int getNumHostParameters() const override { return 111; }
-
-    void initialise() override
-    {
-        buildHostParameterTable();
-        BasePlugin::initialise();
-    }
-
-    std::unique_ptr<juce::XmlElement> createPluginState() override
-    {
-        auto root = createPluginDocument("PluginState");
-        auto* values = root->createNewChildElement("ParametersState");
-        for (int id = 0; id < getNumHostParameters(); ++id)
-        {
-            if (parameterManager.getParameterById(id) == nullptr)
-                continue;
-            auto* param = values->createNewChildElement("param");
-            param->setAttribute("name", parameterManager.getNameOf(id));
-            param->setAttribute("value", numbertext::formatG9(parameterManager.getValueOf(id)));
-        }
-        return root;
-    }
-
-    void readPluginState(const juce::XmlElement& root) override
-    {
-        if (!isPluginStateDocument(root))
-            return;
-        for (auto* values : xml::getChildren(root, "ParametersState"))
-            for (auto* param : xml::getChildren(*values, "param"))
-                if (auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name")))
-                    parameterManager.setNormalisedValueOf(p->getId(),
-                                                          static_cast<float>(xml::getDoubleAttribute(*param, "value")));
-    }
-};
-
 const VstAdapter::Identity identity { vst::fourCharCode('T', 'L', 'V', '2'), (1 << 16) | (5 << 8) | 1,
                                       "Talvoren developers" };
 
@@ -79,7 +25,8 @@ vst::AEffect* createInstance(vst::audioMasterCallback host)
         try
         {
             registerBasePluginEditor();
-            processor = std::make_unique<StandInPlugin>();
+            registerTalvorenEditor();
+            processor = std::make_unique<Talvoren>();
             processor->prepareInstance();
             processor->initialise();
             processor->buildEditor();
