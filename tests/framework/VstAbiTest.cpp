@@ -305,7 +305,7 @@ TEST(VstAbi, EffectFlagsAndCategoriesMatchFst)
     EXPECT_SAME(effFlagsIsSynth);
     EXPECT_SAME(effFlagsNoSoundInStop);
     EXPECT_SAME(effFlagsCanDoubleReplacing);
-    // the four values that Part 1.101 names
+    // the four flags the descriptor carries
     EXPECT_EQ(vst::effFlagsHasEditor, 1);
     EXPECT_EQ(vst::effFlagsCanReplacing, 16);
     EXPECT_EQ(vst::effFlagsProgramChunks, 32);

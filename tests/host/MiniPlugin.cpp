@@ -3,7 +3,7 @@
 // on both outputs and is echoed to the host; each note also automates
 // parameter 0 inside a begin/end gesture; the bank chunk holds the parameter
 // values. A host version of 0 makes the entry answer null, as the product's
-// entry must (Part 1.101).
+// entry must.
 
 #include "framework/VstAbi.h"
 
