@@ -398,18 +398,22 @@ TEST(DrumMachineSeq, InitialisePatternsNamesAndLoadsTheChosenBanks)
     nativeFile.replaceWithText("<PatternBank type=\"nativePattern\"><Pattern application=\"Talvoren\" "
                                "name=\"Samba\" type=\"nativePattern\"/></PatternBank>");
     {
-        // The factory resources are not in the module: the numbered names stay.
+        // The factory host bank fills every host slot; the user's native
+        // bank of one pattern leaves the other numbered names.
         RecordingSeq seq(owner);
         seq.defaultNativePatterns = 2;
         seq.userDefinedNativePatternsFile = nativeFile.getFullPathName();
         seq.initialisePatterns();
-        EXPECT_EQ(seq.hostPatterns[0].name, "Pattern 1");
-        EXPECT_EQ(seq.hostPatterns[95].name, "Pattern 96");
+        EXPECT_NE(seq.hostPatterns[0].name, "Pattern 1");
+        EXPECT_NE(seq.hostPatterns[95].name, "Pattern 96");
         EXPECT_EQ(seq.otherPatterns[0].name, "Samba");
         EXPECT_EQ(seq.otherPatterns[15].name, "Pattern 16");
-        ASSERT_EQ(seq.reads.size(), 1u);
-        EXPECT_EQ(seq.reads[0].type, patterntype::native);
-        EXPECT_FALSE(seq.loadPatternBankResource("default.tvptrbH", patterntype::host));
+        ASSERT_EQ(seq.reads.size(), 97u);
+        EXPECT_EQ(seq.reads[0].type, patterntype::host);
+        EXPECT_EQ(seq.reads[95].index, 95);
+        EXPECT_EQ(seq.reads[96].type, patterntype::native);
+        EXPECT_TRUE(seq.loadPatternBankResource("default.tvptrbH", patterntype::host));
+        EXPECT_FALSE(seq.loadPatternBankResource("missing.tvptrbH", patterntype::host));
     }
     {
         RecordingSeq seq(owner);
@@ -460,6 +464,7 @@ TEST(DrumMachineSeq, BrokenUserBankFilesLeaveTheNamedEmptyPatterns)
         seq.readDMSeqRes(*parse("<DMSeqRes><HostPatterns default=\"userDefinedPatterns\" file=\"" + path
                                 + "\"/></DMSeqRes>"));
         ASSERT_EQ(seq.defaultHostPatterns, 2) << path;
+        seq.defaultNativePatterns = DrumMachineSeq::clearPatterns; // only the host bank is under test
         seq.initialisePatterns();
         EXPECT_TRUE(seq.reads.empty()) << path;
         EXPECT_EQ(seq.hostPatterns[0].name, "Pattern 1") << path;
