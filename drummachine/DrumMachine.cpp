@@ -45,6 +45,7 @@ DrumMachine::DrumMachine(int numPresetParameters, int numOtherHostParameters)
 
 DrumMachine::~DrumMachine()
 {
+    frontPanelUpdater.cancelPendingUpdate();
     sequencer.reset();
     core.reset();
 }
@@ -292,7 +293,7 @@ void DrumMachine::startNativeSequenceWithClock()
 void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
-    insideBlock = true;
+    blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto& seq = *sequencer;
     seq.saveNativePlayPosition();
 
@@ -519,7 +520,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         requestPatternStates();
 
     publishPlayState();
-    insideBlock = false;
+    blockThread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 void DrumMachine::renderPending()

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 // The drum machine's audio processor: one loop over each block in which MIDI
 // events, clock steps, second passes and taps land on their exact samples
@@ -379,10 +380,10 @@ private:
     int pendingSamples = 0;
     juce::MidiMessage eventHolder;
 
-    // The value the block last published in "Play State", and whether a block
-    // is running (its requests must not be carried out on its own thread).
+    // The value the block last published in "Play State", and the thread of
+    // the running block, on which the front panel is only ever requested.
     RelaxedAtomic<bool> publishedPlayState { false };
-    RelaxedAtomic<bool> insideBlock { false };
+    std::atomic<std::thread::id> blockThread {};
     std::atomic<int> frontPanelRequests { 0 };
     // Switching the internal sequencer closes the sounding echo notes; the
     // next block writes the note-offs and hands them to the host in either mode.

@@ -4,6 +4,8 @@
 // that publish them into the state parameters, and the editing operations
 // behind the step buttons, the selection and the clipboard.
 
+static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the block marks its thread without waiting");
+
 namespace
 {
 constexpr int numPanelSteps = 16;
@@ -31,7 +33,8 @@ void DrumMachine::requestPatternStates()
 
 bool DrumMachine::mayPublishNow() const
 {
-    return !insideBlock.get() && juce::MessageManager::existsAndIsCurrentThread();
+    return blockThread.load(std::memory_order_relaxed) != std::this_thread::get_id()
+           && juce::MessageManager::existsAndIsCurrentThread();
 }
 
 void DrumMachine::handleFrontPanelRequests()
