@@ -188,7 +188,7 @@ void DrumMachine::parameterChanged(Parameter* p)
         {
             sequencer->setEditedPatternName(p->getText());
             updatePatternNameState();
-            updateHostDisplay();
+            requestHostDisplayUpdate();
         }
         return;
     }
@@ -1088,23 +1088,18 @@ void DrumMachine::readPluginState(const juce::XmlElement& element)
     BasePluginOldStyle::readPluginState(element);
     if (!isPluginStateDocument(element))
         return;
-    {
-        const juce::ScopedLock block(getCallbackLock());
-        for (auto* child : element.getChildIterator())
-        {
-            if (xml::tagIs(*child, "AudioOutputSettings"))
-                readAudioOutputSettings(*child);
-            else if (isDrumMapElement(*child))
-                readDrumMap(*child);
-            else if (DrumMachineSeq::isPatternsStateElement(*child))
-                sequencer->readPatternsState(*child);
-        }
-    }
-    // The modes are single words the block reads at its start; their updaters
-    // publish texts and tell the host, which must not happen under the lock.
+    const juce::ScopedLock block(getCallbackLock());
     for (auto* child : element.getChildIterator())
-        if (isInternalSequencerElement(*child))
+    {
+        if (xml::tagIs(*child, "AudioOutputSettings"))
+            readAudioOutputSettings(*child);
+        else if (isDrumMapElement(*child))
+            readDrumMap(*child);
+        else if (isInternalSequencerElement(*child))
             readInternalSequencerState(*child);
+        else if (DrumMachineSeq::isPatternsStateElement(*child))
+            sequencer->readPatternsState(*child);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createPluginState()
@@ -1245,6 +1240,8 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createInternalSequencerState()
 void DrumMachine::readResourcesSettings(const juce::XmlElement& element)
 {
     BasePluginOldStyle::readResourcesSettings(element);
+    if (!isResourcesSettingsElement(element))
+        return;
     for (auto* child : element.getChildIterator())
     {
         if (sequencer != nullptr && DrumMachineSeq::isDMSeqResElement(*child))

@@ -158,6 +158,8 @@ public:
 
     // Any thread: the updaters run on the message thread at its next poll.
     void requestPatternStates();
+    // The host re-reads the key names; told from the message thread.
+    void requestHostDisplayUpdate();
 
     // Front-panel editing of the sequencer's edited pattern.
     void selectInstrument(int track);
@@ -344,7 +346,8 @@ private:
     {
         stepStatesRequest = 1,
         patternStatesRequest = 2,
-        playStateRequest = 4
+        playStateRequest = 4,
+        hostDisplayRequest = 8
     };
 
     void raiseFrontPanelRequest(int request) noexcept;

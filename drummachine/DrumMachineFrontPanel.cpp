@@ -31,6 +31,13 @@ void DrumMachine::requestPatternStates()
     raiseFrontPanelRequest(patternStatesRequest);
 }
 
+void DrumMachine::requestHostDisplayUpdate()
+{
+    // Mode switches also come from state restores, which run under the
+    // callback lock on any thread; the host is called from the message thread.
+    raiseFrontPanelRequest(hostDisplayRequest);
+}
+
 bool DrumMachine::mayPublishNow() const
 {
     return blockThread.load(std::memory_order_relaxed) != std::this_thread::get_id()
@@ -40,6 +47,8 @@ bool DrumMachine::mayPublishNow() const
 void DrumMachine::handleFrontPanelRequests()
 {
     const int requests = frontPanelRequests.exchange(0, std::memory_order_acq_rel);
+    if ((requests & hostDisplayRequest) != 0)
+        updateHostDisplay();
     if ((requests & playStateRequest) != 0)
         setState(nativeModeReadyStateId, isNativeReady());
     if ((requests & patternStatesRequest) != 0)
@@ -211,7 +220,7 @@ int DrumMachine::getPlayingStep()
 void DrumMachine::updateInternalSequencerState()
 {
     setState(internalSequencerStateId, internalSequencerOn.get());
-    updateHostDisplay();
+    requestHostDisplayUpdate();
     updateInternalSyncState();
     updateHostModeState();
     updateNoteOffState();
@@ -232,7 +241,7 @@ void DrumMachine::updateInternalSyncState()
 void DrumMachine::updateHostModeState()
 {
     setState(hostModeStateId, internalSequencerOn.get() && hostModeOn.get());
-    updateHostDisplay();
+    requestHostDisplayUpdate();
     updateWriteModeState();
     updatePatternNameState();
     updatePatternNumberState();

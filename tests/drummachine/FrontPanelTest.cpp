@@ -361,6 +361,42 @@ TEST_F(FrontPanelTest, ALoadEndsTheShownRandomizationAndTakesAFreshBackup)
     }
 }
 
+TEST_F(FrontPanelTest, ARestoreAppliesTheModesAndEndsTheShownRandomization)
+{
+    dm.setHostMode(true); // an edit mode with pattern write mode off
+    event(toggleAutoFollow);
+    event(toggleLengthMode); // length mode hides auto follow from the chunk
+    juce::MemoryBlock chunk;
+    dm.getStateInformation(chunk);
+    const auto state = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getChildElement(0)->getTagName(), "InternalSequencer");
+    EXPECT_EQ(state->getChildElement(1)->getTagName(), "AudioOutputSettings");
+    EXPECT_EQ(state->getChildElement(2)->getTagName(), "PatternsState");
+
+    TestDrumMachine other;
+    other.start();
+    other.handleEvent(togglePatternWriteMode);
+    other.seq().pattern().setStep(Cymbal, 0, stepstate::on);
+    other.handleEvent(toggleRandomizer);
+    other.handleEvent(next);
+    ASSERT_TRUE(other.isRandomizerFilled());
+    other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_TRUE(other.hostModeOn.get());
+    EXPECT_TRUE(other.patternWriteModeOn.get());
+    EXPECT_FALSE(other.autoFollowOn.get());
+    EXPECT_TRUE(other.parameterManager.getBoolValueOf(3002));
+    EXPECT_FALSE(other.getSequencer()->randomized.get());
+    EXPECT_FALSE(other.parameterManager.getBoolValueOf(3009));
+
+    // the randomizer now works on, and restores, the restored pattern
+    other.handleEvent(next);
+    other.handleEvent(undo);
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ(other.seq().pattern().getStep(Cymbal, s), 0) << s;
+    testsupport::pumpMessages();
+}
+
 TEST_F(FrontPanelTest, PasteOneTrackIntoTheSelectionOrSeveralIntoThemselves)
 {
     editNativePatterns();
