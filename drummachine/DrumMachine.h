@@ -358,11 +358,11 @@ private:
     void closeEchoNotes() noexcept;
     void selectTrackFromPanel(int track);
     void endRandomizationStep();
-    void endRandomizationBeforeLoad();
     void addStateParameters();
     void addFrontPanelEvents();
     bool handleInstrumentEvent(int eventId);
     bool handleSequencerEvent(int eventId);
+
     void renderSample();
     void renderPending();
     void addToOutput(int output, float value, int numChannels);
