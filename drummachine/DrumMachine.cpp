@@ -1,10 +1,16 @@
 #include "drummachine/DrumMachine.h"
 
+#include "framework/BoolParameter.h"
 #include "framework/DocumentFiles.h"
+#include "framework/FloatParameter.h"
+#include "framework/IntParameter.h"
 #include "framework/NumberText.h"
 #include "framework/Resources.h"
 #include "framework/StateElements.h"
+#include "framework/StringParameter.h"
 #include "framework/XmlHelpers.h"
+
+#include <cmath>
 
 const juce::String DrumMachine::hostClockName = "hostClock";
 const juce::String DrumMachine::nativeClockName = "nativeClock";
@@ -16,7 +22,6 @@ constexpr int firstSoloId = 76;
 constexpr int firstRandThresholdId = 93;
 constexpr int firstOutputNumberId = 111;
 constexpr int accentLevelId = 17;
-constexpr int playStateId = 3004;
 constexpr int allNotesOffController = 123;
 constexpr int firstHostPatternKey = 12;
 constexpr int lastHostPatternKey = 107;
@@ -40,13 +45,69 @@ DrumMachine::DrumMachine(int numPresetParameters, int numOtherHostParameters)
 
 DrumMachine::~DrumMachine()
 {
+    frontPanelUpdater.cancelPendingUpdate();
     sequencer.reset();
     core.reset();
 }
 
 //==============================================================================
+void DrumMachine::addStateParameters()
+{
+    auto add = [this](Parameter* p) {
+        p->setAutomatable(false);
+        parameterManager.addParameter(p);
+    };
+    auto addBool = [&add](int id, const juce::String& name) {
+        add(new BoolParameter(id, name, BoolParameter::trueFalse));
+    };
+    auto stepName = [](int s, const char* suffix) {
+        return "Step " + juce::String(s + 1).paddedLeft('0', 2) + suffix;
+    };
+
+    addBool(internalSequencerStateId, "Internal Sequencer State");
+    addBool(internalSyncStateId, "Internal Sync State");
+    addBool(hostModeStateId, "Host Mode State");
+    addBool(noteOffStateId, "Note Off State");
+    addBool(playStateId, "Play State");
+    addBool(writeModeStateId, "Write Mode State");
+    addBool(writeModeActivityId, "Write Mode Activity");
+    addBool(autoFollowStateId, "Auto Follow State");
+    addBool(randomizerStateId, "Randomizer State");
+    addBool(randomizerFilledId, "Randomizer Active And Filled");
+    addBool(randomizerNotFilledId, "Randomizer Active But Not Filled");
+    addBool(lengthModeStateId, "Length Mode State");
+    addBool(tapModeStateId, "Tap Mode State");
+    addBool(flamModeStateId, "Flam Mode State");
+    addBool(nativeModeReadyStateId, "Native Mode Ready State");
+    add(new IntParameter(instrumentSelectionId, "Instrument Selection", 0, numInstruments, 0));
+    add(new IntParameter(instrumentSelectionAccentFirstId, "Instrument Selection With Accent First", 0,
+                         numInstruments, 0));
+    addBool(clipboardTracksStateId, "Clipboard Tracks State");
+    addBool(clipboardPatternStateId, "Clipboard Pattern State");
+    addBool(scale6StateId, "Pattern Scale 6 SPB State");
+    addBool(scale3StateId, "Pattern Scale 3 SPB State");
+    addBool(scale8StateId, "Pattern Scale 8 SPB State");
+    addBool(scale4StateId, "Pattern Scale 4 SPB State");
+    add(new IntParameter(patternNumberId, "Pattern Number", 0, 127, 0));
+    add(new StringParameter(patternNameId, "Pattern Name", {}));
+    addBool(patternNameEditionStateId, "Pattern Name Edition State");
+    addBool(patternTempoStateId, "Pattern Tempo State");
+    add(new FloatParameter(patternTempoId, "Pattern Tempo", 30.0f, 300.0f, 120.0f));
+    add(new FloatParameter(patternShuffleId, "Pattern Shuffle", 0.0f, 0.8f, 0.0f));
+    add(new FloatParameter(patternFlamId, "Pattern Flam", 0.121f, 0.383f, 0.121f));
+    for (int s = 0; s < 16; ++s)
+        addBool(firstStepLengthStateId + s, stepName(s, " Length State"));
+    for (int s = 0; s < 16; ++s)
+        add(new FloatParameter(firstStepStateId + s, stepName(s, " State"), 0.0f, 1.0f, 0.0f));
+    for (int s = 0; s < 16; ++s)
+        addBool(firstStepBlinkingId + s, stepName(s, " Blinking"));
+}
+
 void DrumMachine::initialise()
 {
+    addStateParameters();
+    addFrontPanelEvents();
+
     core.reset(createCore());
     if (core == nullptr)
         core = std::make_unique<DrumMachineCore>(this);
@@ -56,15 +117,15 @@ void DrumMachine::initialise()
 
     resetOutputAssignments();
     resetDefaultOutputAssignments();
+    selectInstrument(BassDrum);
+    updatePatternNumberState();
 
     BasePluginOldStyle::initialise();
 
-    internalSequencerOn = defaultInternalSequencerOn.get();
-    updateInternalSequencerState();
+    setInternalSequencerOn(defaultInternalSequencerOn.get());
     internalSyncOn = defaultInternalSyncOn.get();
     updateInternalSyncState();
-    hostModeOn = defaultHostModeOn.get();
-    updateHostModeState();
+    setHostMode(defaultHostModeOn.get());
     noteOffModeOn = defaultNoteOffModeOn.get();
     updateNoteOffState();
 
@@ -104,12 +165,81 @@ void DrumMachine::parameterChanged(Parameter* p)
     {
         if (sequencer != nullptr)
             sequencer->randomThreshold[static_cast<size_t>(id - firstRandThresholdId)] = p->getNormalisedValue();
-        updateStepStates();
+        // MIDI learn sets thresholds inside the block, the host on its own threads.
+        if (mayPublishNow())
+            updateStepStates();
+        else
+            requestStepStates();
     }
     else if (id >= firstOutputNumberId && id < firstOutputNumberId + numInstruments)
         outputNumbers[static_cast<size_t>(id - firstOutputNumberId)] = p->getIntValue();
+    else if (id == instrumentSelectionId || id == instrumentSelectionAccentFirstId)
+    {
+        int track = p->getIntValue();
+        if (id == instrumentSelectionAccentFirstId)
+            track = track == 0 ? Accent : track - 1;
+        if (track >= 0 && track < numTracks)
+            selectTrackFromPanel(track);
+        return;
+    }
+    else if (id == patternNameId)
+    {
+        if (isEditMode())
+        {
+            sequencer->setEditedPatternName(p->getText());
+            updatePatternNameState();
+            requestHostDisplayUpdate();
+        }
+        return;
+    }
+    else if (id == patternTempoId)
+    {
+        if (isEditMode() && internalSyncOn.get())
+        {
+            sequencer->setEditedPatternTempo(static_cast<double>(p->getValue()));
+            updateTempoState();
+        }
+        return;
+    }
+    else if (id == patternShuffleId)
+    {
+        if (isEditMode())
+        {
+            sequencer->setEditedPatternShuffle(static_cast<double>(p->getValue()));
+            parameterManager.setValueOf(patternShuffleId, static_cast<float>(sequencer->getEditedPatternShuffle()));
+        }
+        return;
+    }
+    else if (id == patternFlamId)
+    {
+        if (isEditMode())
+        {
+            sequencer->setEditedPatternFlam(static_cast<double>(p->getValue()));
+            parameterManager.setValueOf(patternFlamId, static_cast<float>(sequencer->getEditedPatternFlam()));
+        }
+        return;
+    }
 
     BasePluginOldStyle::parameterChanged(p);
+}
+
+juce::String DrumMachine::getParameterTextById(int id)
+{
+    const auto percent = [this](int parameterId) {
+        const double value = static_cast<double>(parameterManager.getNormalisedValueOf(parameterId)) * 100.0;
+        return juce::String(static_cast<long long>(std::round(value))) + "%";
+    };
+    if (id >= 0 && id <= 58)
+        return numbertext::formatFixed(static_cast<double>(parameterManager.getNormalisedValueOf(id)), 3);
+    if (id >= firstMuteId && id <= 92)
+        return parameterManager.getBoolValueOf(id) ? "On" : "Off";
+    if ((id >= firstRandThresholdId && id <= 110) || id == patternShuffleId || id == patternFlamId)
+        return percent(id);
+    if (id >= firstOutputNumberId && id <= 127)
+        return BasePluginOldStyle::getParameterTextById(id);
+    if (id == patternTempoId)
+        return numbertext::formatFixed(static_cast<double>(parameterManager.getValueOf(id)), 1);
+    return {};
 }
 
 //==============================================================================
@@ -163,6 +293,7 @@ void DrumMachine::startNativeSequenceWithClock()
 void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto& seq = *sequencer;
     seq.saveNativePlayPosition();
 
@@ -176,7 +307,6 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     const bool randomizer = randomizerOn.get();
     const bool tapMode = tapModeOn.get();
     const int detection = hostPlayDetection.get();
-    const bool nativeWasRunning = nativeClock.isRunning();
 
     if (auto* head = getPlayHead())
     {
@@ -253,6 +383,13 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     midiOutput.clear();
     midiOutputPosition = 0;
     pendingSamples = 0;
+    int numSwitchNoteOffs = 0;
+    if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel))
+    {
+        for (int i = 0; i < numInstruments; ++i)
+            sendNoteOffEcho(i);
+        numSwitchNoteOffs = midiOutput.getNumEvents();
+    }
 
     if (hostClock.isRunning())
     {
@@ -287,7 +424,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             handleMidiMessage(eventHolder);
         }
 
-        const bool tapPending = seq.recordPending.load();
+        const bool tapPending = seq.recordPending.load(std::memory_order_acquire);
         if (tapPending)
             (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
 
@@ -334,7 +471,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
                 nativeAuxClock.stop();
         }
 
-        if (seq.recordPending.load())
+        if (tapPending)
         {
             renderPending();
             applyPendingTaps();
@@ -365,17 +502,25 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             followed = seq.followPlayingNativePart();
 
         if (followed)
-            updatePatternStates();
+            requestPatternStates();
+    }
+    else if (numSwitchNoteOffs > 0)
+    {
+        // They lead the echo buffer: written first, all at sample 0.
+        int n = 0;
+        for (const auto meta : midiOutput)
+        {
+            if (n++ == numSwitchNoteOffs)
+                break;
+            midi.addEvent(meta.data, meta.numBytes, meta.samplePosition);
+        }
     }
 
     if (!followed && seq.hasNativePlayPositionChanged())
-        updatePatternStates();
+        requestPatternStates();
 
-    if (nativeClock.isRunning() != nativeWasRunning)
-    {
-        parameterManager.setBoolValueOf(playStateId, nativeClock.isRunning());
-        updateStepStates();
-    }
+    publishPlayState();
+    blockThread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 void DrumMachine::renderPending()
@@ -517,7 +662,7 @@ void DrumMachine::applyPendingTaps()
             seq.recordedSteps[static_cast<size_t>(t)] = 0;
     }
     if (anyTapped)
-        updateStepStates();
+        requestStepStates();
 }
 
 //==============================================================================
@@ -950,6 +1095,8 @@ void DrumMachine::readPluginState(const juce::XmlElement& element)
             readAudioOutputSettings(*child);
         else if (isDrumMapElement(*child))
             readDrumMap(*child);
+        else if (isInternalSequencerElement(*child))
+            readInternalSequencerState(*child);
         else if (DrumMachineSeq::isPatternsStateElement(*child))
             sequencer->readPatternsState(*child);
     }
@@ -960,8 +1107,9 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createPluginState()
     auto root = BasePluginOldStyle::createPluginState();
     if (root == nullptr)
         root = createPluginDocument("PluginState");
-    root->insertChildElement(createAudioOutputSettings().release(), 0);
-    root->insertChildElement(sequencer->createPatternsState().release(), 1);
+    root->insertChildElement(createInternalSequencerState().release(), 0);
+    root->insertChildElement(createAudioOutputSettings().release(), 1);
+    root->insertChildElement(sequencer->createPatternsState().release(), 2);
     root->addChildElement(createDrumMapXml().release());
     return root;
 }
@@ -972,8 +1120,12 @@ void DrumMachine::readUserSettings(const juce::XmlElement& element)
     if (!isUserSettingsDocument(element))
         return;
     for (auto* child : element.getChildIterator())
+    {
         if (xml::tagIs(*child, "AudioOutputSettings"))
             readDefaultAudioOutputSettings(*child);
+        else if (isInternalSequencerElement(*child))
+            readInternalSequencerDefaults(*child);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createUserSettings()
@@ -982,12 +1134,114 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createUserSettings()
     if (root == nullptr)
         root = createPluginDocument("UserSettings");
     root->addChildElement(createDefaultAudioOutputSettings().release());
+    root->addChildElement(createInternalSequencerDefaults().release());
     return root;
+}
+
+bool DrumMachine::isInternalSequencerElement(const juce::XmlElement& element) const
+{
+    return xml::tagIs(element, "InternalSequencer");
+}
+
+namespace
+{
+const char* const detectionNames[] = { "byTransportChange", "byLowestCNoteOn" };
+} // namespace
+
+void DrumMachine::readInternalSequencerDefaults(const juce::XmlElement& element)
+{
+    if (!isInternalSequencerElement(element))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        if (xml::tagIs(*child, "IntSeq"))
+            defaultInternalSequencerOn = isStateOn(*child);
+        else if (xml::tagIs(*child, "IntSync"))
+            defaultInternalSyncOn = isStateOn(*child);
+        else if (xml::tagIs(*child, "HostMode"))
+            defaultHostModeOn = isStateOn(*child);
+        else if (xml::tagIs(*child, "NoteOff"))
+            defaultNoteOffModeOn = isStateOn(*child);
+        else if (xml::tagIs(*child, "HostPlayDetection"))
+        {
+            const auto type = xml::getAttribute(*child, "type");
+            if (type == detectionNames[byTransportChange])
+                hostPlayDetection = byTransportChange;
+            else if (type == detectionNames[byLowestCNoteOn])
+                hostPlayDetection = byLowestCNoteOn;
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createInternalSequencerDefaults() const
+{
+    auto element = std::make_unique<juce::XmlElement>("InternalSequencer");
+    element->addChildElement(createStateElement("IntSeq", defaultInternalSequencerOn.get()).release());
+    element->addChildElement(createStateElement("IntSync", defaultInternalSyncOn.get()).release());
+    element->addChildElement(createStateElement("HostMode", defaultHostModeOn.get()).release());
+    element->addChildElement(createStateElement("NoteOff", defaultNoteOffModeOn.get()).release());
+    auto* detection = element->createNewChildElement("HostPlayDetection");
+    const int mode = hostPlayDetection.get();
+    if (mode == byTransportChange || mode == byLowestCNoteOn)
+        detection->setAttribute("type", detectionNames[mode]);
+    return element;
+}
+
+void DrumMachine::readInternalSequencerState(const juce::XmlElement& element)
+{
+    if (!isInternalSequencerElement(element))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        const bool on = isStateOn(*child);
+        if (xml::tagIs(*child, "IntSeq"))
+            setInternalSequencerOn(on);
+        else if (xml::tagIs(*child, "IntSync"))
+        {
+            internalSyncOn = on;
+            updateInternalSyncState();
+        }
+        else if (xml::tagIs(*child, "HostMode"))
+            setHostMode(on);
+        else if (xml::tagIs(*child, "NoteOff"))
+        {
+            noteOffModeOn = on;
+            updateNoteOffState();
+        }
+        else if (xml::tagIs(*child, "PattWriteMode"))
+        {
+            patternWriteModeOn = on;
+            updateWriteModeState();
+        }
+        else if (xml::tagIs(*child, "AutoFollow"))
+        {
+            autoFollowOn = on;
+            updateAutoFollowState();
+        }
+        else if (DrumMachineSeq::isDMSeqEditionStateElement(*child))
+            sequencer->readEditionState(*child);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DrumMachine::createInternalSequencerState()
+{
+    auto element = std::make_unique<juce::XmlElement>("InternalSequencer");
+    element->addChildElement(createStateElement("IntSeq", internalSequencerOn.get()).release());
+    element->addChildElement(createStateElement("IntSync", internalSyncOn.get()).release());
+    element->addChildElement(createStateElement("HostMode", hostModeOn.get()).release());
+    element->addChildElement(createStateElement("NoteOff", noteOffModeOn.get()).release());
+    element->addChildElement(createStateElement("PattWriteMode", isEditMode()).release());
+    element->addChildElement(createStateElement("AutoFollow", isAutoFollowActive()).release());
+    if (auto edition = sequencer->createEditionState())
+        element->addChildElement(edition.release());
+    return element;
 }
 
 void DrumMachine::readResourcesSettings(const juce::XmlElement& element)
 {
     BasePluginOldStyle::readResourcesSettings(element);
+    if (!isResourcesSettingsElement(element))
+        return;
     for (auto* child : element.getChildIterator())
     {
         if (sequencer != nullptr && DrumMachineSeq::isDMSeqResElement(*child))

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 // The drum machine's audio processor: one loop over each block in which MIDI
 // events, clock steps, second passes and taps land on their exact samples
@@ -67,9 +68,11 @@ public:
     bool isOutputChannelStereoPair(int channel) const override;
     juce::String getMidiKeyName(int key) const override;
 
-    // Start-up and the parameter listener
+    // Start-up, the parameter listener, parameter texts and front-panel events
     void initialise() override;
     void parameterChanged(Parameter* p) override;
+    juce::String getParameterTextById(int id) override;
+    void handleEvent(int eventId) override;
 
     // Documents
     void readPluginState(const juce::XmlElement& element) override;
@@ -78,6 +81,11 @@ public:
     std::unique_ptr<juce::XmlElement> createUserSettings() override;
     void readResourcesSettings(const juce::XmlElement& element) override;
     std::unique_ptr<juce::XmlElement> createResourcesSettings() override;
+    bool isInternalSequencerElement(const juce::XmlElement& element) const;
+    void readInternalSequencerDefaults(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createInternalSequencerDefaults() const;
+    void readInternalSequencerState(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createInternalSequencerState();
 
     //==========================================================================
     // Operations this class adds, in this order.
@@ -89,18 +97,23 @@ public:
     double getBaseTriggerLevel() const override { return 0.0; }
     double getStepAccentLevel() const override { return 0.0; }
     double getAccentTrackLevel() const override { return 0.0; }
-    virtual void updateInternalSequencerState() {}
-    virtual void updateInternalSyncState() {}
-    virtual void updateHostModeState() {}
-    virtual void updateNoteOffState() {}
-    virtual void updateWriteModeState() {}
-    virtual void updateAutoFollowState() {}
-    virtual void updateLengthModeState() {}
-    void updateStepStates() override {}
-    virtual void updatePatternStates() {}
+    // The front panel's updaters publish the modes and the shown pattern into
+    // the state parameters. They run on the message thread or on the thread
+    // that restores a state, never inside a block: the block asks for
+    // updateStepStates and updatePatternStates through requestStepStates and
+    // requestPatternStates, which a message-thread poll carries out.
+    virtual void updateInternalSequencerState();
+    virtual void updateInternalSyncState();
+    virtual void updateHostModeState();
+    virtual void updateNoteOffState();
+    virtual void updateWriteModeState();
+    virtual void updateAutoFollowState();
+    virtual void updateLengthModeState();
+    void updateStepStates() override;
+    virtual void updatePatternStates();
     virtual void stepStatesHook1() {}
     virtual void stepStatesHook2() {}
-    virtual void updateStepBlinkingStates() {}
+    virtual void updateStepBlinkingStates();
 
     //==========================================================================
     // SequencerOwner
@@ -109,6 +122,98 @@ public:
     bool isHostModeOn() const override { return hostModeOn.get(); }
     juce::CriticalSection& getProcessingLock() override { return const_cast<juce::CriticalSection&>(getCallbackLock()); }
     double getAccentLevel() const override { return accentLevel.get(); }
+    void requestStepStates() override;
+    void randomizationEnded() override;
+
+    //==========================================================================
+    // Front-panel modes. The switches and the terms built on the mode fields.
+    void setInternalSequencerOn(bool on);
+    void setHostMode(bool on);
+    void setRandomizerOn(bool on);
+    void setTapModeOn(bool on);
+    void toggleFlamMode();
+    int getPlayingStep();
+
+    bool isEditMode() const;
+    bool isNativePlayMode() const;
+    bool isNativeReady() const;
+    bool isAutoFollowActive() const;
+    bool isRandomizerActive() const;
+    bool isRandomizerFilled() const;
+    bool isLengthModeActive() const;
+    bool isFlamModeActive() const;
+
+    void updateTapModeState();
+    void updateRandomizerStates();
+    void updateRandomizerFillStates();
+    void updateRandomizerTrackStates();
+    void updateRandomizerSelectionStates();
+    void updateSelectionState(int track);
+    void updateSelectionStates();
+    void updatePatternNumberState();
+    void updatePatternNameState();
+    void updateStepLengthStates();
+    void updateTempoState();
+    void updateScaleStates();
+
+    // Any thread: the updaters run on the message thread at its next poll.
+    void requestPatternStates();
+    // The host re-reads the key names; told from the message thread.
+    void requestHostDisplayUpdate();
+
+    // Front-panel editing of the sequencer's edited pattern.
+    void selectInstrument(int track);
+    void nextRandomization();
+    void previousRandomization();
+    void restartRandomizer();
+    void copySelectedTracks();
+    void pasteTracks();
+    void clearClipboard();
+    void pressStep(int step);
+    void tap();
+    void tapAccented();
+    void tapFlam();
+
+    // Ids of the state parameters and of the front-panel parameters of the definitions.
+    enum StateParameterId
+    {
+        internalSequencerStateId = 3000,
+        internalSyncStateId = 3001,
+        hostModeStateId = 3002,
+        noteOffStateId = 3003,
+        playStateId = 3004,
+        writeModeStateId = 3005,
+        writeModeActivityId = 3006,
+        autoFollowStateId = 3007,
+        randomizerStateId = 3008,
+        randomizerFilledId = 3009,
+        randomizerNotFilledId = 3010,
+        lengthModeStateId = 3011,
+        tapModeStateId = 3012,
+        flamModeStateId = 3013,
+        nativeModeReadyStateId = 3014,
+        instrumentSelectionId = 3015,
+        instrumentSelectionAccentFirstId = 3016,
+        clipboardTracksStateId = 3017,
+        clipboardPatternStateId = 3018,
+        scale6StateId = 3019,
+        scale3StateId = 3020,
+        scale8StateId = 3021,
+        scale4StateId = 3022,
+        patternNumberId = 3023,
+        patternNameId = 3024,
+        patternNameEditionStateId = 3025,
+        patternTempoStateId = 3026,
+        patternTempoId = 3027,
+        patternShuffleId = 3028,
+        patternFlamId = 3029,
+        firstStepLengthStateId = 3030,
+        firstStepStateId = 3046,
+        firstStepBlinkingId = 3078,
+        firstRandStateId = 146,
+        firstSelectionId = 164,
+        firstRandSelectionId = 182
+    };
 
     //==========================================================================
     // Triggering, mute, solo and echo
@@ -203,6 +308,12 @@ public:
     RelaxedAtomic<bool> tapModeOn { false };
     RelaxedAtomic<bool> flamModeOn { false };
 
+    std::array<bool, ::numTracks> selectedTracks {};
+    bool tracksInClipboard = false;
+    bool patternInClipboard = false;
+    std::array<bool, ::numTracks> clipboardTracks {};
+    int numClipboardTracks = 0;
+
     RelaxedAtomic<int> transportState { noRequest };
     RelaxedAtomic<int> transportRequest { noRequest };
 
@@ -220,6 +331,38 @@ protected:
     std::unique_ptr<DrumMachineSeq> sequencer;
 
 private:
+    // Carries the block's requests for the front panel to the message thread.
+    class FrontPanelUpdater : public PolledAsyncUpdater
+    {
+    public:
+        explicit FrontPanelUpdater(DrumMachine& owner) : drumMachine(owner) {}
+        void handleAsyncUpdate() override { drumMachine.handleFrontPanelRequests(); }
+
+    private:
+        DrumMachine& drumMachine;
+    };
+
+    enum FrontPanelRequest
+    {
+        stepStatesRequest = 1,
+        patternStatesRequest = 2,
+        playStateRequest = 4,
+        hostDisplayRequest = 8
+    };
+
+    void raiseFrontPanelRequest(int request) noexcept;
+    void handleFrontPanelRequests();
+    bool mayPublishNow() const;
+    void publishPlayState();
+    void setState(int id, bool on);
+    void closeEchoNotes() noexcept;
+    void selectTrackFromPanel(int track);
+    void endRandomizationStep();
+    void addStateParameters();
+    void addFrontPanelEvents();
+    bool handleInstrumentEvent(int eventId);
+    bool handleSequencerEvent(int eventId);
+
     void renderSample();
     void renderPending();
     void addToOutput(int output, float value, int numChannels);
@@ -239,6 +382,16 @@ private:
     int midiOutputPosition = 0;
     int pendingSamples = 0;
     juce::MidiMessage eventHolder;
+
+    // The value the block last published in "Play State", and the thread of
+    // the running block, on which the front panel is only ever requested.
+    RelaxedAtomic<bool> publishedPlayState { false };
+    std::atomic<std::thread::id> blockThread {};
+    std::atomic<int> frontPanelRequests { 0 };
+    // Switching the internal sequencer closes the sounding echo notes; the
+    // next block writes the note-offs and hands them to the host in either mode.
+    std::atomic<bool> echoNotesOffRequested { false };
+    FrontPanelUpdater frontPanelUpdater { *this };
 
     JUCE_DECLARE_NON_COPYABLE(DrumMachine)
 };

@@ -169,11 +169,35 @@ juce::String DrumMachineSeq::getPatternBankFileWildcard()
 }
 
 //==============================================================================
+bool DrumMachineSeq::endRandomizationBeforeLoad()
+{
+    if (!randomized.get())
+        return false;
+    undoRandomization();
+    return true;
+}
+
+void DrumMachineSeq::backUpAfterLoad(bool randomizationEnded)
+{
+    // The randomizer's backup must be of what the load left in its target.
+    if (auto* target = randomizerTarget.get())
+        backupPattern(target);
+    if (randomizationEnded)
+        owner->randomizationEnded();
+}
+
 void DrumMachineSeq::readPatternBank(const juce::XmlElement& element, PatternType type)
 {
     if (!isPatternBankDocument(element, type))
         return;
 
+    const bool ended = endRandomizationBeforeLoad();
+    readPatternBankEntries(element, type);
+    backUpAfterLoad(ended);
+}
+
+void DrumMachineSeq::readPatternBankEntries(const juce::XmlElement& element, PatternType type)
+{
     const juce::ScopedLock sl(owner->getProcessingLock());
     const int numPatterns = getNumPatterns(type);
     int index = 0;
@@ -221,25 +245,29 @@ void DrumMachineSeq::readPatternsState(const juce::XmlElement& element)
     if (!isPatternsStateElement(element))
         return;
 
-    // One section for all banks, so a block sees either the old or the new set.
-    const juce::ScopedLock sl(owner->getProcessingLock());
-    const bool hostMode = supportsHostMode();
-    for (auto* child : element.getChildIterator())
+    const bool ended = endRandomizationBeforeLoad();
     {
-        if (child->isTextElement())
-            continue;
-        if (hostMode)
+        // One section for all banks, so a block sees either the old or the new set.
+        const juce::ScopedLock sl(owner->getProcessingLock());
+        const bool hostMode = supportsHostMode();
+        for (auto* child : element.getChildIterator())
         {
-            if (isPatternBankDocument(*child, patterntype::host))
-                readPatternBank(*child, patterntype::host);
-            else if (isPatternBankDocument(*child, patterntype::native))
-                readPatternBank(*child, patterntype::native);
-        }
-        else if (isPatternBankDocument(*child, patterntype::generic))
-        {
-            readPatternBank(*child, patterntype::generic);
+            if (child->isTextElement())
+                continue;
+            if (hostMode)
+            {
+                if (isPatternBankDocument(*child, patterntype::host))
+                    readPatternBankEntries(*child, patterntype::host);
+                else if (isPatternBankDocument(*child, patterntype::native))
+                    readPatternBankEntries(*child, patterntype::native);
+            }
+            else if (isPatternBankDocument(*child, patterntype::generic))
+            {
+                readPatternBankEntries(*child, patterntype::generic);
+            }
         }
     }
+    backUpAfterLoad(ended);
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachineSeq::createPatternsState()
@@ -359,8 +387,12 @@ void DrumMachineSeq::loadPatternFile(const juce::File& file)
 {
     if (auto root = documentfiles::readXmlFile(file))
     {
-        const juce::ScopedLock sl(owner->getProcessingLock());
-        readPattern(*root, getEditedPatternIndex(), getCurrentPatternType());
+        const bool ended = endRandomizationBeforeLoad();
+        {
+            const juce::ScopedLock sl(owner->getProcessingLock());
+            readPattern(*root, getEditedPatternIndex(), getCurrentPatternType());
+        }
+        backUpAfterLoad(ended);
     }
 }
 
@@ -446,7 +478,7 @@ void DrumMachineSeq::flushRecordedSteps(PatternType type)
         }
     }
     if (recorded)
-        owner->updateStepStates();
+        owner->requestStepStates();
 
     for (auto& state : recordedSteps)
         state = 0;

@@ -234,5 +234,12 @@ private:
     void namePatterns(PatternType type);
     bool isRankHidden(int track, int step) const noexcept;
 
+    // A load replaces what a shown randomization and its backup refer to: the
+    // randomization is undone before it, and the backup taken again after it,
+    // so a later accept or undo never writes the old pattern into the new one.
+    bool endRandomizationBeforeLoad();
+    void backUpAfterLoad(bool randomizationEnded);
+    void readPatternBankEntries(const juce::XmlElement& element, PatternType type);
+
     JUCE_DECLARE_NON_COPYABLE(DrumMachineSeq)
 };

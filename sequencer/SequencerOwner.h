@@ -25,6 +25,14 @@ public:
     // Republishes the front panel's step lights after the sequencer recorded steps.
     virtual void updateStepStates() = 0;
 
+    // The same from the audio thread: the processor only raises a request and
+    // republishes on its message thread. Owners without one refresh at once.
+    virtual void requestStepStates() { updateStepStates(); }
+
+    // A document load ended the randomization that was shown; the front
+    // panel's randomizer lights are stale.
+    virtual void randomizationEnded() {}
+
     // The lock the processor holds while it processes a block. Documents are
     // parsed without it and applied under it, so a block never plays half a
     // loaded pattern.

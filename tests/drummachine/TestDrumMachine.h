@@ -5,15 +5,109 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 // A sequencer that records what the block asks of it and plays a fixed step:
-// every first pass triggers the configured instrument.
+// every first pass triggers the configured instrument. It edits four plain
+// patterns, so the front panel's edits can be seen in their steps.
 class RecordingSequencer : public DrumMachineSeq
 {
 public:
+    static constexpr StepState mixed = 4;
+    static constexpr int numTestPatterns = 4;
+
     using DrumMachineSeq::DrumMachineSeq;
+
+    // Editing
+    int getNumPatterns(PatternType) override { return numTestPatterns; }
+    SimplePattern* getEditedPattern() override { return &patterns[static_cast<size_t>(edited)]; }
+    SimplePattern& pattern() { return *getEditedPattern(); }
+    int getEditedPatternIndex() override { return edited; }
+    void selectNextEditedPattern() override { edited = (edited + 1) % numTestPatterns; }
+    void selectPreviousEditedPattern() override { edited = (edited + numTestPatterns - 1) % numTestPatterns; }
+    juce::String getEditedPatternName() override { return pattern().name; }
+    void setEditedPatternName(const juce::String& name) override { pattern().name = name.substring(0, 9); }
+    juce::String getPatternName(int index, PatternType) override { return patterns[static_cast<size_t>(index)].name; }
+    void setPatternName(int index, const juce::String& name, PatternType) override
+    {
+        patterns[static_cast<size_t>(index)].name = name;
+    }
+    int getEditedPatternLength() override { return pattern().length; }
+    void setEditedPatternLength(int length) override { pattern().length = pattern().clampLength(length); }
+    double getEditedPatternTempo() override { return pattern().tempo; }
+    void setEditedPatternTempo(double tempo) override { pattern().setTempo(tempo); }
+    double getEditedPatternShuffle() override { return pattern().shuffle; }
+    void setEditedPatternShuffle(double shuffle) override { pattern().shuffle = SimplePattern::clampShuffle(shuffle); }
+    // Kept to hundredths within a range of its own, unlike the parameter's.
+    double getEditedPatternFlam() override { return flam; }
+    void setEditedPatternFlam(double value) override
+    {
+        ++flamWrites;
+        flam = std::round(juce::jlimit(0.0, 0.5, value) * 100.0) / 100.0;
+    }
+    int getEditedPatternStepsPerBeat() override { return pattern().stepsPerBeat; }
+    void setEditedPatternStepsPerBeat(int spb) override { pattern().stepsPerBeat = spb; }
+    StepState getEditedStep(int track, int step) override { return pattern().getStep(track, step); }
+    void setEditedStep(int track, int step, StepState state) override { pattern().setStep(track, step, state); }
+    void cycleEditedStep(int track, int step, bool) override { pattern().cycleStep(track, step); }
+    StepState getMixedStepState() override { return mixed; }
+    StepState getNextStepState(StepState state, bool) override
+    {
+        return state == mixed || state == stepstate::off ? stepstate::on
+               : state == stepstate::on                  ? stepstate::onWithAccent
+                                                         : stepstate::off;
+    }
+    void shiftTrackLeft(int track, int count) override { pattern().rotateTrack(-count, track); }
+    void shiftTrackRight(int track, int count) override { pattern().rotateTrack(count, track); }
+    void clearTrack(int track) override { pattern().clearTrack(track); }
+    void clearAllTracks() override { pattern().clearTrack(-1); }
+    void copyTrack(int track) override { copySteps(pattern(), track, trackClipboard, track); }
+    void pasteTrack(int source, int destination) override
+    {
+        copySteps(trackClipboard, source, pattern(), destination);
+    }
+    void copyPattern() override { patternClipboard = pattern(); }
+    void pastePattern() override { pattern() = patternClipboard; }
+    StepState getTapStepState() override { return stepstate::on; }
+    StepState getFlamTapStepState() override { return 5; }
+
+    static void copySteps(const SimplePattern& from, int source, SimplePattern& to, int destination)
+    {
+        for (int s = 0; s < SimplePattern::numSteps; ++s)
+            to.setStep(destination, s, from.getStep(source, s));
+    }
+
+    // Randomizer access
+    void backupPattern(SimplePattern* p) override
+    {
+        if (p != nullptr)
+            backup = *p;
+    }
+    void restoreTrackFromBackup(SimplePattern* p, int track) override
+    {
+        if (p != nullptr)
+            copySteps(backup, track, *p, track);
+    }
+    void clearPatternStep(SimplePattern* p, int t, int s) override { p->setStep(t, s, stepstate::off); }
+    void setPatternStep(SimplePattern* p, int t, int s) override { p->setStep(t, s, stepstate::on); }
+    void setPatternStepAccented(SimplePattern* p, int t, int s) override { p->setStep(t, s, stepstate::onWithAccent); }
+    void setPatternStepFlam(SimplePattern* p, int t, int s) override { p->setStep(t, s, stepstate::on); }
+
+    // A pattern document here is a <Pattern> whose "track" attribute names
+    // the one track that is on at every step.
+    void readPattern(const juce::XmlElement& element, int index, PatternType type) override
+    {
+        if (!isPatternDocument(element, type))
+            return;
+        auto& p = patterns[static_cast<size_t>(index)];
+        p.clearTrack(-1);
+        const int track = element.getIntAttribute("track", -1);
+        for (int s = 0; s < SimplePattern::numSteps; ++s)
+            p.setStep(track, s, stepstate::on);
+    }
 
     double getNativePatternTempo() override { return 120.0; }
     double getHostPatternTempo() override { return 120.0; }
@@ -79,6 +173,12 @@ public:
         StepState state;
         PatternType type;
     };
+
+    std::array<SimplePattern, numTestPatterns> patterns;
+    SimplePattern trackClipboard, patternClipboard, backup;
+    int edited = 0;
+    double flam = 0.2;
+    int flamWrites = 0;
 
     std::vector<std::string> log;
     bool logging = true;
