@@ -444,3 +444,39 @@ TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
     }
     EXPECT_EQ(counter.count(), 0);
 }
+
+TEST_F(DrumMachineTest, InternalSequencerStateTravelsInTheHostChunk)
+{
+    auto childTexts = [](const juce::XmlElement& e) {
+        juce::StringArray texts;
+        for (auto* child : e.getChildIterator())
+            texts.add(child->getTagName() + "=" + child->getStringAttribute("state"));
+        return texts.joinIntoString(",");
+    };
+
+    dm.setHostMode(true);
+    dm.patternWriteModeOn = false;
+    dm.autoFollowOn = true;
+    dm.lengthModeOn = true;
+    auto state = dm.createPluginState();
+    ASSERT_EQ(state->getChildElement(0)->getTagName(), "InternalSequencer");
+    EXPECT_EQ(state->getChildElement(1)->getTagName(), "AudioOutputSettings");
+    EXPECT_EQ(state->getChildElement(2)->getTagName(), "PatternsState");
+    EXPECT_EQ(state->getChildElement(state->getNumChildElements() - 1)->getTagName(), "DrumMap");
+    // in edit mode through host mode, with length mode on auto follow is not active
+    EXPECT_TRUE(childTexts(*state->getChildElement(0))
+                    .startsWith("IntSeq=on,IntSync=on,HostMode=on,NoteOff=off,PattWriteMode=on,AutoFollow=off"));
+
+    // restoring: write mode on, and the internal sequencer switched off in document order
+    TestDrumMachine other;
+    other.start();
+    juce::MemoryBlock chunk;
+    dm.getStateInformation(chunk);
+    other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    EXPECT_TRUE(other.patternWriteModeOn.get());
+    EXPECT_TRUE(other.hostModeOn.get());
+
+    other.readInternalSequencerState(*juce::parseXML("<internalsequencer><INTSEQ state='Off'/></internalsequencer>"));
+    EXPECT_FALSE(other.internalSequencerOn.get());
+    EXPECT_TRUE(other.hostModeOn.get()); // a missing child leaves its mode
+}
