@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/drummachine/DrivenProcessor.h"
+
 #include "drummachine/DrumMachine.h"
 #include "engine/TalvorenCore.h"
 
@@ -194,10 +196,10 @@ public:
 };
 
 // The drum machine with the product's levels and engine, 12 outputs.
-class TestDrumMachine : public DrumMachine
+class TestDrumMachine : public DrivenProcessor<DrumMachine>
 {
 public:
-    TestDrumMachine() : DrumMachine(58, 53) {}
+    TestDrumMachine() : DrivenProcessor<DrumMachine>(58, 53) {}
 
     int getNumOutputs() const override { return 12; }
     int getNumHostParameters() const override { return 111; }
@@ -211,29 +213,6 @@ public:
 
     RecordingSequencer& seq() { return static_cast<RecordingSequencer&>(*getSequencer()); }
 
-    // Starts an instance the way the host entry does, without a settings file.
-    void start(double rate = 44100.0, int blockSize = 512)
-    {
-        initialise();
-        parameterManager.refreshAll();
-        setPlayConfigDetails(0, getMaxNumOutputChannels(), rate, blockSize);
-        prepareToPlay(rate, blockSize);
-    }
-
-    // One block of the given length; MIDI in and out through midi.
-    juce::AudioBuffer<float> process(int numSamples, juce::MidiBuffer& midi)
-    {
-        juce::AudioBuffer<float> buffer(getMaxNumOutputChannels(), numSamples);
-        const juce::ScopedLock sl(getCallbackLock());
-        processBlock(buffer, midi);
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> process(int numSamples)
-    {
-        juce::MidiBuffer none;
-        return process(numSamples, none);
-    }
 };
 
 // A host transport: playing or not, at a tempo and position.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/drummachine/DrivenProcessor.h"
+
 #include "drummachine/Talvoren.h"
 #include "sequencer/TalvorenSeq.h"
 #include "tests/drummachine/TestDrumMachine.h"
@@ -7,7 +9,7 @@
 #include <vector>
 
 // The product processor, recording the level of every trigger.
-class TestTalvoren : public Talvoren
+class TestTalvoren : public DrivenProcessor<Talvoren>
 {
 public:
     struct Hit
@@ -27,28 +29,6 @@ public:
 
     TalvorenSeq& seq() { return static_cast<TalvorenSeq&>(*getSequencer()); }
 
-    // Started the way the host entry does, without a settings file.
-    void start(double rate = 44100.0, int blockSize = 512)
-    {
-        initialise();
-        parameterManager.refreshAll();
-        setPlayConfigDetails(0, getMaxNumOutputChannels(), rate, blockSize);
-        prepareToPlay(rate, blockSize);
-    }
-
-    juce::AudioBuffer<float> process(int numSamples, juce::MidiBuffer& midi)
-    {
-        juce::AudioBuffer<float> buffer(getMaxNumOutputChannels(), numSamples);
-        const juce::ScopedLock sl(getCallbackLock());
-        processBlock(buffer, midi);
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> process(int numSamples)
-    {
-        juce::MidiBuffer none;
-        return process(numSamples, none);
-    }
 
     std::vector<Hit> hits;
 };
