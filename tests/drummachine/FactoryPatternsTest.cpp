@@ -54,17 +54,8 @@ bool sounds(const SimplePattern& p)
     return false;
 }
 
-class FactoryPatternsTest : public ::testing::Test
+class FactoryPatternsTest : public TalvorenFixture
 {
-protected:
-    void SetUp() override { tv.start(); }
-    void TearDown() override
-    {
-        tv.setPlayHead(nullptr);
-        testsupport::pumpMessages();
-    }
-
-    TestTalvoren tv;
 };
 } // namespace
 

@@ -34,17 +34,8 @@ juce::MidiBuffer noteOn(int key, int position)
     return midi;
 }
 
-class TalvorenTest : public ::testing::Test
+class TalvorenTest : public TalvorenFixture
 {
-protected:
-    void SetUp() override { tv.start(); }
-    void TearDown() override
-    {
-        tv.setPlayHead(nullptr);
-        testsupport::pumpMessages();
-    }
-
-    TestTalvoren tv;
 };
 } // namespace
 

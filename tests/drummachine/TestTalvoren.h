@@ -6,6 +6,10 @@
 #include "sequencer/TalvorenSeq.h"
 #include "tests/drummachine/TestDrumMachine.h"
 
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
 #include <vector>
 
 // The product processor, recording the level of every trigger.
@@ -31,4 +35,19 @@ public:
 
 
     std::vector<Hit> hits;
+};
+
+// A started product instance for each test; the play head is let go and the
+// pending messages run at the end.
+class TalvorenFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { tv.start(); }
+    void TearDown() override
+    {
+        tv.setPlayHead(nullptr);
+        testsupport::pumpMessages();
+    }
+
+    TestTalvoren tv;
 };
