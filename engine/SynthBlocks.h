@@ -53,6 +53,18 @@ inline double metalShaper(double x, double scale)
     return sx / denominator - 1.0;
 }
 
+// Band-limited impulse train of a period in samples with an odd number of
+// harmonics, at a position x in samples: sin(pi N x / P) / (N sin(pi x / P)).
+// At whole multiples of the period both sines are rounding noise (or 0 / 0 at
+// x = 0); there the train takes its limit, 1.
+inline double impulseTrain(double x, double harmonics, double period)
+{
+    const double denominator = std::sin(pi * x / period);
+    if (std::abs(denominator) < 1e-9)
+        return 1.0;
+    return std::sin(pi * harmonics * x / period) / (harmonics * denominator);
+}
+
 // Chamberlin state-variable filter; the output is the band state.
 struct StateVariableFilter
 {

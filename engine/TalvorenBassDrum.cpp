@@ -34,7 +34,8 @@ void TalvorenBassDrum::setPitchHighPass(double frequency)
 
 void TalvorenBassDrum::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     hp50Coefficient = std::exp(-synth::twoPi * 50.0 / sr);
     hp50Gain = (hp50Coefficient + 1.0) / 2.0;

@@ -16,7 +16,8 @@ void TalvorenClaves::setDecay(double value)
 
 void TalvorenClaves::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     resonator.clear();
     setTuning(tuning);
     setDecay(decayValue);

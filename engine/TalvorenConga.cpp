@@ -30,7 +30,8 @@ void TalvorenConga::setDecay(double value)
 
 void TalvorenConga::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     hp900Coefficient = std::exp(-synth::twoPi * 900.0 / rateConstants.sampleRate);
     hp900Gain = (hp900Coefficient + 1.0) / 2.0;
     hp900State = hp900PreviousInput = 0.0;

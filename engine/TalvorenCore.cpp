@@ -130,6 +130,8 @@ void TalvorenCore::setHiHatFilterFrequency(double position)
 
 void TalvorenCore::setSampleRate(float rate)
 {
+    if (!isUsableSampleRate(static_cast<double>(rate)))
+        return; // every part keeps the rate it has
     // Nothing renders now: take the latest parameter values before deriving from them.
     applyPendingParameters();
     DrumMachineCore::setSampleRate(rate);

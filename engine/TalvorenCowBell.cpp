@@ -21,7 +21,8 @@ void TalvorenCowBell::setDecay(double value)
 
 void TalvorenCowBell::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     phase1 = phase2 = 0.0;
     slew1 = slew2 = 0.0;
     highPass.clear();

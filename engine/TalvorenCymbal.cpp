@@ -15,7 +15,8 @@ void TalvorenCymbal::setDecay(double value)
 
 void TalvorenCymbal::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     const double w1 = synth::limitBelowNyquist(synth::twoPi * 2800.0 / sr);
     bq1.setHighPass(w1, std::sin(w1) / 4.0);

@@ -16,7 +16,8 @@ void TalvorenHandClap::setReverb(double value)
 
 void TalvorenHandClap::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     burst = 0.0;
     burstIndex = 0;

@@ -18,7 +18,8 @@ void TalvorenHiHat::setDecay(double value)
 
 void TalvorenHiHat::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     highPass.clear();
     setTone(tone);
     setDecay(decayValue);

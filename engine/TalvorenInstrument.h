@@ -26,6 +26,10 @@ public:
     const SampleRateConstants& getRateConstants() const { return rateConstants; }
 
 protected:
+    // The part of setSampleRate every voice performs first; false, with nothing
+    // changed, for a rate that is not usable (the voice then keeps its rate).
+    bool acceptSampleRate(float rate);
+
     // The stage every tick ends with: level smoothing, peak follower, activity.
     double outputStage(double raw);
 

@@ -24,7 +24,8 @@ void TalvorenLaserGun::setSweep(double value)
 
 void TalvorenLaserGun::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     setDepth(depth);
     setDecay(decayValue);
     setSweep(sweep);

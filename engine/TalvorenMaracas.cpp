@@ -31,7 +31,8 @@ double TalvorenMaracas::fold(double noise)
 
 void TalvorenMaracas::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     gate = 0.0;
     highPass.clear();
     const double w = synth::limitBelowNyquist(synth::twoPi * 10009.0 / rateConstants.sampleRate);

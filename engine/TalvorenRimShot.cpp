@@ -20,7 +20,8 @@ void TalvorenRimShot::setDecay(double value)
 
 void TalvorenRimShot::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     hp10Coefficient = std::exp(-synth::twoPi * 10000.0 / sr);
     hp10Gain = (hp10Coefficient + 1.0) / 2.0;

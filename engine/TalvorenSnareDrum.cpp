@@ -23,7 +23,8 @@ void TalvorenSnareDrum::setSnappy(double value)
 
 void TalvorenSnareDrum::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     countdownA = 0;
     bodyGate = 0.0;

@@ -27,7 +27,8 @@ void TalvorenTom::setSnappy(double value) { snappy = value; }
 
 void TalvorenTom::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     clickCoefficient = std::exp(-synth::twoPi * clickCorner / sr);
     clickGain = (clickCoefficient + 1.0) / 2.0;
