@@ -87,6 +87,9 @@ public:
         }
     };
 
+    // The six oscillators of the metal sound, as setSampleRate tuned them.
+    const PulseOscillator& getOscillator(int index) const { return oscillators[index]; }
+
 private:
     void applyPendingParameters();
     void applyParameter(int index, double value);
