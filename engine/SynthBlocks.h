@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The voices rely on IEEE semantics (exp(-inf) = 0 for a zero-velocity bass drum,
 // NaN-safe comparisons), which fast-math builds do not keep.
@@ -38,6 +40,27 @@ inline double decayCurve(double x) { return 4.0 * std::pow(0.0625, x); }
 
 // Velocity times a gain constant in single precision, then widened.
 inline double velocityGain(float velocity, float gain) { return static_cast<double>(velocity * gain); }
+
+// ifTrue when the condition holds, otherwise ifFalse, without a branch: for
+// conditions that follow noise or an oscillator, which no branch predictor can.
+inline double choose(bool condition, double ifTrue, double ifFalse)
+{
+    std::uint64_t a, b;
+    std::memcpy(&a, &ifTrue, sizeof a);
+    std::memcpy(&b, &ifFalse, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(condition);
+    const std::uint64_t bits = (a & mask) | (b & ~mask);
+    double result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+// Phase counter of a pulse oscillator, in samples: one step on, wrapped by the
+// period once it has passed it (subtracting 0 otherwise changes nothing).
+inline double advancePhase(double phase, double period) { return (phase + 1.0) - choose(phase > period, period, 0.0); }
+
+// The output of a pulse oscillator: 0.5 above its threshold, -0.5 up to it.
+inline double pulseValue(double phase, double threshold) { return choose(phase > threshold, 0.5, -0.5); }
 
 // Zero-countdown test: the counter truncated toward zero is 0.
 inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }

@@ -29,15 +29,3 @@ void TalvorenClaves::trigger(float velocity)
     exciter = synth::velocityGain(velocity, 2.645f);
     exciterRelease = 0.7 * rateConstants.smoothing;
 }
-
-double TalvorenClaves::tick()
-{
-    double raw = 0.0;
-    if (active)
-    {
-        const double band = resonator.process(4.3 * exciter, g, q);
-        exciter = synth::decay(exciter, exciterRelease);
-        raw = band * smoothedLevel * 0.181;
-    }
-    return outputStage(raw);
-}

@@ -197,7 +197,10 @@ void TalvorenCore::renderNextSample(double out[numInstruments])
     out[HandClap] = handClap.tickWithInput(noise) * mainVolume;
     out[CowBell] = cowBell.tick() * mainVolume;
     out[LaserGun] = laserGun.tick() * mainVolume;
-    out[Cymbal] = cymbal.tickWithTwoInputs(metalA, metalB) * mainVolume;
-    out[OpenHiHat] = openHiHat.tickWithInput(metalA) * mainVolume;
-    out[ClosedHiHat] = closedHiHat.tickWithInput(metalA) * mainVolume;
+    // The three metal voices shape metal band A alike: once is enough.
+    const bool metalSounds = cymbal.isActive() || openHiHat.isActive() || closedHiHat.isActive();
+    const double shapedA = metalSounds ? synth::metalShaper(metalA, 1000.0) : 0.0;
+    out[Cymbal] = cymbal.tickWithShapedInputs(shapedA, metalB) * mainVolume;
+    out[OpenHiHat] = openHiHat.tickWithShapedInput(shapedA) * mainVolume;
+    out[ClosedHiHat] = closedHiHat.tickWithShapedInput(shapedA) * mainVolume;
 }

@@ -61,8 +61,8 @@ public:
 
         double next()
         {
-            value = phase > threshold ? 0.5 : -0.5;
-            phase = phase > period ? phase + 1.0 - period : phase + 1.0;
+            value = synth::pulseValue(phase, threshold);
+            phase = synth::advancePhase(phase, period);
             return value;
         }
     };

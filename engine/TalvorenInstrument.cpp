@@ -29,16 +29,3 @@ void TalvorenInstrument::trigger(float)
 }
 
 void TalvorenInstrument::setLevel(double level) { targetLevel = level; }
-
-double TalvorenInstrument::outputStage(double raw)
-{
-    smoothedLevel = smoothedLevel - ((smoothedLevel - targetLevel) * levelSmoothingRate + synth::epsilon);
-    peakFollower = peakFollower - (peakFollower * followerRelease + synth::epsilon);
-    const double out = smoothedLevel * raw;
-    const double magnitude = out > 0.0 ? out : -out;
-    if (magnitude > peakFollower)
-        peakFollower = magnitude;
-    if (peakFollower < 3e-5)
-        active = false;
-    return out;
-}
