@@ -76,13 +76,9 @@ double DrumMachineCore::renderTriggerOutputSample()
     return (integrator - dcFollower) * 0.25;
 }
 
-void DrumMachineCore::beginAudioThreadCall()
+void DrumMachineCore::takePendingTriggerReset()
 {
-    const auto self = std::this_thread::get_id();
-    if (renderingThread.load(std::memory_order_relaxed) != self)
-        renderingThread.store(self, std::memory_order_relaxed);
-    if (triggerResetPending.load(std::memory_order_relaxed)
-        && triggerResetPending.exchange(false, std::memory_order_acquire))
+    if (triggerResetPending.exchange(false, std::memory_order_acquire))
         applyTriggerOutputReset();
 }
 

@@ -60,7 +60,11 @@ inline double choose(bool condition, double ifTrue, double ifFalse)
 inline double advancePhase(double phase, double period) { return (phase + 1.0) - choose(phase > period, period, 0.0); }
 
 // The output of a pulse oscillator: 0.5 above its threshold, -0.5 up to it.
-inline double pulseValue(double phase, double threshold) { return choose(phase > threshold, 0.5, -0.5); }
+inline double pulseValue(double phase, double threshold)
+{
+    static constexpr double levels[2] = { -0.5, 0.5 };
+    return levels[phase > threshold];
+}
 
 // Zero-countdown test: the counter truncated toward zero is 0.
 inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }

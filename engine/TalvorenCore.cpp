@@ -36,10 +36,8 @@ void TalvorenCore::setParameter(int index, float value)
         applyPendingParameters();
 }
 
-void TalvorenCore::applyPendingParameters()
+void TalvorenCore::applyHandedInParameters()
 {
-    if (pendingMask.load(std::memory_order_relaxed) == 0)
-        return;
     std::uint64_t mask = pendingMask.exchange(0, std::memory_order_acquire);
     while (mask != 0)
     {

@@ -91,7 +91,13 @@ public:
     const PulseOscillator& getOscillator(int index) const { return oscillators[index]; }
 
 private:
-    void applyPendingParameters();
+    // Takes the values other threads handed in; inline, as it runs on every sample.
+    void applyPendingParameters()
+    {
+        if (pendingMask.load(std::memory_order_relaxed) != 0)
+            applyHandedInParameters();
+    }
+    void applyHandedInParameters();
     void applyParameter(int index, double value);
     void updateMetalBands();
 
