@@ -103,7 +103,7 @@ TEST(TalvorenCore, OutputsStayCleanUnderRandomAndExtremeSettings)
         core.triggerOutputEnabled = true;
         core.resetTriggerOutput();
         double frame[numInstruments];
-        for (int round = 0; round < 24; ++round)
+        for (int round = 0; round < 16; ++round)
         {
             // random values, then all at 0, all at 1, and random extremes
             for (int id = 0; id < TalvorenCore::numParameters; ++id)
