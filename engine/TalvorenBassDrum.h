@@ -50,7 +50,7 @@ protected:
     double hp50Coefficient = 0.0, hp50Gain = 0.0, hp50State = 0.0, hp50PreviousInput = 0.0;
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenBassDrum::tick()
 {
     double raw = 0.0;

@@ -25,7 +25,7 @@ protected:
     synth::StateVariableFilter resonator;
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenClaves::tick()
 {
     double raw = 0.0;

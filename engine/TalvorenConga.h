@@ -57,7 +57,7 @@ public:
     TalvorenHiConga() : TalvorenConga(400.0, 0.03) {}
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenConga::tick()
 {
     double raw = 0.0;

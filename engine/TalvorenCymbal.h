@@ -39,7 +39,7 @@ protected:
     double lowPass = 0.0, lowPassCoefficient = 0.0; // F, cF
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenCymbal::tickWithShapedInputs(double shapedA, double metalB)
 {
     double raw = 0.0;

@@ -39,7 +39,7 @@ protected:
     double lpCoefficient = 0.0, lpGain = 0.0, lpState = 0.0; // c700, 1 - c700
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenHandClap::tickWithInput(double noise)
 {
     double raw = 0.0;

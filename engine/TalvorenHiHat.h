@@ -80,7 +80,7 @@ protected:
     double decayRateFor(double decay) const override;
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenHiHat::renderSounding(double shaped)
 {
     countdown -= 1.0;

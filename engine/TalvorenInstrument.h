@@ -32,7 +32,7 @@ protected:
     bool acceptSampleRate(float rate);
 
     // The stage every tick ends with: level smoothing, peak follower, activity.
-    // Inline, so that the core's render loop compiles into one piece.
+    // Inline, so that the core's render call compiles as one function.
     double outputStage(double raw)
     {
         smoothedLevel = smoothedLevel - ((smoothedLevel - targetLevel) * levelSmoothingRate + synth::epsilon);

@@ -36,7 +36,7 @@ protected:
     double output = 0.0, outputRelease = 0.0; // E
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenLaserGun::tick()
 {
     double raw = 0.0;

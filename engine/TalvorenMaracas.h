@@ -33,7 +33,7 @@ protected:
     synth::Biquad highPass;
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenMaracas::tickWithInput(double noise)
 {
     double raw = 0.0;

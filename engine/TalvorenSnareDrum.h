@@ -41,7 +41,7 @@ protected:
     synth::StateVariableFilter body1, body2, snares;
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenSnareDrum::tickWithInput(double noise)
 {
     double raw = 0.0;

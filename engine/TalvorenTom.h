@@ -59,7 +59,7 @@ public:
     TalvorenHiTom() : TalvorenTom(186.0, 0.045, 900.0, 353.0, 501.0) {}
 };
 
-// Per sample; inline so that the core's render loop compiles into one piece.
+// Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenTom::tickWithInput(double lowNoise)
 {
     double raw = 0.0;
