@@ -25,6 +25,8 @@ void DrumMachineCore::trigger(int instrument, float)
 
 void DrumMachineCore::setSampleRate(float rate)
 {
+    if (!isUsableSampleRate(static_cast<double>(rate)))
+        return;
     setSampleRateConstants(rateConstants, static_cast<double>(rate));
     triggerResetPending.store(false, std::memory_order_relaxed);
     applyTriggerOutputReset();
@@ -64,10 +66,9 @@ double DrumMachineCore::renderTriggerOutputSample()
     {
         const double c = pulsePhase + 1.0;
         const double d = pulsePhase + pulseWidth;
-        const double n = pulseHarmonics, p = pulsePeriod;
         // two band-limited impulse trains, the second pulseWidth samples behind
-        pulseValue = std::sin(synth::pi * n * c / p) / (n * std::sin(synth::pi * c / p))
-                     - std::sin(synth::pi * n * d / p) / (n * std::sin(synth::pi * d / p));
+        pulseValue = synth::impulseTrain(c, pulseHarmonics, pulsePeriod)
+                     - synth::impulseTrain(d, pulseHarmonics, pulsePeriod);
         pulsePhase = c;
         integrator = (pulseValue + integrator) * 0.997;
     }
@@ -75,13 +76,9 @@ double DrumMachineCore::renderTriggerOutputSample()
     return (integrator - dcFollower) * 0.25;
 }
 
-void DrumMachineCore::beginAudioThreadCall()
+void DrumMachineCore::takePendingTriggerReset()
 {
-    const auto self = std::this_thread::get_id();
-    if (renderingThread.load(std::memory_order_relaxed) != self)
-        renderingThread.store(self, std::memory_order_relaxed);
-    if (triggerResetPending.load(std::memory_order_relaxed)
-        && triggerResetPending.exchange(false, std::memory_order_acquire))
+    if (triggerResetPending.exchange(false, std::memory_order_acquire))
         applyTriggerOutputReset();
 }
 

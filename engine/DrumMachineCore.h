@@ -52,14 +52,22 @@ public:
 
 protected:
     // First step of every audio-thread operation: remembers the rendering thread
-    // and takes over what other threads handed in.
-    void beginAudioThreadCall();
+    // and takes over what other threads handed in. Inline: it runs on every sample.
+    void beginAudioThreadCall()
+    {
+        const auto self = std::this_thread::get_id();
+        if (renderingThread.load(std::memory_order_relaxed) != self)
+            renderingThread.store(self, std::memory_order_relaxed);
+        if (triggerResetPending.load(std::memory_order_relaxed))
+            takePendingTriggerReset();
+    }
     bool isRenderingThread() const;
 
     SampleRateConstants rateConstants;
 
 private:
     void applyTriggerOutputReset();
+    void takePendingTriggerReset();
 
     double pulsePeriod = 0.0;    // Pp, samples
     double pulseHarmonics = 0.0; // N, odd

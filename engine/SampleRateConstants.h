@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // Rate-dependent constants shared by every voice and the drum machine core.
 // Per-sample coefficients are tuned at 44100 Hz and scaled by k so that
 // envelope times stay about the same at every rate.
@@ -12,3 +14,7 @@ struct SampleRateConstants
 };
 
 void setSampleRateConstants(SampleRateConstants& constants, double sampleRate);
+
+// Every coefficient divides by the rate: a rate that is zero, negative or not
+// finite is refused, and whoever is given one keeps the rate it had.
+inline bool isUsableSampleRate(double sampleRate) { return std::isfinite(sampleRate) && sampleRate > 0.0; }

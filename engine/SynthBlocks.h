@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // The voices rely on IEEE semantics (exp(-inf) = 0 for a zero-velocity bass drum,
 // NaN-safe comparisons), which fast-math builds do not keep.
@@ -39,6 +41,31 @@ inline double decayCurve(double x) { return 4.0 * std::pow(0.0625, x); }
 // Velocity times a gain constant in single precision, then widened.
 inline double velocityGain(float velocity, float gain) { return static_cast<double>(velocity * gain); }
 
+// ifTrue when the condition holds, otherwise ifFalse, without a branch: for
+// conditions that follow noise or an oscillator, which no branch predictor can.
+inline double choose(bool condition, double ifTrue, double ifFalse)
+{
+    std::uint64_t a, b;
+    std::memcpy(&a, &ifTrue, sizeof a);
+    std::memcpy(&b, &ifFalse, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(condition);
+    const std::uint64_t bits = (a & mask) | (b & ~mask);
+    double result;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
+// Phase counter of a pulse oscillator, in samples: one step on, wrapped by the
+// period once it has passed it (subtracting 0 otherwise changes nothing).
+inline double advancePhase(double phase, double period) { return (phase + 1.0) - choose(phase > period, period, 0.0); }
+
+// The output of a pulse oscillator: 0.5 above its threshold, -0.5 up to it.
+inline double pulseValue(double phase, double threshold)
+{
+    static constexpr double levels[2] = { -0.5, 0.5 };
+    return levels[phase > threshold];
+}
+
 // Zero-countdown test: the counter truncated toward zero is 0.
 inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }
 
@@ -51,6 +78,18 @@ inline double metalShaper(double x, double scale)
     if (denominator == 0.0)
         return 0.0;
     return sx / denominator - 1.0;
+}
+
+// Band-limited impulse train of a period in samples with an odd number of
+// harmonics, at a position x in samples: sin(pi N x / P) / (N sin(pi x / P)).
+// At whole multiples of the period both sines are rounding noise (or 0 / 0 at
+// x = 0); there the train takes its limit, 1.
+inline double impulseTrain(double x, double harmonics, double period)
+{
+    const double denominator = std::sin(pi * x / period);
+    if (std::abs(denominator) < 1e-9)
+        return 1.0;
+    return std::sin(pi * harmonics * x / period) / (harmonics * denominator);
 }
 
 // Chamberlin state-variable filter; the output is the band state.

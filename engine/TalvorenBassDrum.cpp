@@ -2,16 +2,14 @@
 
 #include <cmath>
 
-namespace
-{
-const double curveOffset = std::exp(-0.1) - 1.0;
-}
+const double TalvorenBassDrum::curveOffset = std::exp(-0.1) - 1.0;
 
 void TalvorenBassDrum::setTone(double value)
 {
     tone = value;
     const double frequency = 200.0 + 2000.0 * tone * tone;
     toneCoefficient = std::exp(-synth::twoPi * frequency / rateConstants.sampleRate);
+    toneGain = 1.0 - toneCoefficient;
 }
 
 void TalvorenBassDrum::setDecay(double value)
@@ -34,10 +32,12 @@ void TalvorenBassDrum::setPitchHighPass(double frequency)
 
 void TalvorenBassDrum::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     hp50Coefficient = std::exp(-synth::twoPi * 50.0 / sr);
     hp50Gain = (hp50Coefficient + 1.0) / 2.0;
+    rampStep = 0.0008 * rateConstants.smoothingCubed;
     setPitchHighPass(3.0);
     hp1State = hp1PreviousInput = 0.0;
     hp50State = hp50PreviousInput = 0.0;
@@ -64,66 +64,4 @@ void TalvorenBassDrum::trigger(float velocity)
     pulse = 0.5;
     pulseRate = 0.5 * k;
     setPitchHighPass(1000.0);
-}
-
-double TalvorenBassDrum::tick()
-{
-    double raw = 0.0;
-    if (active)
-    {
-        const double sr = rateConstants.sampleRate;
-        const double k = rateConstants.smoothing;
-
-        if (synth::truncatesToZero(countdownA))
-        {
-            gateA = 0.0;
-            // With velocity 0 the corner is infinite: exp(-inf) gives the coefficient 0.
-            hp1Coefficient = std::exp(-synth::twoPi * (1.0 / velocityGain) * sweepFactor * 10.0 / sr);
-            hp1Gain = (hp1Coefficient + 1.0) / 2.0;
-        }
-        countdownA -= 1.0;
-
-        if (synth::truncatesToZero(countdownB))
-        {
-            pulse = -0.03;
-            pulseRate = 0.05 * k;
-        }
-        countdownB -= 1.0;
-
-        hp1State = hp1Coefficient * hp1State - (pitchEnvelope - hp1PreviousInput) * hp1Gain + synth::epsilon;
-        hp1PreviousInput = pitchEnvelope;
-
-        const double excitation = 50.0 * pulse + 0.1 * hp1State;
-        const double frequency = 45.0 * pitchEnvelope + 35.0 * hp1State;
-        const double g = 2.0 * std::sin(synth::pi * (frequency + 47.5) / sr);
-        const double band = resonator.process(excitation, g, damping);
-
-        const double curve = (std::exp(-(band + 0.1)) - 1.0) - curveOffset;
-        toneState = (curve - 2.0 * pulse) * (1.0 - toneCoefficient) + toneCoefficient * toneState + synth::epsilon;
-        hp50State = (toneState - hp50PreviousInput) * hp50Gain + hp50Coefficient * hp50State + synth::epsilon;
-        hp50PreviousInput = toneState;
-
-        raw = velocityGain * smoothedLevel * hp50State * 1.3;
-
-        pulse = synth::decay(pulse, pulseRate);
-
-        if (gateA == 1.0)
-        {
-            attackEnvelope = synth::approach(attackEnvelope, 1.0, attackRate);
-            pitchEnvelope = attackEnvelope;
-        }
-        else if (rampDone == 0)
-        {
-            ramp1 += 0.0008 * rateConstants.smoothingCubed;
-            ramp2 += ramp1;
-            ramp3 += ramp2;
-            pitchEnvelope = 1.0 - 0.1 * ramp3;
-            if (pitchEnvelope <= 0.0)
-            {
-                pitchEnvelope = 0.0;
-                rampDone = 1;
-            }
-        }
-    }
-    return outputStage(raw);
 }

@@ -24,8 +24,13 @@ public:
 protected:
     void setPitchHighPass(double frequency);
 
+    // exp(-0.1) - 1: moves the diode curve through 0.
+    static const double curveOffset;
+
     double tone = 0.0, decayValue = 0.0, sweep = 0.0;
     double toneCoefficient = 0.0; // aT
+    double toneGain = 0.0;        // 1 - aT
+    double rampStep = 0.0;        // 0.0008 k^3
     double damping = 0.0;         // d
     double sweepFactor = 0.0;     // s
 
@@ -44,3 +49,66 @@ protected:
     double toneState = 0.0; // z
     double hp50Coefficient = 0.0, hp50Gain = 0.0, hp50State = 0.0, hp50PreviousInput = 0.0;
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenBassDrum::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        const double sr = rateConstants.sampleRate;
+        const double k = rateConstants.smoothing;
+
+        if (synth::truncatesToZero(countdownA))
+        {
+            gateA = 0.0;
+            // With velocity 0 the corner is infinite: exp(-inf) gives the coefficient 0.
+            hp1Coefficient = std::exp(-synth::twoPi * (1.0 / velocityGain) * sweepFactor * 10.0 / sr);
+            hp1Gain = (hp1Coefficient + 1.0) / 2.0;
+        }
+        countdownA -= 1.0;
+
+        if (synth::truncatesToZero(countdownB))
+        {
+            pulse = -0.03;
+            pulseRate = 0.05 * k;
+        }
+        countdownB -= 1.0;
+
+        hp1State = hp1Coefficient * hp1State - (pitchEnvelope - hp1PreviousInput) * hp1Gain + synth::epsilon;
+        hp1PreviousInput = pitchEnvelope;
+
+        const double excitation = 50.0 * pulse + 0.1 * hp1State;
+        const double frequency = 45.0 * pitchEnvelope + 35.0 * hp1State;
+        const double g = 2.0 * std::sin(synth::pi * (frequency + 47.5) / sr);
+        const double band = resonator.process(excitation, g, damping);
+
+        const double curve = (std::exp(-(band + 0.1)) - 1.0) - curveOffset;
+        toneState = (curve - 2.0 * pulse) * toneGain + toneCoefficient * toneState + synth::epsilon;
+        hp50State = (toneState - hp50PreviousInput) * hp50Gain + hp50Coefficient * hp50State + synth::epsilon;
+        hp50PreviousInput = toneState;
+
+        raw = velocityGain * smoothedLevel * hp50State * 1.3;
+
+        pulse = synth::decay(pulse, pulseRate);
+
+        if (gateA == 1.0)
+        {
+            attackEnvelope = synth::approach(attackEnvelope, 1.0, attackRate);
+            pitchEnvelope = attackEnvelope;
+        }
+        else if (rampDone == 0)
+        {
+            ramp1 += rampStep;
+            ramp2 += ramp1;
+            ramp3 += ramp2;
+            pitchEnvelope = 1.0 - 0.1 * ramp3;
+            if (pitchEnvelope <= 0.0)
+            {
+                pitchEnvelope = 0.0;
+                rampDone = 1;
+            }
+        }
+    }
+    return outputStage(raw);
+}

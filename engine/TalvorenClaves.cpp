@@ -16,7 +16,8 @@ void TalvorenClaves::setDecay(double value)
 
 void TalvorenClaves::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     resonator.clear();
     setTuning(tuning);
     setDecay(decayValue);
@@ -27,16 +28,4 @@ void TalvorenClaves::trigger(float velocity)
     TalvorenInstrument::trigger(velocity);
     exciter = synth::velocityGain(velocity, 2.645f);
     exciterRelease = 0.7 * rateConstants.smoothing;
-}
-
-double TalvorenClaves::tick()
-{
-    double raw = 0.0;
-    if (active)
-    {
-        const double band = resonator.process(4.3 * exciter, g, q);
-        exciter = synth::decay(exciter, exciterRelease);
-        raw = band * smoothedLevel * 0.181;
-    }
-    return outputStage(raw);
 }

@@ -24,3 +24,16 @@ protected:
     double exciter = 0.0, exciterRelease = 0.0;
     synth::StateVariableFilter resonator;
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenClaves::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        const double band = resonator.process(4.3 * exciter, g, q);
+        exciter = synth::decay(exciter, exciterRelease);
+        raw = band * smoothedLevel * 0.181;
+    }
+    return outputStage(raw);
+}

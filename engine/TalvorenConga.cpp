@@ -30,7 +30,8 @@ void TalvorenConga::setDecay(double value)
 
 void TalvorenConga::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     hp900Coefficient = std::exp(-synth::twoPi * 900.0 / rateConstants.sampleRate);
     hp900Gain = (hp900Coefficient + 1.0) / 2.0;
     hp900State = hp900PreviousInput = 0.0;
@@ -47,30 +48,4 @@ void TalvorenConga::trigger(float velocity)
     envelopeRate = 0.99 * rateConstants.smoothing;
     countdown = static_cast<int>(rateConstants.sampleRate * 0.00097);
     gate = 1.0;
-}
-
-double TalvorenConga::tick()
-{
-    double raw = 0.0;
-    if (active)
-    {
-        if (countdown >= 0)
-        {
-            if (countdown == 0)
-            {
-                gate = 0.0;
-                envelopeRate = 0.5 * rateConstants.smoothing;
-            }
-            --countdown;
-        }
-
-        hp900State = hp900Coefficient * hp900State - (envelope - hp900PreviousInput) * hp900Gain + synth::epsilon;
-        hp900PreviousInput = envelope;
-
-        const double click = hp900State > 0.0 ? 0.1 * hp900State : hp900State;
-        const double band = resonator.process(velocityGain * click, g, q);
-        envelope = synth::approach(envelope, gate, envelopeRate);
-        raw = band * smoothedLevel * 2.289;
-    }
-    return outputStage(raw);
 }

@@ -56,3 +56,30 @@ class TalvorenHiConga : public TalvorenConga
 public:
     TalvorenHiConga() : TalvorenConga(400.0, 0.03) {}
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenConga::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (countdown >= 0)
+        {
+            if (countdown == 0)
+            {
+                gate = 0.0;
+                envelopeRate = 0.5 * rateConstants.smoothing;
+            }
+            --countdown;
+        }
+
+        hp900State = hp900Coefficient * hp900State - (envelope - hp900PreviousInput) * hp900Gain + synth::epsilon;
+        hp900PreviousInput = envelope;
+
+        const double click = hp900State > 0.0 ? 0.1 * hp900State : hp900State;
+        const double band = resonator.process(velocityGain * click, g, q);
+        envelope = synth::approach(envelope, gate, envelopeRate);
+        raw = band * smoothedLevel * 2.289;
+    }
+    return outputStage(raw);
+}

@@ -36,10 +36,8 @@ void TalvorenCore::setParameter(int index, float value)
         applyPendingParameters();
 }
 
-void TalvorenCore::applyPendingParameters()
+void TalvorenCore::applyHandedInParameters()
 {
-    if (pendingMask.load(std::memory_order_relaxed) == 0)
-        return;
     std::uint64_t mask = pendingMask.exchange(0, std::memory_order_acquire);
     while (mask != 0)
     {
@@ -130,6 +128,8 @@ void TalvorenCore::setHiHatFilterFrequency(double position)
 
 void TalvorenCore::setSampleRate(float rate)
 {
+    if (!isUsableSampleRate(static_cast<double>(rate)))
+        return; // every part keeps the rate it has
     // Nothing renders now: take the latest parameter values before deriving from them.
     applyPendingParameters();
     DrumMachineCore::setSampleRate(rate);
@@ -195,7 +195,10 @@ void TalvorenCore::renderNextSample(double out[numInstruments])
     out[HandClap] = handClap.tickWithInput(noise) * mainVolume;
     out[CowBell] = cowBell.tick() * mainVolume;
     out[LaserGun] = laserGun.tick() * mainVolume;
-    out[Cymbal] = cymbal.tickWithTwoInputs(metalA, metalB) * mainVolume;
-    out[OpenHiHat] = openHiHat.tickWithInput(metalA) * mainVolume;
-    out[ClosedHiHat] = closedHiHat.tickWithInput(metalA) * mainVolume;
+    // The three metal voices shape metal band A alike: once is enough.
+    const bool metalSounds = cymbal.isActive() || openHiHat.isActive() || closedHiHat.isActive();
+    const double shapedA = metalSounds ? synth::metalShaper(metalA, 1000.0) : 0.0;
+    out[Cymbal] = cymbal.tickWithShapedInputs(shapedA, metalB) * mainVolume;
+    out[OpenHiHat] = openHiHat.tickWithShapedInput(shapedA) * mainVolume;
+    out[ClosedHiHat] = closedHiHat.tickWithShapedInput(shapedA) * mainVolume;
 }

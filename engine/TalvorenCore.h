@@ -61,8 +61,8 @@ public:
 
         double next()
         {
-            value = phase > threshold ? 0.5 : -0.5;
-            phase = phase > period ? phase + 1.0 - period : phase + 1.0;
+            value = synth::pulseValue(phase, threshold);
+            phase = synth::advancePhase(phase, period);
             return value;
         }
     };
@@ -87,8 +87,17 @@ public:
         }
     };
 
+    // The six oscillators of the metal sound, as setSampleRate tuned them.
+    const PulseOscillator& getOscillator(int index) const { return oscillators[index]; }
+
 private:
-    void applyPendingParameters();
+    // Takes the values other threads handed in; inline, as it runs on every sample.
+    void applyPendingParameters()
+    {
+        if (pendingMask.load(std::memory_order_relaxed) != 0)
+            applyHandedInParameters();
+    }
+    void applyHandedInParameters();
     void applyParameter(int index, double value);
     void updateMetalBands();
 

@@ -33,5 +33,54 @@ protected:
     double holdEnvelope = 0.0, holdRate = 0.0; // h
     double phase1 = 0.0, phase2 = 0.0;
     double slew1 = 0.0, slew2 = 0.0; // w, A
+    double riseRateU = 0.0, riseRateV = 0.0, fallRate = 0.0; // 0.1 k, 0.12 k, 0.7 k
     synth::Biquad highPass;
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenCowBell::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        const double k = rateConstants.smoothing;
+        const double s1 = synth::pulseValue(phase1, threshold1);
+        const double s2 = synth::pulseValue(phase2, threshold2);
+        phase1 = synth::advancePhase(phase1, period1);
+        phase2 = synth::advancePhase(phase2, period2);
+
+        if (synth::truncatesToZero(countdown))
+        {
+            gate = 0.0;
+            holdRate = decayFactor * k * 0.00022;
+            mainRate = decayFactor * k * 0.003;
+        }
+        countdown -= 1.0;
+
+        mainEnvelope = synth::approach(mainEnvelope, gate, mainRate);
+        holdEnvelope = synth::approach(holdEnvelope, gate, holdRate);
+        const double r = (0.15 * holdEnvelope + mainEnvelope) * velocityGain;
+
+        double u = r * s1;
+        double rateU = riseRateU;
+        if (!(u >= 0.0))
+        {
+            u = 0.077 * u;
+            rateU = fallRate;
+        }
+        slew1 = synth::approach(slew1, u, rateU);
+
+        double v = r * s2;
+        double rateV = riseRateV;
+        if (!(v >= 0.0))
+        {
+            v = 0.077 * v;
+            rateV = fallRate;
+        }
+        slew2 = synth::approach(slew2, v, rateV);
+
+        const double y = highPass.process(slew2 + slew1);
+        raw = y * smoothedLevel * 0.4;
+    }
+    return outputStage(raw);
+}

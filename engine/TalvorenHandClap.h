@@ -23,7 +23,9 @@ protected:
 
     double tone = 0.0, reverb = 0.0;
     double g = 0.0, q = 0.9;
-    double reverbRate = 0.0; // R
+    double reverbRate = 0.0;     // R
+    double reverbTailRate = 0.0; // R k
+    double burstKeep[4] = {};    // 1 - rate k, per clap
 
     int burstIndex = 0;        // i
     double burst = 0.0;        // P
@@ -34,5 +36,43 @@ protected:
     double slow = 0.0, slowRate = 0.0; // w
     double hpCoefficient = 0.0, hpGain = 0.0, hpState = 0.0, hpPreviousInput = 0.0;
     synth::StateVariableFilter band1, band2;
-    double lpCoefficient = 0.0, lpState = 0.0;
+    double lpCoefficient = 0.0, lpGain = 0.0, lpState = 0.0; // c700, 1 - c700
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenHandClap::tickWithInput(double noise)
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (countdown <= 0.0)
+        {
+            gate = 0.0;
+            tailRate = reverbTailRate;
+        }
+        countdown -= 1.0;
+
+        const double shape = (std::tanh((burst - 0.2) * 6.0) + 0.833654607) * 0.5;
+
+        hpState = (noise - hpPreviousInput) * hpGain + hpCoefficient * hpState;
+        hpPreviousInput = noise;
+        const double b1 = band1.process(8.0 * hpState, g, q);
+        const double b2 = band2.process(b1, g, q);
+        const double t = 0.8 * (b2 + b1);
+        lpState = lpGain * t + lpCoefficient * lpState;
+
+        tail = tail - (tail - gate) * tailRate;
+        slow = slow - (slow - tail) * slowRate;
+
+        // The target level, not the smoothed one, scales the clap inside its path.
+        raw = (2.0 * t * shape + 0.15 * slow * lpState) * velocityGain * targetLevel;
+
+        burst = burstKeep[burstIndex] * burst;
+        if ((burst <= 0.02 && burstIndex != 3) || (burst <= 0.1 && burstIndex == 2))
+        {
+            ++burstIndex;
+            burst = burstIndex == 3 ? 0.25 : 0.4;
+        }
+    }
+    return outputStage(raw);
+}

@@ -9,7 +9,6 @@
 class TalvorenHiHat : public TalvorenInstrument
 {
 public:
-    double tickWithInput(double metalA) override;
     void setSampleRate(float rate) override;
     void trigger(float velocity) override;
 
@@ -22,16 +21,21 @@ public:
 protected:
     explicit TalvorenHiHat(double outputGain);
 
-    // The end of the attack, tested once per tick before the counter is decremented.
-    virtual void updateCountdown() = 0;
     virtual double decayRateFor(double decay) const = 0;
     void setHighPass(double w);
+
+    // The signal path of a sounding hat after its countdown test, from the
+    // shaped metal sample.
+    double renderSounding(double shaped);
 
     const double outputGain;
 
     double tone = 0.0, decayValue = 0.0;
-    double decayRate = 0.0; // Rd
-    double target = 0.0;    // P
+    double decayRate = 0.0;           // Rd
+    double decayEnvelopeRate = 0.0;   // Rd k
+    double integratorKeep = 0.0;      // 1 - 0.3 k
+    double stageGain = 0.0;           // 192000 / rate
+    double target = 0.0;              // P
     double envelope = 0.0, envelopeRate = 0.0; // b, rb
     double countdown = 0.0;
     double integrator = 0.0; // e
@@ -43,15 +47,19 @@ class TalvorenOpenHiHat : public TalvorenHiHat
 public:
     TalvorenOpenHiHat();
 
+    double tickWithInput(double metalA) override;
     void trigger(float velocity) override;
     void setTone(double value) override; // "Open Hi Hat Tone"
+
+    // The tick with the metal sample already through the shaper (scale 1000),
+    // which the core shares between the metal voices.
+    double tickWithShapedInput(double shaped);
 
     // 1.0 after its own trigger; the closed hi-hat's trigger writes 8.0 (choke).
     void setMode(double value) { mode = value; }
     double getMode() const { return mode; }
 
 protected:
-    void updateCountdown() override;
     double decayRateFor(double decay) const override;
 
     double mode = 0.0;
@@ -62,9 +70,57 @@ class TalvorenClosedHiHat : public TalvorenHiHat
 public:
     TalvorenClosedHiHat();
 
+    double tickWithInput(double metalA) override;
     void setTone(double value) override; // "Closed Hi Hat Tone"
 
+    // As the open hat's.
+    double tickWithShapedInput(double shaped);
+
 protected:
-    void updateCountdown() override;
     double decayRateFor(double decay) const override;
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenHiHat::renderSounding(double shaped)
+{
+    countdown -= 1.0;
+    const double drive = shaped * envelope * (-0.002);
+    integrator = integratorKeep * integrator + (0.01 * envelope * envelope * envelope + 0.05) * envelope + 1.7 * drive;
+    integrator = synth::choose(integrator < 0.0, 0.01 * integrator, integrator);
+    const double y = highPass.process(stageGain * integrator);
+    envelope = synth::approach(envelope, target, envelopeRate);
+    return outputGain * y;
+}
+
+inline double TalvorenOpenHiHat::tickWithShapedInput(double shaped)
+{
+    double raw = 0.0;
+    if (active)
+    {
+        // The truncated counter is not above 0 from the tick on which it drops
+        // below 1, and the switch is applied on every tick from then on, so a
+        // choke that arrives later still lands.
+        if (countdown < 1.0)
+        {
+            target = 0.0;
+            envelopeRate = mode == 1.0 ? decayEnvelopeRate : 0.001 * rateConstants.smoothing;
+        }
+        raw = renderSounding(shaped);
+    }
+    return outputStage(raw);
+}
+
+inline double TalvorenClosedHiHat::tickWithShapedInput(double shaped)
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (synth::truncatesToZero(countdown))
+        {
+            target = 0.0;
+            envelopeRate = decayEnvelopeRate;
+        }
+        raw = renderSounding(shaped);
+    }
+    return outputStage(raw);
+}

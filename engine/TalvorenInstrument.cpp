@@ -10,11 +10,16 @@ double TalvorenInstrument::tickWithInput(double) { return 0.0; }
 
 double TalvorenInstrument::tickWithTwoInputs(double, double) { return 0.0; }
 
-void TalvorenInstrument::setSampleRate(float rate)
+void TalvorenInstrument::setSampleRate(float rate) { acceptSampleRate(rate); }
+
+bool TalvorenInstrument::acceptSampleRate(float rate)
 {
+    if (!isUsableSampleRate(static_cast<double>(rate)))
+        return false;
     setSampleRateConstants(rateConstants, static_cast<double>(rate));
     levelSmoothingRate = 0.002 * rateConstants.smoothing;
     followerRelease = 0.0002 * rateConstants.smoothing;
+    return true;
 }
 
 void TalvorenInstrument::trigger(float)
@@ -24,16 +29,3 @@ void TalvorenInstrument::trigger(float)
 }
 
 void TalvorenInstrument::setLevel(double level) { targetLevel = level; }
-
-double TalvorenInstrument::outputStage(double raw)
-{
-    smoothedLevel = smoothedLevel - ((smoothedLevel - targetLevel) * levelSmoothingRate + synth::epsilon);
-    peakFollower = peakFollower - (peakFollower * followerRelease + synth::epsilon);
-    const double out = smoothedLevel * raw;
-    const double magnitude = out > 0.0 ? out : -out;
-    if (magnitude > peakFollower)
-        peakFollower = magnitude;
-    if (peakFollower < 3e-5)
-        active = false;
-    return out;
-}

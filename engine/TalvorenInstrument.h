@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SampleRateConstants.h"
+#include "engine/SynthBlocks.h"
 
 // Base of the 17 drum voices: the tick operations the synthesis core drives, the
 // rate constants, the smoothed output level and the activity detection that
@@ -26,8 +27,28 @@ public:
     const SampleRateConstants& getRateConstants() const { return rateConstants; }
 
 protected:
+    // The part of setSampleRate every voice performs first; false, with nothing
+    // changed, for a rate that is not usable (the voice then keeps its rate).
+    bool acceptSampleRate(float rate);
+
     // The stage every tick ends with: level smoothing, peak follower, activity.
-    double outputStage(double raw);
+    // Inline, so that the core's render call compiles as one function.
+    double outputStage(double raw)
+    {
+        smoothedLevel = smoothedLevel - ((smoothedLevel - targetLevel) * levelSmoothingRate + synth::epsilon);
+        // A silent voice's follower is reset by its next trigger before anything
+        // reads it again: only the level has to follow.
+        if (!active)
+            return smoothedLevel * raw;
+        peakFollower = peakFollower - (peakFollower * followerRelease + synth::epsilon);
+        const double out = smoothedLevel * raw;
+        const double magnitude = std::abs(out); // differs from out > 0 ? out : -out only in the sign of a zero
+        if (magnitude > peakFollower)
+            peakFollower = magnitude;
+        if (peakFollower < 3e-5)
+            active = false;
+        return out;
+    }
 
     SampleRateConstants rateConstants;
     bool active = false;

@@ -24,7 +24,8 @@ void TalvorenLaserGun::setSweep(double value)
 
 void TalvorenLaserGun::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     setDepth(depth);
     setDecay(decayValue);
     setSweep(sweep);
@@ -43,33 +44,4 @@ void TalvorenLaserGun::trigger(float velocity)
         velocityGain = synth::velocityGain(velocity, 2.645f);
         countdown = rateConstants.sampleRate * 0.00097;
     }
-}
-
-double TalvorenLaserGun::tick()
-{
-    double raw = 0.0;
-    if (active)
-    {
-        if (countdown > 0.0)
-        {
-            phase = 0.0;
-            outputRelease = 0.11 * rateConstants.smoothing;
-        }
-        else
-        {
-            gate = 0.0;
-            output = sine * velocityGain * amplitude * smoothedLevel;
-        }
-        countdown -= 1.0;
-
-        const double frequency = sweepEnvelope * depthValue * 35050.0 + 40.0;
-        sine = std::sin(phase);
-        phase = phase + synth::twoPi / (rateConstants.sampleRate / frequency);
-
-        sweepEnvelope = synth::decay(sweepEnvelope, sweepRelease);
-        amplitude = synth::decay(amplitude, amplitudeRelease);
-        output = synth::decay(output, outputRelease);
-        raw = 0.5 * output;
-    }
-    return outputStage(raw);
 }

@@ -35,3 +35,33 @@ protected:
     double sine = 0.0;
     double output = 0.0, outputRelease = 0.0; // E
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenLaserGun::tick()
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (countdown > 0.0)
+        {
+            phase = 0.0;
+            outputRelease = 0.11 * rateConstants.smoothing;
+        }
+        else
+        {
+            gate = 0.0;
+            output = sine * velocityGain * amplitude * smoothedLevel;
+        }
+        countdown -= 1.0;
+
+        const double frequency = sweepEnvelope * depthValue * 35050.0 + 40.0;
+        sine = std::sin(phase);
+        phase = phase + synth::twoPi / (rateConstants.sampleRate / frequency);
+
+        sweepEnvelope = synth::decay(sweepEnvelope, sweepRelease);
+        amplitude = synth::decay(amplitude, amplitudeRelease);
+        output = synth::decay(output, outputRelease);
+        raw = 0.5 * output;
+    }
+    return outputStage(raw);
+}

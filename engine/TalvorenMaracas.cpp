@@ -19,19 +19,10 @@ void TalvorenMaracas::setTone(double value)
     highPass.a2 = (1.0 - b + K2) * n;
 }
 
-double TalvorenMaracas::fold(double noise)
-{
-    if (noise > 0.0)
-    {
-        const double y = noise + 1.0;
-        return 1.5 * y - 0.5 * y * y * y - 1.0;
-    }
-    return noise;
-}
-
 void TalvorenMaracas::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     gate = 0.0;
     highPass.clear();
     const double w = synth::limitBelowNyquist(synth::twoPi * 10009.0 / rateConstants.sampleRate);
@@ -50,28 +41,4 @@ void TalvorenMaracas::trigger(float velocity)
     countdown = rateConstants.sampleRate * 0.02;
     envelopeRate = 0.003 * k;
     setTone(tone);
-}
-
-double TalvorenMaracas::tickWithInput(double noise)
-{
-    double raw = 0.0;
-    if (active)
-    {
-        if (countdown <= 0.0)
-        {
-            gate = 0.0;
-            // The rate ratio, not k: the fall is faster at higher rates.
-            envelopeRate = 0.02 * rateConstants.rateRatio;
-        }
-        countdown -= 1.0;
-
-        const double z = fold(noise);
-        const double u = -(velocityGain * z * 1.1 * follower);
-        const double y = highPass.process(u);
-        raw = y * smoothedLevel * (-3.85);
-
-        envelope = synth::approach(envelope, gate, envelopeRate);
-        follower = synth::approach(follower, envelope, followerRate);
-    }
-    return outputStage(raw);
 }

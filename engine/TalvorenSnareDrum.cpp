@@ -13,6 +13,7 @@ void TalvorenSnareDrum::setDecay(double value)
 {
     decayValue = value;
     noiseDecay = 0.13650287544670278 * std::exp(3.6008475114694884 - 3.218875824868201 * decayValue);
+    noiseDecayRate = noiseDecay * rateConstants.smoothing * 0.0005;
 }
 
 void TalvorenSnareDrum::setSnappy(double value)
@@ -23,7 +24,8 @@ void TalvorenSnareDrum::setSnappy(double value)
 
 void TalvorenSnareDrum::setSampleRate(float rate)
 {
-    TalvorenInstrument::setSampleRate(rate);
+    if (!acceptSampleRate(rate))
+        return;
     const double sr = rateConstants.sampleRate;
     countdownA = 0;
     bodyGate = 0.0;
@@ -62,55 +64,4 @@ void TalvorenSnareDrum::trigger(float velocity)
     noiseEnvelope = 0.0;
     noiseRate = 0.015 * k;
     bodyRate = 0.99 * k;
-}
-
-double TalvorenSnareDrum::tickWithInput(double noise)
-{
-    double raw = 0.0;
-    if (active)
-    {
-        const double k = rateConstants.smoothing;
-        if (countdownA >= 0)
-        {
-            if (countdownA == 0)
-            {
-                bodyGate = 0.0;
-                bodyRate = 0.5 * k;
-            }
-            --countdownA;
-        }
-        if (countdownB >= 0)
-        {
-            if (countdownB == 0)
-                noiseGate = 0.0;
-            --countdownB;
-        }
-        // Read on every tick so that the decay knob acts on a sounding note.
-        if (noiseGate == 0.0)
-            noiseRate = noiseDecay * k * 0.0005;
-
-        hp12State = (bodyEnvelope - hp12PreviousInput) * h12 + c12 * hp12State + synth::epsilon;
-        hp12PreviousInput = bodyEnvelope;
-        const double band1 = body1.process(20.0 * hp12State + bodyEnvelope, g1, 0.065);
-        const double mix = 0.5 * hp12State + band1;
-        const double band2 = body2.process(bodyGate, g2, 0.11);
-
-        shaper = shaper - (shaper - 1.0) * 0.2;
-        if (!(noise >= 0.0))
-            shaper = 0.0;
-        shaper = noiseEnvelope * shaper;
-
-        hp34State = (shaper - hp34PreviousInput) * h12 + c34 * hp34State + synth::epsilon;
-        hp34PreviousInput = shaper;
-        const double band3 = snares.process(velocityGainSquared * hp34State, g3, 0.9);
-
-        bodyEnvelope = synth::approach(bodyEnvelope, bodyGate, bodyRate);
-        noiseEnvelope = synth::approach(noiseEnvelope, noiseGate, noiseRate);
-
-        raw = ((5.0 * bodyMix * band2 + mix) * toneLevel * 0.06 - 2.0 * band3 * snappyLevel) * smoothedLevel;
-    }
-    const double out = outputStage(raw);
-    bodyMix = synth::approach(bodyMix, bodyMixTarget, levelSmoothingRate);
-    toneLevel = synth::approach(toneLevel, toneLevelTarget, levelSmoothingRate);
-    return out;
 }

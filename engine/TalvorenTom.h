@@ -37,7 +37,8 @@ protected:
     double clickCoefficient = 0.0, clickGain = 0.0, clickState = 0.0, clickPreviousInput = 0.0;
     synth::StateVariableFilter resonator;
     double noiseHpCoefficient = 0.0, noiseHpGain = 0.0, noiseHpState = 0.0, noiseHpPreviousInput = 0.0;
-    double noiseLpCoefficient = 0.0, noiseLpState = 0.0;
+    double noiseLpCoefficient = 0.0, noiseLpGain = 0.0, noiseLpState = 0.0; // c501, 1 - c501
+    double noiseRelease = 0.0;                                             // 0.0002 k
 };
 
 class TalvorenLowTom : public TalvorenTom
@@ -57,3 +58,39 @@ class TalvorenHiTom : public TalvorenTom
 public:
     TalvorenHiTom() : TalvorenTom(186.0, 0.045, 900.0, 353.0, 501.0) {}
 };
+
+// Per sample; inline so that the core's render call compiles as one function.
+inline double TalvorenTom::tickWithInput(double lowNoise)
+{
+    double raw = 0.0;
+    if (active)
+    {
+        if (countdown >= 0)
+        {
+            if (countdown == 0)
+            {
+                gate = 0.0;
+                envelopeRate = 0.5 * rateConstants.smoothing;
+            }
+            --countdown;
+        }
+
+        clickState = clickCoefficient * clickState - (envelope - clickPreviousInput) * clickGain + synth::epsilon;
+        clickPreviousInput = envelope;
+        const double click = clickState > 0.0 ? 0.1 * clickState : clickState;
+        // The envelope already carries the velocity.
+        const double band = resonator.process(click, g, q);
+
+        noiseHpState = (lowNoise - noiseHpPreviousInput) * noiseHpGain + noiseHpCoefficient * noiseHpState
+                       + synth::epsilon;
+        noiseHpPreviousInput = lowNoise;
+        noiseLpState = noiseLpGain * noiseHpState + noiseLpCoefficient * noiseLpState + synth::epsilon;
+
+        raw = (noiseEnvelope * snappy * noiseLpState * 0.15 + band) * smoothedLevel * 2.9312000000000005
+              + synth::epsilon;
+
+        envelope = synth::approach(envelope, gate, envelopeRate);
+        noiseEnvelope = synth::decay(noiseEnvelope, noiseRelease);
+    }
+    return outputStage(raw);
+}

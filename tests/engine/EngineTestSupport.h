@@ -42,6 +42,69 @@ inline double measureFrequency(const std::vector<double>& x, size_t from, size_t
     return crossings * sampleRate / (last - first);
 }
 
+// Frequency of the strongest component between low and high Hz in a
+// Hann-windowed stretch of signal, searched in steps of a quarter of a hertz.
+inline double spectralPeak(const std::vector<double>& x, size_t from, size_t count, double sampleRate, double low,
+                           double high)
+{
+    const double pi = 3.141592653589793;
+    std::vector<double> windowed(count);
+    for (size_t i = 0; i < count; ++i)
+        windowed[i] = x[from + i] * (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(count)));
+    double best = 0.0, bestFrequency = 0.0;
+    for (double f = low; f <= high; f += 0.25)
+    {
+        // Goertzel: the power of one DFT bin at any frequency
+        const double c = 2.0 * std::cos(2.0 * pi * f / sampleRate);
+        double s1 = 0.0, s2 = 0.0;
+        for (double v : windowed)
+        {
+            const double s0 = v + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+        if (power > best)
+        {
+            best = power;
+            bestFrequency = f;
+        }
+    }
+    return bestFrequency;
+}
+
+// Time in seconds a ringing signal takes to fall by 60 dB, from a straight-line
+// fit of the logarithm of its half-cycle peaks between two samples.
+inline double decayTime60(const std::vector<double>& x, size_t from, size_t to, double sampleRate)
+{
+    double n = 0.0, st = 0.0, sy = 0.0, stt = 0.0, sty = 0.0;
+    double peakValue = 0.0;
+    size_t peakAt = from;
+    for (size_t i = from + 1; i < to && i < x.size(); ++i)
+    {
+        if (std::abs(x[i]) > peakValue)
+        {
+            peakValue = std::abs(x[i]);
+            peakAt = i;
+        }
+        if ((x[i - 1] < 0.0) != (x[i] < 0.0)) // a half cycle ends
+        {
+            if (peakValue > 0.0)
+            {
+                const double t = static_cast<double>(peakAt), y = std::log(peakValue);
+                n += 1.0;
+                st += t;
+                sy += y;
+                stt += t * t;
+                sty += t * y;
+            }
+            peakValue = 0.0;
+        }
+    }
+    const double slope = (n * sty - st * sy) / (n * stt - st * st); // nepers per sample
+    return std::log(1e-3) / slope / sampleRate;
+}
+
 inline double peak(const std::vector<double>& x)
 {
     double p = 0.0;
