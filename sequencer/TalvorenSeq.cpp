@@ -1,5 +1,7 @@
 #include "sequencer/TalvorenSeq.h"
 
+#include "framework/XmlHelpers.h"
+
 TalvorenSeq::TalvorenSeq(SequencerOwner& ownerToUse) : DrumMachineSeq(ownerToUse)
 {
     playingNativePattern = 0;
@@ -41,6 +43,126 @@ int TalvorenSeq::getStartPattern() const
 }
 
 //==============================================================================
+namespace
+{
+bool tagIsOneOf(const juce::XmlElement& element, const char* first, const char* second)
+{
+    return xml::tagIs(element, first) || xml::tagIs(element, second);
+}
+
+// An integer "value" held to 0..maxValue; missing or not a number gives 0.
+int readLimitedValue(const juce::XmlElement& element, int maxValue)
+{
+    return juce::jlimit(0, maxValue, xml::getIntAttribute(element, "value", 0));
+}
+
+void addValueChild(juce::XmlElement& parent, const char* tag, const juce::String& value)
+{
+    parent.createNewChildElement(tag)->setAttribute("value", value);
+}
+} // namespace
+
+juce::String TalvorenSeq::getExtraPatternFileExtension(int, PatternType type)
+{
+    return type == patterntype::host ? ".tsp" : type == patterntype::native ? ".tep" : "";
+}
+
+juce::String TalvorenSeq::getPatternFileExtension()
+{
+    return getPatternFileExtensionForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getPatternFileWildcards()
+{
+    return getPatternFileWildcardsForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getExtraPatternBankFileExtension(int, PatternType type)
+{
+    return type == patterntype::host ? ".tsb" : type == patterntype::native ? ".teb" : "";
+}
+
+juce::String TalvorenSeq::getPatternBankFileExtension()
+{
+    return getPatternBankFileExtensionForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getPatternBankFileWildcards()
+{
+    return getPatternBankFileWildcardsForType(getCurrentPatternType());
+}
+
+bool TalvorenSeq::isPatternDocument(const juce::XmlElement& element, PatternType type)
+{
+    if (DrumMachineSeq::isPatternDocument(element, type))
+        return true;
+    // Older documents carry no "application" attribute.
+    if (type == patterntype::host)
+        return tagIsOneOf(element, "TalvorenHostPattern", "TalvorenSimplePattern");
+    if (type == patterntype::native)
+        return tagIsOneOf(element, "TalvorenNativePattern", "TalvorenExtendedPattern");
+    return false;
+}
+
+bool TalvorenSeq::isPatternBankDocument(const juce::XmlElement& element, PatternType type)
+{
+    if (DrumMachineSeq::isPatternBankDocument(element, type))
+        return true;
+    // A bank without a "type" holds either kind.
+    if (xml::tagIs(element, "PatternBank"))
+        return !xml::hasAttribute(element, "type");
+    if (type == patterntype::host)
+        return tagIsOneOf(element, "TalvorenHostPatternBank", "TalvorenSimplePatternBank");
+    if (type == patterntype::native)
+        return tagIsOneOf(element, "TalvorenNativePatternBank", "TalvorenExtendedPatternBank");
+    return false;
+}
+
+void TalvorenSeq::readEditionState(const juce::XmlElement& element)
+{
+    if (!isDMSeqEditionStateElement(element))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            continue;
+        if (xml::tagIs(*child, "HostPatternNumber"))
+        {
+            editedHostPattern = readLimitedValue(*child, numHostPatterns - 1);
+        }
+        else if (xml::tagIs(*child, "NativePatternNumber"))
+        {
+            editedNativePattern = readLimitedValue(*child, numNativePatterns - 1);
+        }
+        else if (xml::tagIs(*child, "NativePatternVariation"))
+        {
+            const auto value = xml::getAttribute(*child, "value");
+            if (value == "A")
+                editedVariation = variationA;
+            else if (value == "B")
+                editedVariation = variationB;
+        }
+        else if (xml::tagIs(*child, "NativePatternPart"))
+        {
+            const auto value = xml::getAttribute(*child, "value");
+            if (value == "1")
+                editedPart = part1;
+            else if (value == "2")
+                editedPart = part2;
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> TalvorenSeq::createEditionState()
+{
+    auto element = DrumMachineSeq::createEditionState();
+    addValueChild(*element, "HostPatternNumber", juce::String(editedHostPattern.get()));
+    addValueChild(*element, "NativePatternNumber", juce::String(editedNativePattern.get()));
+    addValueChild(*element, "NativePatternVariation", editedVariation.get() == variationB ? "B" : "A");
+    addValueChild(*element, "NativePatternPart", editedPart.get() == part2 ? "2" : "1");
+    return element;
+}
+
 void TalvorenSeq::readPattern(const juce::XmlElement& element, int index, PatternType type)
 {
     if (!isPatternDocument(element, type) || index < 0 || index >= getNumPatterns(type))

@@ -56,9 +56,24 @@ public:
 
     bool supportsHostMode() override { return true; }
 
-    // Documents
+    // Documents: the base's names and tests, plus the older extensions and
+    // root tags this product still accepts.
+    int getNumExtraPatternFileExtensions(PatternType) override { return 1; }
+    juce::String getExtraPatternFileExtension(int index, PatternType type) override;
+    juce::String getPatternFileExtension() override;
+    juce::String getPatternFileWildcards() override;
+    int getNumExtraPatternBankFileExtensions(PatternType) override { return 1; }
+    juce::String getExtraPatternBankFileExtension(int index, PatternType type) override;
+    juce::String getPatternBankFileExtension() override;
+    juce::String getPatternBankFileWildcards() override;
+    bool isPatternDocument(const juce::XmlElement& element, PatternType type) override;
     void readPattern(const juce::XmlElement& element, int index, PatternType type) override;
     std::unique_ptr<juce::XmlElement> createPatternXml(int index, PatternType type) override;
+    bool isPatternBankDocument(const juce::XmlElement& element, PatternType type) override;
+
+    // The edited host pattern and native pattern, variation and part.
+    void readEditionState(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createEditionState() override;
 
     // Playback
     void startHostPattern(int pattern) override;
