@@ -1,5 +1,7 @@
 #include "sequencer/TalvorenSeq.h"
 
+#include "framework/XmlHelpers.h"
+
 TalvorenSeq::TalvorenSeq(SequencerOwner& ownerToUse) : DrumMachineSeq(ownerToUse)
 {
     playingNativePattern = 0;
@@ -41,6 +43,126 @@ int TalvorenSeq::getStartPattern() const
 }
 
 //==============================================================================
+namespace
+{
+bool tagIsOneOf(const juce::XmlElement& element, const char* first, const char* second)
+{
+    return xml::tagIs(element, first) || xml::tagIs(element, second);
+}
+
+// An integer "value" held to 0..maxValue; missing or not a number gives 0.
+int readLimitedValue(const juce::XmlElement& element, int maxValue)
+{
+    return juce::jlimit(0, maxValue, xml::getIntAttribute(element, "value", 0));
+}
+
+void addValueChild(juce::XmlElement& parent, const char* tag, const juce::String& value)
+{
+    parent.createNewChildElement(tag)->setAttribute("value", value);
+}
+} // namespace
+
+juce::String TalvorenSeq::getExtraPatternFileExtension(int, PatternType type)
+{
+    return type == patterntype::host ? ".tsp" : type == patterntype::native ? ".tep" : "";
+}
+
+juce::String TalvorenSeq::getPatternFileExtension()
+{
+    return getPatternFileExtensionForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getPatternFileWildcards()
+{
+    return getPatternFileWildcardsForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getExtraPatternBankFileExtension(int, PatternType type)
+{
+    return type == patterntype::host ? ".tsb" : type == patterntype::native ? ".teb" : "";
+}
+
+juce::String TalvorenSeq::getPatternBankFileExtension()
+{
+    return getPatternBankFileExtensionForType(getCurrentPatternType());
+}
+
+juce::String TalvorenSeq::getPatternBankFileWildcards()
+{
+    return getPatternBankFileWildcardsForType(getCurrentPatternType());
+}
+
+bool TalvorenSeq::isPatternDocument(const juce::XmlElement& element, PatternType type)
+{
+    if (DrumMachineSeq::isPatternDocument(element, type))
+        return true;
+    // Older documents carry no "application" attribute.
+    if (type == patterntype::host)
+        return tagIsOneOf(element, "TalvorenHostPattern", "TalvorenSimplePattern");
+    if (type == patterntype::native)
+        return tagIsOneOf(element, "TalvorenNativePattern", "TalvorenExtendedPattern");
+    return false;
+}
+
+bool TalvorenSeq::isPatternBankDocument(const juce::XmlElement& element, PatternType type)
+{
+    if (DrumMachineSeq::isPatternBankDocument(element, type))
+        return true;
+    // A bank without a "type" holds either kind.
+    if (xml::tagIs(element, "PatternBank"))
+        return !xml::hasAttribute(element, "type");
+    if (type == patterntype::host)
+        return tagIsOneOf(element, "TalvorenHostPatternBank", "TalvorenSimplePatternBank");
+    if (type == patterntype::native)
+        return tagIsOneOf(element, "TalvorenNativePatternBank", "TalvorenExtendedPatternBank");
+    return false;
+}
+
+void TalvorenSeq::readEditionState(const juce::XmlElement& element)
+{
+    if (!isDMSeqEditionStateElement(element))
+        return;
+    for (auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+            continue;
+        if (xml::tagIs(*child, "HostPatternNumber"))
+        {
+            editedHostPattern = readLimitedValue(*child, numHostPatterns - 1);
+        }
+        else if (xml::tagIs(*child, "NativePatternNumber"))
+        {
+            editedNativePattern = readLimitedValue(*child, numNativePatterns - 1);
+        }
+        else if (xml::tagIs(*child, "NativePatternVariation"))
+        {
+            const auto value = xml::getAttribute(*child, "value");
+            if (value == "A")
+                editedVariation = variationA;
+            else if (value == "B")
+                editedVariation = variationB;
+        }
+        else if (xml::tagIs(*child, "NativePatternPart"))
+        {
+            const auto value = xml::getAttribute(*child, "value");
+            if (value == "1")
+                editedPart = part1;
+            else if (value == "2")
+                editedPart = part2;
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> TalvorenSeq::createEditionState()
+{
+    auto element = DrumMachineSeq::createEditionState();
+    addValueChild(*element, "HostPatternNumber", juce::String(editedHostPattern.get()));
+    addValueChild(*element, "NativePatternNumber", juce::String(editedNativePattern.get()));
+    addValueChild(*element, "NativePatternVariation", editedVariation.get() == variationB ? "B" : "A");
+    addValueChild(*element, "NativePatternPart", editedPart.get() == part2 ? "2" : "1");
+    return element;
+}
+
 void TalvorenSeq::readPattern(const juce::XmlElement& element, int index, PatternType type)
 {
     if (!isPatternDocument(element, type) || index < 0 || index >= getNumPatterns(type))
@@ -321,7 +443,251 @@ void TalvorenSeq::recordStep(int track, StepState state, PatternType type)
         return;
 
     // The tapped state as it is: no accent-track rule here.
-    auto& s = pattern->steps[track][step];
+    writeStep(*pattern, track, step, state);
+}
+
+//==============================================================================
+SimplePattern& TalvorenSeq::editedHost() noexcept
+{
+    return hostPatterns[juce::jlimit(0, numHostPatterns - 1, editedHostPattern.get())];
+}
+
+ExtendedPattern& TalvorenSeq::editedNative() noexcept
+{
+    return nativePatterns[juce::jlimit(0, numNativePatterns - 1, editedNativePattern.get())];
+}
+
+PatternVariation& TalvorenSeq::editedNativeVariation() noexcept
+{
+    return variationOf(editedNative(), editedVariation);
+}
+
+SimplePattern& TalvorenSeq::editedPattern() noexcept
+{
+    return editsHostPattern() ? editedHost() : partOf(editedNativeVariation(), editedPart);
+}
+
+bool TalvorenSeq::editsHostPattern() const
+{
+    return owner->isHostModeOn();
+}
+
+void TalvorenSeq::writeStep(SimplePattern& pattern, int track, int step, StepState state) noexcept
+{
+    if (!SimplePattern::isTrack(track) || !SimplePattern::isStep(step))
+        return;
+    auto& s = pattern.steps[track][step];
     s.on = static_cast<std::uint8_t>(state & stepstate::on);
     s.accent = static_cast<std::uint8_t>((state & stepstate::accentBit) != 0 ? 1 : 0);
+}
+
+int TalvorenSeq::getEditedPatternIndex()
+{
+    return editsHostPattern() ? editedHostPattern.get() : editedNativePattern.get();
+}
+
+void TalvorenSeq::selectNextEditedPattern()
+{
+    if (editsHostPattern())
+        editedHostPattern = juce::jlimit(0, numHostPatterns - 1, editedHostPattern.get() + 1);
+    else
+        editedNativePattern = juce::jlimit(0, numNativePatterns - 1, editedNativePattern.get() + 1);
+}
+
+void TalvorenSeq::selectPreviousEditedPattern()
+{
+    if (editsHostPattern())
+        editedHostPattern = juce::jlimit(0, numHostPatterns - 1, editedHostPattern.get() - 1);
+    else
+        editedNativePattern = juce::jlimit(0, numNativePatterns - 1, editedNativePattern.get() - 1);
+}
+
+juce::String TalvorenSeq::getEditedPatternName()
+{
+    return getPatternName(getEditedPatternIndex(), editsHostPattern() ? patterntype::host : patterntype::native);
+}
+
+void TalvorenSeq::setEditedPatternName(const juce::String& name)
+{
+    setPatternName(getEditedPatternIndex(), name, editsHostPattern() ? patterntype::host : patterntype::native);
+}
+
+void TalvorenSeq::setEditedPatternLength(int length)
+{
+    auto& pattern = editedPattern();
+    pattern.length = pattern.clampLength(length);
+}
+
+double TalvorenSeq::getEditedPatternShuffle()
+{
+    return editsHostPattern() ? editedHost().shuffle.get() : editedNativeVariation().shuffle.get();
+}
+
+void TalvorenSeq::setEditedPatternShuffle(double shuffle)
+{
+    const double value = SimplePattern::clampShuffle(shuffle);
+    if (editsHostPattern())
+        editedHost().shuffle = value;
+    else
+        editedNativeVariation().shuffle = value;
+}
+
+double TalvorenSeq::getEditedPatternTempo()
+{
+    return editsHostPattern() ? editedHost().tempo.get() : editedNativeVariation().tempo.get();
+}
+
+void TalvorenSeq::setEditedPatternTempo(double tempo)
+{
+    if (editsHostPattern())
+        editedHost().setTempo(tempo);
+    else
+        editedNativeVariation().setTempo(tempo);
+}
+
+void TalvorenSeq::setEditedPatternStepsPerBeat(int stepsPerBeat)
+{
+    editedPattern().stepsPerBeat = SimplePattern::validStepsPerBeat(stepsPerBeat);
+}
+
+void TalvorenSeq::shiftTrack(int track, int count)
+{
+    // The front panel always shifts by one step, whatever count it passes.
+    if (track != -1 && !SimplePattern::isTrack(track))
+        return;
+    auto& pattern = editedPattern();
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    if (track == -1)
+    {
+        for (int t = 0; t < accentTrack + 1; ++t)
+            pattern.rotateTrack(count, t);
+    }
+    else
+    {
+        pattern.rotateTrack(count, track);
+    }
+}
+
+void TalvorenSeq::shiftTrackLeft(int track, int)
+{
+    shiftTrack(track, -1);
+}
+
+void TalvorenSeq::shiftTrackRight(int track, int)
+{
+    shiftTrack(track, 1);
+}
+
+void TalvorenSeq::cycleEditedStep(int track, int step, bool)
+{
+    editedPattern().cycleStep(track, step);
+}
+
+StepState TalvorenSeq::getNextStepState(StepState state, bool)
+{
+    if (state == stepstate::off)
+        return stepstate::on;
+    if (state == stepstate::on)
+        return stepstate::onWithAccent;
+    return stepstate::off;
+}
+
+void TalvorenSeq::clearTrack(int track)
+{
+    auto& pattern = editedPattern();
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    pattern.clearTrack(track);
+}
+
+void TalvorenSeq::clearAllTracks()
+{
+    clearTrack(-1);
+}
+
+void TalvorenSeq::copyTrack(int track)
+{
+    if (!SimplePattern::isTrack(track))
+        return;
+    const auto& pattern = editedPattern();
+    for (int s = 0; s < SimplePattern::numSteps; ++s)
+        trackClipboard.setStep(track, s, pattern.getStep(track, s));
+}
+
+void TalvorenSeq::pasteTrack(int sourceTrack, int destinationTrack)
+{
+    if (!SimplePattern::isTrack(destinationTrack))
+        return;
+    auto& pattern = editedPattern();
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    // A source outside the tracks reads off steps.
+    for (int s = 0; s < SimplePattern::numSteps; ++s)
+        pattern.setStep(destinationTrack, s, trackClipboard.getStep(sourceTrack, s));
+}
+
+void TalvorenSeq::copyPattern()
+{
+    // Names are strings that a loading thread may replace.
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    if (editsHostPattern())
+        patternClipboard.copyFrom(editedHost());
+    else
+        extendedPatternClipboard.copyFrom(editedNative());
+}
+
+void TalvorenSeq::pastePattern()
+{
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    if (editsHostPattern())
+        editedHost().copyFrom(patternClipboard);
+    else
+        editedNative().copyFrom(extendedPatternClipboard);
+}
+
+//==============================================================================
+void TalvorenSeq::backupPattern(SimplePattern* pattern)
+{
+    if (pattern == nullptr)
+        return;
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    randomizerBackup.copyFrom(*pattern);
+}
+
+void TalvorenSeq::restoreTrackFromBackup(SimplePattern* pattern, int track)
+{
+    if (pattern == nullptr || !SimplePattern::isTrack(track))
+        return;
+    const juce::ScopedLock sl(owner->getProcessingLock());
+    for (int s = 0; s < SimplePattern::numSteps; ++s)
+        pattern->setStep(track, s, randomizerBackup.getStep(track, s));
+}
+
+void TalvorenSeq::clearPatternStep(SimplePattern* pattern, int track, int step)
+{
+    if (pattern != nullptr)
+        writeStep(*pattern, track, step, stepstate::off);
+}
+
+void TalvorenSeq::setPatternStep(SimplePattern* pattern, int track, int step)
+{
+    if (pattern != nullptr)
+        writeStep(*pattern, track, step, stepstate::on);
+}
+
+void TalvorenSeq::setPatternStepAccented(SimplePattern* pattern, int track, int step)
+{
+    if (pattern != nullptr)
+        writeStep(*pattern, track, step, stepstate::onWithAccent);
+}
+
+StepState TalvorenSeq::getDisplayedStepState(int track, int step)
+{
+    const auto& pattern = editedPattern();
+    if (!SimplePattern::isTrack(track) || !SimplePattern::isStep(step) || track >= numTracks)
+        return pattern.getStep(track, step);
+    const auto t = static_cast<size_t>(track);
+    if (!randomizeTrack[t].get())
+        return pattern.getStep(track, step);
+    if (!(randomThreshold[t].get() > stepRank[t][static_cast<size_t>(step)].get()))
+        return stepstate::off;
+    return pattern.steps[track][step].accent.get() != 0 ? stepstate::onWithAccent : stepstate::on;
 }

@@ -56,9 +56,24 @@ public:
 
     bool supportsHostMode() override { return true; }
 
-    // Documents
+    // Documents: the base's names and tests, plus the older extensions and
+    // root tags this product still accepts.
+    int getNumExtraPatternFileExtensions(PatternType) override { return 1; }
+    juce::String getExtraPatternFileExtension(int index, PatternType type) override;
+    juce::String getPatternFileExtension() override;
+    juce::String getPatternFileWildcards() override;
+    int getNumExtraPatternBankFileExtensions(PatternType) override { return 1; }
+    juce::String getExtraPatternBankFileExtension(int index, PatternType type) override;
+    juce::String getPatternBankFileExtension() override;
+    juce::String getPatternBankFileWildcards() override;
+    bool isPatternDocument(const juce::XmlElement& element, PatternType type) override;
     void readPattern(const juce::XmlElement& element, int index, PatternType type) override;
     std::unique_ptr<juce::XmlElement> createPatternXml(int index, PatternType type) override;
+    bool isPatternBankDocument(const juce::XmlElement& element, PatternType type) override;
+
+    // The edited host pattern and native pattern, variation and part.
+    void readEditionState(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createEditionState() override;
 
     // Playback
     void startHostPattern(int pattern) override;
@@ -87,8 +102,35 @@ public:
     StepState getTapStepState() override { return stepstate::on; }
     StepState getAccentedTapStepState() override { return stepstate::onWithAccent; }
 
-    // What playback and the banks need of editing.
+    // Editing, on the message thread: the edited pattern is the edited host
+    // pattern in host mode, else the edited part of the edited native pattern.
     int getNumPatterns(PatternType type) override;
+    SimplePattern* getEditedPattern() override { return &editedPattern(); }
+    int getEditedPatternIndex() override;
+    void selectNextEditedPattern() override;
+    void selectPreviousEditedPattern() override;
+    juce::String getEditedPatternName() override;
+    void setEditedPatternName(const juce::String& name) override;
+    int getEditedPatternLength() override { return editedPattern().length; }
+    void setEditedPatternLength(int length) override;
+    double getEditedPatternShuffle() override;
+    void setEditedPatternShuffle(double shuffle) override;
+    double getEditedPatternTempo() override;
+    void setEditedPatternTempo(double tempo) override;
+    int getEditedPatternStepsPerBeat() override { return editedPattern().stepsPerBeat; }
+    void setEditedPatternStepsPerBeat(int stepsPerBeat) override;
+    void shiftTrackLeft(int track, int stepCount) override;
+    void shiftTrackRight(int track, int stepCount) override;
+    StepState getEditedStep(int track, int step) override { return editedPattern().getStep(track, step); }
+    void setEditedStep(int track, int step, StepState state) override { editedPattern().setStep(track, step, state); }
+    void cycleEditedStep(int track, int step, bool flamMode) override;
+    StepState getNextStepState(StepState state, bool flamMode) override;
+    void clearTrack(int track) override;
+    void clearAllTracks() override;
+    void copyTrack(int track) override;
+    void copyPattern() override;
+    void pasteTrack(int sourceTrack, int destinationTrack) override;
+    void pastePattern() override;
     bool isEditingPlayingHostPattern() override;
     bool isEditingPlayingNativePart() override;
     bool followPlayingHostPattern() override;
@@ -96,7 +138,18 @@ public:
     bool selectStartPatternForEditing() override;
     juce::String getPatternName(int index, PatternType type) override;
     void setPatternName(int index, const juce::String& name, PatternType type) override;
+
+    // The randomizer's way into a pattern; a null pattern changes nothing.
+    void backupPattern(SimplePattern* pattern) override;
+    void restoreTrackFromBackup(SimplePattern* pattern, int track) override;
+    void clearPatternStep(SimplePattern* pattern, int track, int step) override;
+    void setPatternStep(SimplePattern* pattern, int track, int step) override;
+    void setPatternStepAccented(SimplePattern* pattern, int track, int step) override;
     void recordStep(int track, StepState state, PatternType type) override;
+
+    // The edited pattern's step as the step lights show it while a
+    // randomization is shown: a randomized track shows its drawn steps.
+    StepState getDisplayedStepState(int track, int step);
 
     // While the native sequence is stopped, the start pattern becomes the
     // playing native pattern and is shown for editing.
@@ -150,10 +203,19 @@ public:
     PatternVariation& playingNativeVariation() noexcept;
     SimplePattern& playingNativePart() noexcept;
 
+    // The records that the edited positions name, held to their ranges likewise.
+    SimplePattern& editedHost() noexcept;
+    ExtendedPattern& editedNative() noexcept;
+    PatternVariation& editedNativeVariation() noexcept;
+    SimplePattern& editedPattern() noexcept;
+
 private:
     static SimplePattern& partOf(PatternVariation& variation, int part) noexcept;
     static PatternVariation& variationOf(ExtendedPattern& pattern, int variation) noexcept;
     void playStep(const SimplePattern& pattern, int step, PatternType type, bool flamPass);
+    bool editsHostPattern() const;
+    void shiftTrack(int track, int count);
+    static void writeStep(SimplePattern& pattern, int track, int step, StepState state) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE(TalvorenSeq)
 };
