@@ -3,9 +3,13 @@
 #include "drummachine/DrumMachine.h"
 #include "framework/EditorComponent.h"
 
+class TalvorenSeq;
+
 // The product processor: the drum machine with the product's identity, its
 // counts, older file extensions, trigger levels, and the factories of its
-// synthesis core, sequencer and editor.
+// synthesis core, sequencer and editor, and the native mode's own controls:
+// basic and intro/fill-in pattern choice, variations and parts, fill-in
+// period, and their lights.
 class Talvoren : public DrumMachine
 {
 public:
@@ -20,8 +24,36 @@ public:
     static void setEditorFactory(EditorComponentFactory factory);
     static EditorComponentFactory getEditorFactory();
 
+    // Ids of the native mode's parameters and events.
+    enum NativeModeId
+    {
+        lengthModeWithoutClearStateId = 200,
+        lengthModeWithClearStateId = 201,
+        variationAEditionStateId = 202,
+        variationBEditionStateId = 203,
+        part1EditionStateId = 204,
+        part2EditionStateId = 205,
+        variationAPlayingStateId = 206,
+        variationBPlayingStateId = 207,
+        part1PlayingStateId = 208,
+        part2PlayingStateId = 209,
+        autoFillInId = 210,
+        basicVariationModeId = 211,
+        introFillInVariationModeId = 212,
+
+        selectVariationAEvent = 104,
+        selectVariationBEvent = 105,
+        selectPart1Event = 106,
+        selectPart2Event = 107,
+        tapIntroSetFillInAcceptEvent = 108
+    };
+
     void initialise() override;
     EditorComponent* createEditorComponent() override;
+    void parameterChanged(Parameter* p) override;
+    void handleEvent(int eventId) override;
+    void readPluginState(const juce::XmlElement& element) override;
+    std::unique_ptr<juce::XmlElement> createPluginState() override;
     juce::String getProductName() const override { return "Talvoren"; }
     juce::String getProductPrefix() const override { return "TV"; }
     int getNumHostParameters() const override { return numPresetParameters + numOtherHostParameters; }
@@ -40,6 +72,13 @@ public:
     double getStepAccentLevel() const override { return 0.377; }
     double getAccentTrackLevel() const override { return 0.623; }
 
+    void updateInternalSequencerState() override;
+    void updateHostModeState() override;
+    void updateWriteModeState() override;
+    void updateLengthModeState() override;
+    void updateStepStates() override;
+    void updatePatternStates() override;
+
     // SoftwareDesignation
     juce::String getInternalName() override { return "Talvoren"; }
     juce::String getVersionString() override { return "1.5.1"; }
@@ -48,6 +87,25 @@ public:
     juce::String getBuildDate() override { return "2012-02-09"; }
     juce::String getBuildNumber() override;
 
+    //==========================================================================
+    // Native mode. Fill-in modes: 0 manual, 1 to 5 every 16, 12, 8, 4, 2 passes;
+    // basic variation modes: 0 A, 1 A and B alternating, 2 B.
+    void setAutoFillInMode(int mode);
+    void setBasicVariationMode(int mode);
+    void selectIntroFillInPattern(int pattern);
+    bool canSelectEditPart() const;
+    void updateLengthModeClearStates();
+    void updateEditStates();
+    void updatePlayingStates();
+    void readTVState(const juce::XmlElement& element);
+    std::unique_ptr<juce::XmlElement> createTVState() const;
+
 private:
+    TalvorenSeq& nativeSeq() const;
+    bool isNativeEditMode() const;
+    bool isEditingPart2() const;
+    void updateStepLights();
+    void toggleStartPatternType();
+
     JUCE_DECLARE_NON_COPYABLE(Talvoren)
 };

@@ -1,0 +1,301 @@
+#include "tests/drummachine/TestTalvoren.h"
+
+#include "framework/XmlHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using TV = Talvoren;
+
+enum
+{
+    togglePatternWriteMode = 3004,
+    toggleAutoFollow = 3005,
+    toggleRandomizer = 3006,
+    toggleLengthMode = 3007,
+    clear = 3026,
+    pressStep01 = 3030,
+    firstStepLight = 3046,
+    firstStepBlinking = 3078
+};
+
+class NativeModeTest : public TalvorenFixture
+{
+protected:
+    bool state(int id) const { return tv.parameterManager.getBoolValueOf(id); }
+    float value(int id) const { return tv.parameterManager.getNormalisedValueOf(id); }
+    void event(int id) { tv.handleEvent(id); }
+
+    // "1" accented or lit, "h" half (a step on), "." off, for the 16 step lights.
+    std::string lights() const
+    {
+        std::string text;
+        for (int s = 0; s < 16; ++s)
+        {
+            const float v = tv.parameterManager.getValueOf(firstStepLight + s);
+            text += v == 1.0f ? '1' : v == 0.5f ? 'h' : '.';
+        }
+        return text;
+    }
+
+    std::string blinking() const
+    {
+        std::string text;
+        for (int s = 0; s < 16; ++s)
+            text += state(firstStepBlinking + s) ? '*' : '.';
+        return text;
+    }
+
+    // The four lights 202 to 205, or 206 to 209.
+    std::string lightsFrom(int first) const
+    {
+        std::string text;
+        for (int id = first; id < first + 4; ++id)
+            text += state(id) ? '1' : '0';
+        return text;
+    }
+
+    void startNative()
+    {
+        tv.transportRequest = DrumMachine::startRequest;
+        tv.process(64);
+        testsupport::pumpMessages();
+        ASSERT_TRUE(tv.nativeClock.isRunning());
+    }
+};
+
+TEST_F(NativeModeTest, ModeParametersSnapToTheirStepsAndSetTheSequencer)
+{
+    struct Case
+    {
+        int id;
+        float in, snapped;
+        int bars, basicMode, introVariation;
+    } cases[] = {
+        { TV::autoFillInId, 0.13f, 0.2f, 16, 0, 0 },
+        { TV::autoFillInId, 0.5f, 0.6f, 8, 0, 0 },
+        { TV::autoFillInId, 0.95f, 1.0f, 2, 0, 0 },
+        { TV::autoFillInId, 0.05f, 0.0f, 0, 0, 0 },
+        { TV::basicVariationModeId, 0.5f, 0.5f, 0, TalvorenSeq::basicVariationAB, 0 },
+        { TV::basicVariationModeId, 0.8f, 1.0f, 0, TalvorenSeq::basicVariationB, 0 },
+        { TV::basicVariationModeId, 0.2f, 0.0f, 0, TalvorenSeq::basicVariationA, 0 },
+        { TV::introFillInVariationModeId, 0.6f, 1.0f, 0, 0, TalvorenSeq::variationB },
+        { TV::introFillInVariationModeId, 0.4f, 0.0f, 0, 0, TalvorenSeq::variationA },
+    };
+    auto& seq = tv.seq();
+    for (const auto& c : cases)
+    {
+        tv.parameterManager.setNormalisedValueOf(c.id, c.in);
+        EXPECT_FLOAT_EQ(value(c.id), c.snapped) << c.id << " " << c.in;
+        EXPECT_EQ(seq.autoFillInBars.get(), c.bars) << c.id << " " << c.in;
+        EXPECT_EQ(seq.basicVariationMode.get(), c.basicMode) << c.id << " " << c.in;
+        EXPECT_EQ(seq.introFillInVariation.get(), c.introVariation) << c.id << " " << c.in;
+    }
+
+    tv.parameterManager.setNormalisedValueOf(TV::basicVariationModeId, 0.5f);
+    auto tvState = tv.createTVState();
+    EXPECT_EQ(xml::getAttribute(*xml::getChild(*tvState, "BasicVariation"), "value"), "AB");
+}
+
+TEST_F(NativeModeTest, TheHostChunkCarriesTheNativeChoicesFirst)
+{
+    auto& seq = tv.seq();
+    tv.parameterManager.setNormalisedValueOf(TV::autoFillInId, 0.6f);
+    tv.parameterManager.setNormalisedValueOf(TV::basicVariationModeId, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(TV::introFillInVariationModeId, 1.0f);
+    seq.basicPattern = 7;
+    seq.introFillInPattern = 14;
+    seq.startPatternType = TalvorenSeq::fillInStart;
+
+    auto root = tv.createPluginState();
+    ASSERT_GT(root->getNumChildElements(), 1);
+    EXPECT_EQ(root->getChildElement(0)->toString(juce::XmlElement::TextFormat().withoutHeader().singleLine()),
+              "<TVState><AutoFillIn value=\"8\"/><BasicVariation value=\"B\"/><IntroFillInVariation value=\"B\"/>"
+              "<BasicPattern value=\"7\"/><IntroFillInPattern value=\"14\"/>"
+              "<StartPatternType value=\"fillIn\"/></TVState>");
+
+    TestTalvoren other;
+    other.start();
+    other.readPluginState(*root);
+    auto& restored = other.seq();
+    EXPECT_EQ(restored.autoFillInBars.get(), 8);
+    EXPECT_EQ(restored.basicVariationMode.get(), TalvorenSeq::basicVariationB);
+    EXPECT_EQ(restored.introFillInVariation.get(), TalvorenSeq::variationB);
+    EXPECT_EQ(restored.basicPattern.get(), 7);
+    EXPECT_EQ(restored.introFillInPattern.get(), 14);
+    EXPECT_EQ(restored.startPatternType.get(), TalvorenSeq::fillInStart);
+    // Stopped: the intro is what the next start plays, and what is shown.
+    EXPECT_EQ(restored.playingNativePattern.get(), 14);
+    EXPECT_EQ(restored.editedNativePattern.get(), 14);
+    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::autoFillInId), 0.6f);
+    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::basicVariationModeId), 1.0f);
+    other.setPlayHead(nullptr);
+    testsupport::pumpMessages();
+}
+
+TEST_F(NativeModeTest, UnknownTVStateValuesLeaveTheChoicesAndAnUnknownPeriodMeansManual)
+{
+    auto& seq = tv.seq();
+    seq.autoFillInBars = 4;
+    seq.basicPattern = 2;
+    seq.introFillInPattern = 13;
+    auto state = xml::parse("<tvstate><AUTOFILLIN VALUE=\"manual\"/><StartPatternType value=\"FILLIN\"/>"
+                            "<BasicPattern value=\"14\"/><IntroFillInPattern value=\"3\"/>"
+                            "<BasicVariation value=\"C\"/><IntroFillInVariation value=\"b\"/><Other value=\"1\"/>"
+                            "</tvstate>");
+    tv.readTVState(*state);
+    EXPECT_EQ(seq.autoFillInBars.get(), 0);
+    EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::fillInStart);
+    EXPECT_EQ(seq.basicPattern.get(), 2);
+    EXPECT_EQ(seq.introFillInPattern.get(), 13);
+    EXPECT_EQ(seq.basicVariationMode.get(), TalvorenSeq::basicVariationA);
+    EXPECT_EQ(seq.introFillInVariation.get(), TalvorenSeq::variationB);
+
+    auto period = xml::parse("<TVState><AutoFillIn value=\"7\"/></TVState>");
+    seq.autoFillInBars = 12;
+    tv.readTVState(*period);
+    EXPECT_EQ(seq.autoFillInBars.get(), 0);
+    EXPECT_FLOAT_EQ(value(TV::autoFillInId), 0.0f);
+}
+
+TEST_F(NativeModeTest, StepButtonsPickPatternsAndTheTapButtonTogglesTheStartOrAsksForAFillIn)
+{
+    auto& seq = tv.seq();
+    ASSERT_TRUE(tv.isNativePlayMode());
+    EXPECT_EQ(lights(), "1...........1...");
+
+    event(pressStep01 + 4);
+    EXPECT_EQ(seq.basicPattern.get(), 4);
+    EXPECT_EQ(seq.playingNativePattern.get(), 4);
+    EXPECT_EQ(lights(), "....1.......1...");
+    EXPECT_EQ(blinking(), "....*...........");
+
+    event(pressStep01 + 13);
+    EXPECT_EQ(seq.introFillInPattern.get(), 13);
+    EXPECT_EQ(lights(), "....1........1..");
+
+    // Stopped: the start toggles to the intro, which the next start plays.
+    event(TV::tapIntroSetFillInAcceptEvent);
+    EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::fillInStart);
+    EXPECT_EQ(seq.playingNativePattern.get(), 13);
+    EXPECT_EQ(blinking(), ".............*..");
+    event(TV::tapIntroSetFillInAcceptEvent);
+    EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::basicStart);
+    EXPECT_EQ(seq.playingNativePattern.get(), 4);
+
+    startNative();
+    EXPECT_EQ(lightsFrom(TV::variationAPlayingStateId), "1010");
+    event(TV::tapIntroSetFillInAcceptEvent);
+    EXPECT_TRUE(seq.fillInRequested.get());
+    EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::basicStart);
+
+    // Playing: the next basic pattern is lit and blinks until its pass begins.
+    event(pressStep01 + 5);
+    EXPECT_EQ(seq.basicPattern.get(), 5);
+    EXPECT_EQ(seq.playingNativePattern.get(), 4);
+    EXPECT_EQ(lights(), "....11.......1..");
+    EXPECT_EQ(blinking(), ".....*..........");
+}
+
+TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeChosen)
+{
+    auto& seq = tv.seq();
+    event(TV::selectVariationBEvent); // native play mode: nothing
+    EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationA);
+
+    event(togglePatternWriteMode);
+    EXPECT_EQ(lightsFrom(TV::variationAEditionStateId), "1010");
+    event(TV::selectVariationBEvent);
+    event(TV::selectPart2Event);
+    EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationB);
+    EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part2);
+    EXPECT_EQ(lightsFrom(TV::variationAEditionStateId), "0101");
+
+    struct Blocker
+    {
+        const char* name;
+        int on, off;
+    } blockers[] = { { "auto follow", toggleAutoFollow, toggleAutoFollow },
+                     { "host mode", 3002, 3002 } };
+    for (const auto& b : blockers)
+    {
+        event(b.on);
+        event(TV::selectVariationAEvent);
+        event(TV::selectPart1Event);
+        EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationB) << b.name;
+        EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part2) << b.name;
+        event(b.off);
+    }
+
+    // Auto follow does not block in length mode; a shown randomization does.
+    event(toggleAutoFollow);
+    event(toggleLengthMode);
+    event(TV::selectPart1Event);
+    EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part1);
+    event(toggleLengthMode);
+    event(toggleAutoFollow);
+
+    event(toggleRandomizer);
+    tv.nextRandomization();
+    ASSERT_TRUE(tv.isRandomizerFilled());
+    event(TV::selectPart2Event);
+    EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part1);
+
+    // The tap button accepts the shown randomization, and taps otherwise.
+    event(TV::tapIntroSetFillInAcceptEvent);
+    EXPECT_FALSE(seq.randomized.get());
+    event(toggleRandomizer);
+    event(TV::tapIntroSetFillInAcceptEvent);
+    EXPECT_TRUE(seq.recordPending.load());
+}
+
+TEST_F(NativeModeTest, ClearInLengthModeEmptiesOnlyANativePartTwo)
+{
+    auto& seq = tv.seq();
+    event(togglePatternWriteMode);
+    seq.editedPart = TalvorenSeq::part2;
+    seq.setEditedPatternLength(6);
+    event(toggleLengthMode);
+    EXPECT_TRUE(state(TV::lengthModeWithClearStateId));
+    EXPECT_FALSE(state(TV::lengthModeWithoutClearStateId));
+    EXPECT_EQ(lights(), "1111111111111111");
+    event(clear);
+    EXPECT_EQ(seq.getEditedPatternLength(), 0);
+    EXPECT_FALSE(state(3030));
+
+    event(TV::selectPart1Event);
+    EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
+    EXPECT_FALSE(state(TV::lengthModeWithClearStateId));
+    seq.setEditedPatternLength(6);
+    event(clear);
+    EXPECT_EQ(seq.getEditedPatternLength(), 6);
+
+    event(3002); // host mode
+    EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
+    seq.setEditedPatternLength(5);
+    event(clear);
+    EXPECT_EQ(seq.getEditedPatternLength(), 5);
+}
+
+TEST_F(NativeModeTest, EditModeStepLightsShowTheCommonStateOfTheSelectedTracks)
+{
+    auto& seq = tv.seq();
+    event(togglePatternWriteMode);
+    auto& part = *seq.getEditedPattern();
+    part.length = 6;
+    const StepState bd[] = { 1, 3, 1, 0, 3, 1, 1 };
+    const StepState sd[] = { 1, 3, 3, 0, 0, 1, 1 };
+    for (int s = 0; s < 7; ++s)
+    {
+        part.setStep(BassDrum, s, bd[s]);
+        part.setStep(SnareDrum, s, sd[s]);
+    }
+    tv.selectInstrument(BassDrum);
+    EXPECT_EQ(lights(), "h1h.1h..........");
+    tv.handleEvent(86 + SnareDrum); // add the snare to the selection
+    EXPECT_EQ(lights(), "h1...h..........");
+}
+} // namespace
