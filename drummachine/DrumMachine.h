@@ -327,6 +327,9 @@ public:
     static const juce::String nativeClockName;
 
 protected:
+    // True on the message thread outside a block: the front panel's lights
+    // may be written now; elsewhere they are requested for later.
+    bool mayPublishNow() const;
     std::unique_ptr<DrumMachineCore> core;
     std::unique_ptr<DrumMachineSeq> sequencer;
 
@@ -352,7 +355,6 @@ private:
 
     void raiseFrontPanelRequest(int request) noexcept;
     void handleFrontPanelRequests();
-    bool mayPublishNow() const;
     void publishPlayState();
     void setState(int id, bool on);
     void closeEchoNotes() noexcept;

@@ -266,7 +266,7 @@ void Talvoren::updatePatternStates()
 {
     // Off the message thread the drum machine only asks for a later refresh,
     // which comes back here on the message thread.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (mayPublishNow())
     {
         updateEditStates();
         updatePlayingStates();
@@ -276,7 +276,7 @@ void Talvoren::updatePatternStates()
 
 void Talvoren::updateStepStates()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (mayPublishNow())
         updateStepLights();
     DrumMachine::updateStepStates();
 }
