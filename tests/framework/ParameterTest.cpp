@@ -411,7 +411,7 @@ TEST(StringParameter, TextAndNumericViews)
         int integer;
         bool boolean;
     } views[] = { { "12 bars", 12.0f, 1.0f, 12, true }, { "abc", 0.0f, 0.0f, 0, false },
-                  { " 0.25", 0.25f, 0.25f, 0, true },   { "-3.5", -3.5f, 0.0f, -3, true },
+                  { " 0.25", 0.25f, 0.25f, 0, false },  { "-3.5", -3.5f, 0.0f, -3, false },
                   { "true", 0.0f, 0.0f, 0, true },      { "off", 0.0f, 0.0f, 0, false } };
     for (const auto& v : views)
     {
