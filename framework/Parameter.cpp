@@ -9,8 +9,9 @@ Parameter::~Parameter() = default;
 
 // Last to first, the position limited to the list's current end before each
 // call, so a listener may remove itself or others while it is being called.
-// Removing listeners below the one being called shifts the rest down; the walk
-// then goes on with the listener that was next, so nobody is called twice.
+// Removals below the called listener shift the rest down; the walk then goes
+// on below the called listener, or else at the one that was next, so nobody
+// is called twice. Listeners are only ever appended, so order is kept.
 template <typename Call>
 void Parameter::callListeners(const juce::Array<Listener*>& list, Call&& call)
 {
@@ -20,19 +21,19 @@ void Parameter::callListeners(const juce::Array<Listener*>& list, Call&& call)
         i = juce::jmin(i, list.size() - 1);
         if (i < 0)
             break;
+        auto* const current = list.getUnchecked(i);
         auto* const nextDown = i > 0 ? list.getUnchecked(i - 1) : nullptr;
-        call(list.getUnchecked(i));
-        if (nextDown == nullptr)
-            break;
+        call(current);
 
-        int next = juce::jmin(i - 1, list.size() - 1);
-        if (next >= 0 && list.getUnchecked(next) != nextDown)
-        {
-            const int moved = list.indexOf(nextDown);
-            if (moved >= 0 && moved < i)
-                next = moved;
-        }
-        i = next;
+        if (i < list.size() && list.getUnchecked(i) == current)
+            i = i - 1;
+        else if (const int moved = list.indexOf(current); moved >= 0 && moved < i)
+            i = moved - 1;
+        else if (const int nextMoved = nextDown != nullptr ? list.indexOf(nextDown) : -1;
+                 nextMoved >= 0 && nextMoved < i)
+            i = nextMoved;
+        else
+            i = i - 1;
     }
 }
 

@@ -152,6 +152,19 @@ TEST(Parameter, ListenersRunLastToFirstAndMayRemoveThemselvesOrOthers)
     p.setBoolValue(true, true);
     EXPECT_EQ(log, (std::vector<int> { 3, 2 }));
     p.removeListener(&a); // absent: ignored
+
+    // the last one removes everyone below it: nobody else runs, nor it twice
+    log.clear();
+    b.onChange = nullptr;
+    d.onChange = [&] {
+        p.removeListener(&a);
+        p.removeListener(&b);
+        p.removeListener(&c);
+    };
+    for (auto* l : { &a, &b, &c, &d })
+        p.addListener(l);
+    p.setBoolValue(false, true);
+    EXPECT_EQ(log, (std::vector<int> { 4 }));
     testsupport::pumpMessages();
 }
 
