@@ -41,7 +41,7 @@ bool StringParameter::getBoolValue() const
     const int keyword = BoolParameter::readKeyword(current);
     if (keyword >= 0)
         return keyword == 1;
-    return numbertext::parseDouble(current) != 0.0;
+    return numbertext::parseDouble(current) >= 0.5;
 }
 
 juce::String StringParameter::getText() const

@@ -17,8 +17,8 @@ public:
     float getValue() const override;
     float getNormalisedValue() const override;
     int getIntValue() const override;
-    // True for the true keywords of BoolParameter, false for its false
-    // keywords, otherwise whether the leading number differs from 0.
+    // Read as a BoolParameter reads a text: its keywords, else whether the
+    // leading number is 0.5 or more.
     bool getBoolValue() const override;
     juce::String getText() const override;
 

@@ -152,6 +152,19 @@ TEST(Parameter, ListenersRunLastToFirstAndMayRemoveThemselvesOrOthers)
     p.setBoolValue(true, true);
     EXPECT_EQ(log, (std::vector<int> { 3, 2 }));
     p.removeListener(&a); // absent: ignored
+
+    // the last one removes everyone below it: nobody else runs, nor it twice
+    log.clear();
+    b.onChange = nullptr;
+    d.onChange = [&] {
+        p.removeListener(&a);
+        p.removeListener(&b);
+        p.removeListener(&c);
+    };
+    for (auto* l : { &a, &b, &c, &d })
+        p.addListener(l);
+    p.setBoolValue(false, true);
+    EXPECT_EQ(log, (std::vector<int> { 4 }));
     testsupport::pumpMessages();
 }
 
@@ -411,7 +424,7 @@ TEST(StringParameter, TextAndNumericViews)
         int integer;
         bool boolean;
     } views[] = { { "12 bars", 12.0f, 1.0f, 12, true }, { "abc", 0.0f, 0.0f, 0, false },
-                  { " 0.25", 0.25f, 0.25f, 0, true },   { "-3.5", -3.5f, 0.0f, -3, true },
+                  { " 0.25", 0.25f, 0.25f, 0, false },  { "-3.5", -3.5f, 0.0f, -3, false },
                   { "true", 0.0f, 0.0f, 0, true },      { "off", 0.0f, 0.0f, 0, false } };
     for (const auto& v : views)
     {
