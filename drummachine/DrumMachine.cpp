@@ -784,21 +784,13 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
     return root;
 }
 
-bool DrumMachine::applyDrumMapText(const juce::String& text)
-{
-    auto root = xml::parse(text);
-    if (root == nullptr)
-        return false;
-    readDrumMap(*root);
-    return true;
-}
-
 void DrumMachine::loadDrumMapFile(const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return;
-    if (applyDrumMapText(file.loadFileAsString()))
+    if (auto root = documentfiles::readXmlFile(file))
+    {
+        readDrumMap(*root);
         updateHostDisplay();
+    }
 }
 
 bool DrumMachine::saveDrumMapFile(const juce::File& file) const
@@ -808,7 +800,11 @@ bool DrumMachine::saveDrumMapFile(const juce::File& file) const
 
 bool DrumMachine::loadDrumMapResource(const juce::String& resourceName)
 {
-    return applyDrumMapText(loadResourceAsString(resourceName));
+    auto root = xml::parse(loadResourceAsString(resourceName));
+    if (root == nullptr)
+        return false;
+    readDrumMap(*root);
+    return true;
 }
 
 juce::String DrumMachine::getDrumMapFileExtension() const

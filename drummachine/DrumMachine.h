@@ -369,7 +369,6 @@ private:
     void renderPending();
     void addToOutput(int output, float value, int numChannels);
     void startNativeSequenceWithClock();
-    bool applyDrumMapText(const juce::String& text);
 
     DrumMap drumMap;
     juce::String userDefinedDrumMapFile;
