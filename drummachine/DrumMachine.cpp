@@ -771,9 +771,10 @@ void DrumMachine::readDrumMap(const juce::XmlElement& element)
         return;
     DrumMap parsed;
     parsed.read(element);
+    // Swapped in: the old map leaves with `parsed`, after the locks.
     const juce::ScopedLock block(getCallbackLock());
     const juce::ScopedLock sl(drumMapNameLock);
-    drumMap = parsed;
+    std::swap(drumMap, parsed);
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
@@ -983,9 +984,11 @@ void DrumMachine::readTriggerOut(const juce::XmlElement& element)
 {
     if (!xml::tagIs(element, "TriggerOut") || core == nullptr)
         return;
+    const int source = findInstrumentByShortName(xml::getAttribute(element, "instrument"));
+    // The pulse is the block's: it is reset between blocks.
+    const juce::ScopedLock block(getCallbackLock());
     core->triggerOutputEnabled.store(isStateOn(element));
     core->resetTriggerOutput();
-    const int source = findInstrumentByShortName(xml::getAttribute(element, "instrument"));
     if (source >= 0 && source < numTracks)
     {
         core->triggerOutputSource.store(source);
@@ -1084,7 +1087,9 @@ void DrumMachine::readPluginState(const juce::XmlElement& element)
     BasePluginOldStyle::readPluginState(element);
     if (!isPluginStateDocument(element))
         return;
-    const juce::ScopedLock block(getCallbackLock());
+    // Under the state lock (the caller's); each reader hands over what the
+    // block reads on its own.
+    const juce::ScopedLock state(getStateLock());
     for (auto* child : element.getChildIterator())
     {
         if (xml::tagIs(*child, "AudioOutputSettings"))

@@ -121,6 +121,7 @@ public:
     int getNumTracks() const override { return numTracks; }
     bool isHostModeOn() const override { return hostModeOn.get(); }
     juce::CriticalSection& getProcessingLock() override { return const_cast<juce::CriticalSection&>(getCallbackLock()); }
+    juce::CriticalSection& getStateLock() override { return BasePlugin::getStateLock(); }
     double getAccentLevel() const override { return accentLevel.get(); }
     void requestStepStates() override;
     void randomizationEnded() override;

@@ -314,7 +314,10 @@ void BasePlugin::loadUserSettings()
     if (file == juce::File())
         return;
     if (auto root = documentfiles::readXmlFile(file))
+    {
+        const juce::ScopedLock sl(getStateLock());
         readUserSettings(*root);
+    }
     userSettingsLoaded = true;
 }
 
@@ -325,13 +328,23 @@ void BasePlugin::saveUserSettings()
     const auto file = getUserSettingsFile();
     if (file == juce::File() || !userSettingsLoaded)
         return;
-    if (auto settings = createUserSettings())
+    std::unique_ptr<juce::XmlElement> settings;
+    {
+        const juce::ScopedLock sl(getStateLock());
+        settings = createUserSettings();
+    }
+    if (settings != nullptr)
         documentfiles::writeXmlFile(*settings, file);
 }
 
 void BasePlugin::getStateInformation(juce::MemoryBlock& destination)
 {
-    if (auto state = createPluginState())
+    std::unique_ptr<juce::XmlElement> state;
+    {
+        const juce::ScopedLock sl(getStateLock());
+        state = createPluginState();
+    }
+    if (state != nullptr)
         copyXmlToBinary(*state, destination);
     stateSavedPending.exchange(1);
     triggerAsyncUpdate();
@@ -339,33 +352,51 @@ void BasePlugin::getStateInformation(juce::MemoryBlock& destination)
 
 void BasePlugin::setStateInformation(const void* data, int sizeInBytes)
 {
-    applyChunk(data, sizeInBytes, &BasePlugin::readPluginState);
+    restoreChunk(data, sizeInBytes, false);
+}
+
+bool BasePlugin::restoreChunk(const void* data, int sizeInBytes, bool program)
+{
+    if (program)
+        return applyChunk(data, sizeInBytes, &BasePlugin::readProgramState);
+    const bool restored = applyChunk(data, sizeInBytes, &BasePlugin::readPluginState);
     stateRestoredPending.exchange(1);
     triggerAsyncUpdate();
+    return restored;
 }
 
 void BasePlugin::getCurrentProgramStateInformation(juce::MemoryBlock& destination)
 {
-    if (auto state = createProgramState())
+    std::unique_ptr<juce::XmlElement> state;
+    {
+        const juce::ScopedLock sl(getStateLock());
+        state = createProgramState();
+    }
+    if (state != nullptr)
         copyXmlToBinary(*state, destination);
 }
 
 void BasePlugin::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    applyChunk(data, sizeInBytes, &BasePlugin::readProgramState);
+    restoreChunk(data, sizeInBytes, true);
 }
 
-void BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&))
+bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&))
 {
     if (data == nullptr || sizeInBytes <= 0)
-        return;
-    if (auto element = getXmlFromBinary(data, sizeInBytes))
-        applyChunkElement(*element, apply);
+        return false;
+    auto element = getXmlFromBinary(data, sizeInBytes);
+    if (element == nullptr)
+        return false;
+    const bool accepted = apply == &BasePlugin::readProgramState ? isProgramStateDocument(*element)
+                                                                 : isPluginStateDocument(*element);
+    applyChunkElement(*element, apply);
+    return accepted;
 }
 
 void BasePlugin::applyChunkElement(const juce::XmlElement& element, void (BasePlugin::*apply)(const juce::XmlElement&))
 {
-    const juce::ScopedLock sl(getCallbackLock());
+    const juce::ScopedLock sl(getStateLock());
     (this->*apply)(element);
 }
 

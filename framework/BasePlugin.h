@@ -76,6 +76,9 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     void getCurrentProgramStateInformation(juce::MemoryBlock& destination) override;
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+    // The host's chunk of the whole state or of the current program; false
+    // when it was refused (not readable, or not this plug-in's document).
+    bool restoreChunk(const void* data, int sizeInBytes, bool program);
 
     // Start-up steps, run by the host entry in this order after construction.
     void prepareInstance();
@@ -92,6 +95,7 @@ public:
     virtual bool isPluginStateDocument(const juce::XmlElement& element) const;
     virtual void readPluginState(const juce::XmlElement&) {}
     virtual std::unique_ptr<juce::XmlElement> createPluginState() { return nullptr; }
+    virtual bool isProgramStateDocument(const juce::XmlElement&) const { return false; }
     virtual void readProgramState(const juce::XmlElement&) {}
     virtual std::unique_ptr<juce::XmlElement> createProgramState() { return nullptr; }
     virtual bool isUserSettingsDocument(const juce::XmlElement& element) const;
@@ -134,6 +138,13 @@ public:
 
     EditorComponent* getEditorComponent() const { return editorComponent.get(); }
 
+    // Held by every thread but the audio thread across a whole document
+    // operation (a restore, a save, a load, an edit of stored records), so
+    // each sees and leaves a consistent state. The audio thread never takes
+    // it; what it reads is handed over inside, under the callback lock, in
+    // sections of microseconds. Taken before the callback lock, never after.
+    juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
     std::unique_ptr<EditorComponent> editorComponent;
     juce::File settingsFolder;
     juce::File pluginFile;
@@ -146,11 +157,11 @@ protected:
     // Fills the host parameter table: host index i is the parameter with id i.
     void buildHostParameterTable();
 
-    // Parses a chunk off the callback lock and hands the element to apply
-    // under it, so a block never sees half a restored state.
-    void applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&));
+    // Parses a chunk off every lock and hands the element to apply under the
+    // state lock; the readers hand what the block reads over briefly.
+    bool applyChunk(const void* data, int sizeInBytes, void (BasePlugin::*apply)(const juce::XmlElement&));
 
-    // Applies a parsed chunk under the callback lock. A derived class may first
+    // Applies a parsed chunk under the state lock. A derived class may first
     // do its slow conversions outside the lock and then call this.
     virtual void applyChunkElement(const juce::XmlElement& element,
                                    void (BasePlugin::*apply)(const juce::XmlElement&));
@@ -167,6 +178,7 @@ private:
     std::array<float, maxHostParameters> hostValues {};
     std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
 
+    mutable juce::CriticalSection stateLock;
     bool userSettingsLoaded = false;
     std::atomic<int> stateRestoredPending { 0 };
     std::atomic<int> stateSavedPending { 0 };

@@ -9,6 +9,7 @@
 #include "framework/XmlHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -32,6 +33,18 @@ juce::String formatPresetValue(float value)
     const float scaled = value * 1000000.0f;
     return numbertext::formatG9(static_cast<double>(std::nearbyint(scaled)) * 0.000001);
 }
+
+// Set while this thread writes the current preset's number and name, or
+// applies a preset: those writes come from the records and go back to none.
+thread_local int publishingPreset = 0;
+
+struct PublishingPreset
+{
+    PublishingPreset() { ++publishingPreset; }
+    ~PublishingPreset() { --publishingPreset; }
+    PublishingPreset(const PublishingPreset&) = delete;
+    PublishingPreset& operator=(const PublishingPreset&) = delete;
+};
 
 // Settings carry full paths; anything else names no file (and a relative
 // path would make juce::File assert).
@@ -75,50 +88,79 @@ BasePluginOldStyle::~BasePluginOldStyle() = default;
 //==============================================================================
 // Selection
 
+// The current index changes under the presets' lock, which the audio thread
+// takes for a program change and every other holder keeps for microseconds.
+// The parameters that show it are written after, outside every lock.
 void BasePluginOldStyle::setCurrentPresetIndex(int index, bool notify)
 {
     if (!isPresetIndex(index))
         return;
-    const juce::ScopedLock audio(getCallbackLock());
-    currentPresetIndex = index;
+    {
+        const juce::ScopedLock sl(presetsLock);
+        currentPresetIndex = index;
+    }
+    publishCurrentPreset(notify);
+}
+
+void BasePluginOldStyle::publishCurrentPreset(bool notify)
+{
+    const PublishingPreset publishing;
+    juce::String name;
+    int index;
+    {
+        const juce::ScopedLock sl(presetsLock);
+        index = currentPresetIndex;
+        name = presets[static_cast<size_t>(index)]->getName();
+    }
     if (auto* number = parameterManager.getParameterById(currentPresetNumberId))
         number->setIntValue(index, notify);
-    if (auto* name = parameterManager.getParameterById(currentPresetNameId))
-        name->setText(getPresetName(index), notify);
+    if (auto* nameParameter = parameterManager.getParameterById(currentPresetNameId))
+        nameParameter->setText(name, notify);
 }
 
 void BasePluginOldStyle::selectNextPreset()
 {
-    const juce::ScopedLock audio(getCallbackLock());
     selectPreset(currentPresetIndex + 1);
 }
 
 void BasePluginOldStyle::selectPreviousPreset()
 {
-    const juce::ScopedLock audio(getCallbackLock());
     selectPreset(currentPresetIndex - 1);
 }
 
+// Any thread, the audio thread for a program change.
 void BasePluginOldStyle::selectPreset(int index)
 {
     if (!isPresetIndex(index))
         return;
-    const juce::ScopedLock audio(getCallbackLock());
-    currentPresetIndex = index;
+    {
+        const juce::ScopedLock sl(presetsLock);
+        currentPresetIndex = index;
+    }
     applyPreset();
 }
 
 void BasePluginOldStyle::applyPreset()
 {
-    const juce::ScopedLock audio(getCallbackLock());
-    const int index = currentPresetIndex;
-    const auto* record = getPreset(index);
-    if (record == nullptr)
-        return;
-    for (int id = 0; id < numPresetParameters; ++id)
-        parameterManager.setNormalisedValueOf(id, record->getValue(id));
-    parameterManager.setIntValueOf(currentPresetNumberId, index);
-    parameterManager.setTextOf(currentPresetNameId, getPresetName(index));
+    // The values are copied under the lock and set after it, so no parameter
+    // listener runs while the lock is held.
+    std::array<float, maxHostParameters> values {};
+    const int count = juce::jmin(numPresetParameters, maxHostParameters);
+    {
+        const juce::ScopedLock sl(presetsLock);
+        const int index = currentPresetIndex;
+        if (!isPresetIndex(index))
+            return;
+        const auto& record = *presets[static_cast<size_t>(index)];
+        for (int id = 0; id < count; ++id)
+            values[static_cast<size_t>(id)] = record.getValue(id);
+    }
+    {
+        const PublishingPreset publishing;
+        for (int id = 0; id < count; ++id)
+            parameterManager.setNormalisedValueOf(id, values[static_cast<size_t>(id)]);
+    }
+    publishCurrentPreset(true);
 }
 
 //==============================================================================
@@ -141,12 +183,13 @@ void BasePluginOldStyle::setPresetName(int index, const juce::String& name)
 {
     if (!isPresetIndex(index))
         return;
-    // Rename and report as one step, so a program change cannot make the
-    // name parameter carry this name onto another preset.
-    const juce::ScopedLock audio(getCallbackLock());
+    // The name parameter is written from the records and renames nothing
+    // itself, so a program change in between cannot carry this name onto
+    // another preset.
+    const juce::ScopedLock state(getStateLock());
     renamePreset(index, name);
     if (index == currentPresetIndex)
-        parameterManager.setTextOf(currentPresetNameId, name);
+        publishCurrentPreset(true);
 }
 
 PresetRecord* BasePluginOldStyle::getPreset(int index) const
@@ -292,7 +335,7 @@ void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, i
 {
     if (!isPresetIndex(fromIndex) || !isPresetIndex(toIndex) || fromIndex == toIndex)
         return;
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     const int numGroups = getNumGroups();
     if (fromGroup < 0 || fromGroup >= numGroups || toGroup < 0 || toGroup >= numGroups
         || totalGroupSize() != numPresets)
@@ -315,20 +358,24 @@ void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, i
     if (toIndex < lowest || toIndex > highest)
         return;
 
-    const auto* current = getPreset(currentPresetIndex);
-    if (fromGroup != toGroup)
     {
-        const juce::ScopedLock sl(presetGroupsLock);
-        presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= 1;
-        presetGroups[static_cast<size_t>(toGroup)]->numPresets += 1;
+        const juce::ScopedLock sl(presetsLock);
+        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
+        if (fromGroup != toGroup)
+        {
+            const juce::ScopedLock groups(presetGroupsLock);
+            presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= 1;
+            presetGroups[static_cast<size_t>(toGroup)]->numPresets += 1;
+        }
+        moveRecord(fromIndex, toIndex);
+        currentPresetIndex = positionOfRecord(current);
     }
-    moveRecord(fromIndex, toIndex);
-    setCurrentPresetIndex(positionOfRecord(current), false);
+    publishCurrentPreset(false);
 }
 
 void BasePluginOldStyle::movePresetsToGroup(int toGroup, int fromGroup, juce::SparseSet<int> selection)
 {
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     const int numGroups = getNumGroups();
     if (toGroup < 0 || toGroup >= numGroups || fromGroup < 0 || fromGroup >= numGroups || toGroup == fromGroup
         || selection.isEmpty() || totalGroupSize() != numPresets)
@@ -337,37 +384,40 @@ void BasePluginOldStyle::movePresetsToGroup(int toGroup, int fromGroup, juce::Sp
     if (range.getStart() < 0 || range.getEnd() > getGroupSize(fromGroup))
         return;
 
-    const auto* current = getPreset(currentPresetIndex);
     const int s = getGroupStart(fromGroup);
     int e = getGroupStart(toGroup) + getGroupSize(toGroup);
     const int n = selection.size();
-    // Each walk moves only records that no later step still has to find.
-    if (fromGroup < toGroup)
     {
-        for (int k = n - 1; k >= 0; --k)
-            moveRecord(s + selection[k], --e);
+        const juce::ScopedLock sl(presetsLock);
+        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
+        // Each walk moves only records that no later step still has to find.
+        if (fromGroup < toGroup)
+        {
+            for (int k = n - 1; k >= 0; --k)
+                moveRecord(s + selection[k], --e);
+        }
+        else
+        {
+            for (int k = 0; k < n; ++k)
+                moveRecord(s + selection[k], e++);
+        }
+        {
+            const juce::ScopedLock groups(presetGroupsLock);
+            presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= n;
+            presetGroups[static_cast<size_t>(toGroup)]->numPresets += n;
+        }
+        currentPresetIndex = positionOfRecord(current);
     }
-    else
-    {
-        for (int k = 0; k < n; ++k)
-            moveRecord(s + selection[k], e++);
-    }
-    {
-        const juce::ScopedLock sl(presetGroupsLock);
-        presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= n;
-        presetGroups[static_cast<size_t>(toGroup)]->numPresets += n;
-    }
-    setCurrentPresetIndex(positionOfRecord(current), false);
+    publishCurrentPreset(false);
 }
 
 void BasePluginOldStyle::moveGroup(int from, int to)
 {
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     const int numGroups = getNumGroups();
     if (from < 0 || from >= numGroups || to < 0 || to >= numGroups || from == to || totalGroupSize() != numPresets)
         return;
 
-    const auto* current = getPreset(currentPresetIndex);
     const int b = getGroupStart(from);
     const int c = getGroupSize(from);
     int d = getGroupStart(to);
@@ -375,19 +425,21 @@ void BasePluginOldStyle::moveGroup(int from, int to)
         d += getGroupSize(to) - c;
     {
         const juce::ScopedLock sl(presetsLock);
+        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
         auto begin = presets.begin();
         if (d > b)
             std::rotate(begin + b, begin + b + c, begin + d + c);
         else if (d < b)
             std::rotate(begin + d, begin + b, begin + b + c);
+        {
+            const juce::ScopedLock groups(presetGroupsLock);
+            auto group = std::move(presetGroups[static_cast<size_t>(from)]);
+            presetGroups.erase(presetGroups.begin() + from);
+            presetGroups.insert(presetGroups.begin() + to, std::move(group));
+        }
+        currentPresetIndex = positionOfRecord(current);
     }
-    {
-        const juce::ScopedLock sl(presetGroupsLock);
-        auto group = std::move(presetGroups[static_cast<size_t>(from)]);
-        presetGroups.erase(presetGroups.begin() + from);
-        presetGroups.insert(presetGroups.begin() + to, std::move(group));
-    }
-    setCurrentPresetIndex(positionOfRecord(current), false);
+    publishCurrentPreset(false);
 }
 
 //==============================================================================
@@ -404,7 +456,7 @@ void BasePluginOldStyle::pasteCopiedPreset()
 {
     if (!clipboardValid)
         return;
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     for (int id = 0; id < numPresetParameters; ++id)
         parameterManager.setNormalisedValueOf(id, clipboardPreset.getValue(id));
     renamePreset(currentPresetIndex, clipboardPreset.getName());
@@ -414,7 +466,7 @@ void BasePluginOldStyle::pasteCopiedPreset()
 
 void BasePluginOldStyle::storePreset(int index)
 {
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     if (auto* record = getPreset(index))
         captureParameters(*record);
 }
@@ -450,10 +502,11 @@ void BasePluginOldStyle::parameterChanged(Parameter* p)
     const int id = p->getId();
     if (id == currentPresetNameId)
     {
-        renamePreset(currentPresetIndex, p->getText());
+        if (publishingPreset == 0)
+            renamePreset(currentPresetIndex, p->getText());
         return;
     }
-    if (presetStoringOnDemand == 0 && id >= 0 && id < numPresetParameters)
+    if (publishingPreset == 0 && presetStoringOnDemand == 0 && id >= 0 && id < numPresetParameters)
         if (auto* record = getPreset(currentPresetIndex))
             record->setValue(id, p->getNormalisedValue());
     BasePlugin::parameterChanged(p);
@@ -501,9 +554,12 @@ void BasePluginOldStyle::readPresetAt(const juce::XmlElement& element, int index
     if (!copyPreset(index, staged))
         return;
     readPreset(element, staged);
-    const juce::ScopedLock audio(getCallbackLock());
+    // The old name goes after the lock is released.
+    juce::String oldName;
     const juce::ScopedLock sl(presetsLock);
-    *presets[static_cast<size_t>(index)] = staged;
+    auto& record = *presets[static_cast<size_t>(index)];
+    oldName = record.getName();
+    record = staged;
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetXml(const PresetRecord& record)
@@ -579,11 +635,11 @@ void BasePluginOldStyle::commitPresetBank(StagedBank& staged)
     for (const auto& g : staged.groups)
         groups.push_back(std::make_unique<PresetGroupRecord>(g));
 
-    const juce::ScopedLock audio(getCallbackLock());
+    // The staged records take the old names, and free them outside the lock.
     {
         const juce::ScopedLock sl(presetsLock);
         for (size_t i = 0; i < presets.size() && i < staged.presets.size(); ++i)
-            *presets[i] = staged.presets[i];
+            presets[i]->takeFrom(staged.presets[i]);
     }
     const juce::ScopedLock sl(presetGroupsLock);
     presetGroups.swap(groups);
@@ -645,7 +701,7 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
         groups.reserve(presetGroups.size() + 1);
     }
     {
-        const juce::ScopedLock audio(getCallbackLock());
+        const juce::ScopedLock state(getStateLock());
         {
             const juce::ScopedLock sl(presetsLock);
             for (int i = 0; i < numPresets; ++i)
@@ -886,7 +942,7 @@ void BasePluginOldStyle::readProgramState(const juce::XmlElement& element)
     // throw away the unstored edits the current sound is made of.
     if (!isPresetElement(element))
         return;
-    const juce::ScopedLock audio(getCallbackLock());
+    const juce::ScopedLock state(getStateLock());
     readPresetAt(element, currentPresetIndex);
     if (currentPresetIndex < numPresets)
         applyPreset();

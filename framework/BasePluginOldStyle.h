@@ -47,6 +47,7 @@ public:
     void initialise() override;
     void readPluginState(const juce::XmlElement& element) override;
     std::unique_ptr<juce::XmlElement> createPluginState() override;
+    bool isProgramStateDocument(const juce::XmlElement& element) const override { return isPresetElement(element); }
     void readProgramState(const juce::XmlElement& element) override;
     std::unique_ptr<juce::XmlElement> createProgramState() override;
     void readUserSettings(const juce::XmlElement& element) override;
@@ -91,6 +92,8 @@ public:
     void selectPreviousPreset();
     void selectPreset(int index);
     void applyPreset();
+    // Writes the current preset's number and name into their parameters.
+    void publishCurrentPreset(bool notify);
 
     // Names and records. A record handed out stays valid for the processor's
     // life; read its name through getPresetName.

@@ -42,3 +42,9 @@ void PresetRecord::copyValuesFrom(const PresetRecord& other) noexcept
     for (int i = 0; i < n; ++i)
         setValue(i, other.getValue(i));
 }
+
+void PresetRecord::takeFrom(PresetRecord& other) noexcept
+{
+    copyValuesFrom(other);
+    name.swapWith(other.name);
+}

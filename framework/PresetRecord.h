@@ -27,6 +27,9 @@ public:
     void setValue(int index, float value) noexcept;
     // As many values as both records hold.
     void copyValuesFrom(const PresetRecord& other) noexcept;
+    // Takes the other's values and trades names with it, so that replacing a
+    // record in the bank frees no text while the bank is locked.
+    void takeFrom(PresetRecord& other) noexcept;
 
 private:
     juce::String name { "Preset" };

@@ -488,24 +488,26 @@ void VstAdapter::receiveEvents(const vst::VstEvents* events)
         const auto status = static_cast<juce::uint8>(midi->midiData[0]);
         if (status < 0x80 || status >= 0xf0)
             continue;
-        // The reserved room holds this many events of at most three bytes.
-        if (numIncomingEvents >= maxIncomingEvents)
+        IncomingMidiQueue::Event event;
+        event.size = static_cast<std::uint8_t>(juce::MidiMessage::getMessageLengthFromFirstByte(status));
+        std::memcpy(event.data, midi->midiData, event.size);
+        event.samplePosition = juce::jmax(0, midi->deltaFrames);
+        // What does not fit until the next block is dropped.
+        if (!incomingQueue.push(event))
             break;
-        const int size = juce::MidiMessage::getMessageLengthFromFirstByte(status);
-        incomingMidi.addEvent(midi->midiData, size, juce::jmax(0, midi->deltaFrames));
-        ++numIncomingEvents;
     }
 }
 
-// A block that could not be rendered hands its events on to the next block,
-// moved by the block's length.
-void VstAdapter::keepIncomingMidiForNextBlock(int numFrames)
+// Audio thread: the events delivered since the last block, in the order the
+// host sent them.
+void VstAdapter::takeIncomingMidi()
 {
-    blockMidi.clear();
-    for (const auto meta : incomingMidi)
-        blockMidi.addEvent(meta.data, meta.numBytes, juce::jmax(0, meta.samplePosition - numFrames));
-    incomingMidi.swapWith(blockMidi);
-    blockMidi.clear();
+    IncomingMidiQueue::Event event;
+    while (numIncomingEvents < maxIncomingEvents && incomingQueue.pop(event))
+    {
+        incomingMidi.addEvent(event.data, event.size, event.samplePosition);
+        ++numIncomingEvents;
+    }
 }
 
 void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
@@ -515,23 +517,18 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
     const int numHostOutputs = outputs != nullptr ? effect.numOutputs : 0;
 
     const juce::ScopedNoDenormals noDenormals;
-    const juce::ScopedTryLock sl(processor->getCallbackLock());
+    takeIncomingMidi();
+    const juce::ScopedLock sl(processor->getCallbackLock());
 
-    if (!sl.isLocked() || !prepared || processor->isSuspended())
+    if (!prepared || processor->isSuspended())
     {
         if (!accumulate)
             for (int c = 0; c < numHostOutputs; ++c)
                 if (outputs[c] != nullptr)
                     juce::FloatVectorOperations::clear(outputs[c], numFrames);
-        // Unprepared, the events have nowhere to go; held off by a restore,
-        // they wait for the next block.
-        if (sl.isLocked())
-        {
-            incomingMidi.clear();
-            numIncomingEvents = 0;
-        }
-        else
-            keepIncomingMidiForNextBlock(numFrames);
+        // Unprepared, the events have nowhere to go.
+        incomingMidi.clear();
+        numIncomingEvents = 0;
         return;
     }
 
@@ -616,30 +613,31 @@ vst::VstIntPtr VstAdapter::getChunk(bool program, void** data)
 {
     if (data == nullptr)
         return 0;
-    // The memory is ours and stays valid until the next request.
-    chunk.reset();
+    // Built off every lock of ours, then kept where a later request from
+    // another thread does not free it while the host still reads it.
+    juce::MemoryBlock built;
     if (program)
-        processor->getCurrentProgramStateInformation(chunk);
+        processor->getCurrentProgramStateInformation(built);
     else
-        processor->getStateInformation(chunk);
-    if (chunk.getSize() == 0)
+        processor->getStateInformation(built);
+    if (built.getSize() == 0)
     {
         *data = nullptr;
         return 0;
     }
-    *data = chunk.getData();
-    return static_cast<vst::VstIntPtr>(chunk.getSize());
+    const std::lock_guard<std::mutex> lock(chunksLock);
+    auto& kept = chunks[nextChunk];
+    nextChunk = (nextChunk + 1) % numKeptChunks;
+    kept.swapWith(built);
+    *data = kept.getData();
+    return static_cast<vst::VstIntPtr>(kept.getSize());
 }
 
 vst::VstIntPtr VstAdapter::setChunk(bool program, const void* data, vst::VstIntPtr size)
 {
     if (data == nullptr || size <= 0 || size > std::numeric_limits<int>::max())
         return 0;
-    if (program)
-        processor->setCurrentProgramStateInformation(data, static_cast<int>(size));
-    else
-        processor->setStateInformation(data, static_cast<int>(size));
-    return 1;
+    return processor->restoreChunk(data, static_cast<int>(size), program) ? 1 : 0;
 }
 
 #pragma GCC diagnostic push

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "framework/BasePlugin.h"
+#include "framework/IncomingMidiQueue.h"
 #include "framework/VstAbi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The VST 2.4 face of one plug-in instance: owns the processor and turns the
@@ -14,10 +16,13 @@
 // of it; automation, gestures and the processor's MIDI go back through the
 // host's callback.
 //
-// Threads: the audio path (effProcessEvents, processReplacing, process) never
-// allocates and never waits for a lock: it only tries the processor's callback
-// lock and renders silence for a block in which another thread holds it (a
-// state restore or a resume). Its MIDI buffers are the audio thread's alone.
+// Threads: the audio path (processReplacing, process) never allocates. It
+// takes the processor's callback lock for each block and waits for it: other
+// threads hold it only to hand over data built beforehand, or while the host
+// prepares the processor, when it sends no audio. Events reach it from any
+// thread through a queue without a lock; its MIDI buffers are its own. Chunks
+// handed to hosts are kept per request, so two threads saving at once each
+// get their own.
 class VstAdapter : private juce::AudioProcessorListener, private juce::AudioPlayHead
 {
 public:
@@ -94,7 +99,7 @@ private:
     void prepare();
     void process(float** outputs, int numFrames, bool accumulate);
     void receiveEvents(const vst::VstEvents* events);
-    void keepIncomingMidiForNextBlock(int numFrames);
+    void takeIncomingMidi();
     void collectOutgoingMidi(const juce::MidiBuffer& midi, int offset, int numFrames, int& count);
     void sendOutgoingMidi(int count);
 
@@ -137,12 +142,19 @@ private:
     std::vector<vst::VstMidiEvent> outgoingEvents;
     juce::HeapBlock<char> outgoingList;
 
+    // Filled by whichever thread the host delivers events on.
+    IncomingMidiQueue incomingQueue { static_cast<size_t>(maxIncomingEvents) };
+
     // The audio thread's alone; their room is reserved once, here.
     juce::MidiBuffer incomingMidi;
     juce::MidiBuffer blockMidi;
     int numIncomingEvents = 0;
 
-    juce::MemoryBlock chunk;
+    // The last chunks handed out: each stays valid for this many later requests.
+    static constexpr int numKeptChunks = 8;
+    std::mutex chunksLock;
+    juce::MemoryBlock chunks[numKeptChunks];
+    int nextChunk = 0;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     vst::ERect editorRect {};
 };

@@ -198,7 +198,8 @@ void DrumMachineSeq::readPatternBank(const juce::XmlElement& element, PatternTyp
 
 void DrumMachineSeq::readPatternBankEntries(const juce::XmlElement& element, PatternType type)
 {
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    // Each pattern is parsed aside and handed over on its own.
+    const juce::ScopedLock sl(owner->getStateLock());
     const int numPatterns = getNumPatterns(type);
     int index = 0;
     for (auto* child : element.getChildIterator())
@@ -247,8 +248,8 @@ void DrumMachineSeq::readPatternsState(const juce::XmlElement& element)
 
     const bool ended = endRandomizationBeforeLoad();
     {
-        // One section for all banks, so a block sees either the old or the new set.
-        const juce::ScopedLock sl(owner->getProcessingLock());
+        // One section for all banks, so no save or edit sees half of the set.
+        const juce::ScopedLock sl(owner->getStateLock());
         const bool hostMode = supportsHostMode();
         for (auto* child : element.getChildIterator())
         {
@@ -389,7 +390,7 @@ void DrumMachineSeq::loadPatternFile(const juce::File& file)
     {
         const bool ended = endRandomizationBeforeLoad();
         {
-            const juce::ScopedLock sl(owner->getProcessingLock());
+            const juce::ScopedLock sl(owner->getStateLock());
             readPattern(*root, getEditedPatternIndex(), getCurrentPatternType());
         }
         backUpAfterLoad(ended);
@@ -431,7 +432,7 @@ bool DrumMachineSeq::loadPatternBankResource(const juce::String& name, PatternTy
 //==============================================================================
 void DrumMachineSeq::namePatterns(PatternType type)
 {
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const juce::ScopedLock sl(owner->getStateLock());
     const int numPatterns = getNumPatterns(type);
     for (int i = 0; i < numPatterns; ++i)
         setPatternName(i, "Pattern " + juce::String(i + 1), type);

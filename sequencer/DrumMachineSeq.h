@@ -228,6 +228,19 @@ public:
     SequencerOwner* const owner;
     const int numTracks;
 
+    // An edit of records the audio thread plays: whole under the state lock,
+    // so saves and loads never see half of it, and under the processing lock,
+    // so a block never plays half of it. For changes of microseconds only.
+    class EditSection
+    {
+    public:
+        explicit EditSection(SequencerOwner& o) : state(o.getStateLock()), processing(o.getProcessingLock()) {}
+
+    private:
+        const juce::ScopedLock state;
+        const juce::ScopedLock processing;
+    };
+
 private:
     void setUserDefinedFile(juce::String& path, int& mode, const juce::File& file);
     void loadDefaultBank(int mode, const juce::String& userFile, PatternType type);

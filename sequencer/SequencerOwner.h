@@ -34,9 +34,14 @@ public:
     virtual void randomizationEnded() {}
 
     // The lock the processor holds while it processes a block. Documents are
-    // parsed without it and applied under it, so a block never plays half a
-    // loaded pattern.
+    // parsed without it and handed over under it, record by record, so a
+    // block never plays half a loaded pattern.
     virtual juce::CriticalSection& getProcessingLock() = 0;
+
+    // The lock every thread but the audio thread holds across a whole load,
+    // save or edit of the records, and to read or write the pattern names,
+    // which the audio thread never reads. Taken before the processing lock.
+    virtual juce::CriticalSection& getStateLock() = 0;
 
     // Step playback, on the audio thread: a track at a level, and an
     // instrument whose level the processor computes from the accents.

@@ -167,12 +167,25 @@ void TalvorenSeq::readPattern(const juce::XmlElement& element, int index, Patter
 {
     if (!isPatternDocument(element, type) || index < 0 || index >= getNumPatterns(type))
         return;
-    // Names are strings: the whole record changes under the processing lock.
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    // Parsed into a copy, then handed over whole; the copy keeps the old name
+    // alive, so the hand-over frees nothing.
+    const juce::ScopedLock state(owner->getStateLock());
     if (type == patterntype::host)
-        hostPatterns[index].readXml(element);
+    {
+        SimplePattern staged(hostPatterns[index]);
+        staged.readXml(element);
+        const SimplePattern old(hostPatterns[index]);
+        const EditSection edit(*owner);
+        hostPatterns[index] = staged;
+    }
     else
-        nativePatterns[index].readXml(element);
+    {
+        auto staged = std::make_unique<ExtendedPattern>(nativePatterns[index]);
+        staged->readXml(element);
+        const ExtendedPattern old(nativePatterns[index]);
+        const EditSection edit(*owner);
+        nativePatterns[index] = *staged;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> TalvorenSeq::createPatternXml(int index, PatternType type)
@@ -180,7 +193,7 @@ std::unique_ptr<juce::XmlElement> TalvorenSeq::createPatternXml(int index, Patte
     if (index < 0 || index >= getNumPatterns(type))
         return nullptr;
     auto element = DrumMachineSeq::createPatternXml(index, type);
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const juce::ScopedLock sl(owner->getStateLock());
     if (type == patterntype::host)
         hostPatterns[index].writeXml(*element);
     else
@@ -198,7 +211,7 @@ juce::String TalvorenSeq::getPatternName(int index, PatternType type)
     if (index < 0 || index >= getNumPatterns(type))
         return {};
     // The host asks for key names on its own thread while a bank may be loading.
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const juce::ScopedLock sl(owner->getStateLock());
     return type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name;
 }
 
@@ -206,7 +219,7 @@ void TalvorenSeq::setPatternName(int index, const juce::String& name, PatternTyp
 {
     if (index < 0 || index >= getNumPatterns(type))
         return;
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const juce::ScopedLock sl(owner->getStateLock());
     (type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name) = name;
 }
 
@@ -556,7 +569,7 @@ void TalvorenSeq::shiftTrack(int track, int count)
     if (track != -1 && !SimplePattern::isTrack(track))
         return;
     auto& pattern = editedPattern();
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     if (track == -1)
     {
         for (int t = 0; t < accentTrack + 1; ++t)
@@ -595,7 +608,7 @@ StepState TalvorenSeq::getNextStepState(StepState state, bool)
 void TalvorenSeq::clearTrack(int track)
 {
     auto& pattern = editedPattern();
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     pattern.clearTrack(track);
 }
 
@@ -618,7 +631,7 @@ void TalvorenSeq::pasteTrack(int sourceTrack, int destinationTrack)
     if (!SimplePattern::isTrack(destinationTrack))
         return;
     auto& pattern = editedPattern();
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     // A source outside the tracks reads off steps.
     for (int s = 0; s < SimplePattern::numSteps; ++s)
         pattern.setStep(destinationTrack, s, trackClipboard.getStep(sourceTrack, s));
@@ -627,7 +640,7 @@ void TalvorenSeq::pasteTrack(int sourceTrack, int destinationTrack)
 void TalvorenSeq::copyPattern()
 {
     // Names are strings that a loading thread may replace.
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     if (editsHostPattern())
         patternClipboard.copyFrom(editedHost());
     else
@@ -636,7 +649,7 @@ void TalvorenSeq::copyPattern()
 
 void TalvorenSeq::pastePattern()
 {
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     if (editsHostPattern())
         editedHost().copyFrom(patternClipboard);
     else
@@ -648,7 +661,7 @@ void TalvorenSeq::backupPattern(SimplePattern* pattern)
 {
     if (pattern == nullptr)
         return;
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     randomizerBackup.copyFrom(*pattern);
 }
 
@@ -656,7 +669,7 @@ void TalvorenSeq::restoreTrackFromBackup(SimplePattern* pattern, int track)
 {
     if (pattern == nullptr || !SimplePattern::isTrack(track))
         return;
-    const juce::ScopedLock sl(owner->getProcessingLock());
+    const EditSection edit(*owner);
     for (int s = 0; s < SimplePattern::numSteps; ++s)
         pattern->setStep(track, s, randomizerBackup.getStep(track, s));
 }

@@ -22,6 +22,7 @@ public:
     bool isHostModeOn() const override { return hostMode; }
     void updateStepStates() override { ++stepStateUpdates; }
     juce::CriticalSection& getProcessingLock() override { return lock; }
+    juce::CriticalSection& getStateLock() override { return stateLock; }
     void triggerInstrument(int, float) override {}
     void triggerAccented(int, bool, bool) override {}
     double getBaseTriggerLevel() const override { return 0.0; }
@@ -30,13 +31,15 @@ public:
     double getAccentLevel() const override { return 0.0; }
 
     // Whether another thread could take the processing lock now.
+    // Whether another thread could take the state lock, under which loads
+    // read their records.
     bool lockIsFree()
     {
         bool free = false;
         std::thread other([this, &free] {
-            free = lock.tryEnter();
+            free = stateLock.tryEnter();
             if (free)
-                lock.exit();
+                stateLock.exit();
         });
         other.join();
         return free;
@@ -44,6 +47,7 @@ public:
 
     PrefixedPlugin plugin;
     juce::CriticalSection lock;
+    juce::CriticalSection stateLock;
     bool hostMode = false;
     int stepStateUpdates = 0;
 };
