@@ -2,6 +2,7 @@
 
 #include "framework/BoolParameter.h"
 #include "framework/DocumentFiles.h"
+#include "framework/HandOver.h"
 #include "framework/FloatParameter.h"
 #include "framework/IntParameter.h"
 #include "framework/NumberText.h"
@@ -772,7 +773,7 @@ void DrumMachine::readDrumMap(const juce::XmlElement& element)
     DrumMap parsed;
     parsed.read(element);
     // Swapped in: the old map leaves with `parsed`, after the locks.
-    const juce::ScopedLock block(getCallbackLock());
+    const HandOver block(getCallbackLock());
     const juce::ScopedLock sl(drumMapNameLock);
     std::swap(drumMap, parsed);
 }
@@ -986,7 +987,7 @@ void DrumMachine::readTriggerOut(const juce::XmlElement& element)
         return;
     const int source = findInstrumentByShortName(xml::getAttribute(element, "instrument"));
     // The pulse is the block's: it is reset between blocks.
-    const juce::ScopedLock block(getCallbackLock());
+    const HandOver block(getCallbackLock());
     core->triggerOutputEnabled.store(isStateOn(element));
     core->resetTriggerOutput();
     if (source >= 0 && source < numTracks)

@@ -390,7 +390,8 @@ bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
         return false;
     const bool accepted = apply == &BasePlugin::readProgramState ? isProgramStateDocument(*element)
                                                                  : isPluginStateDocument(*element);
-    applyChunkElement(*element, apply);
+    if (accepted)
+        applyChunkElement(*element, apply);
     return accepted;
 }
 

@@ -1,6 +1,7 @@
 #include "framework/BasePluginOldStyle.h"
 
 #include "framework/DocumentFiles.h"
+#include "framework/HandOver.h"
 #include "framework/IntParameter.h"
 #include "framework/NumberText.h"
 #include "framework/Resources.h"
@@ -96,7 +97,7 @@ void BasePluginOldStyle::setCurrentPresetIndex(int index, bool notify)
     if (!isPresetIndex(index))
         return;
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         currentPresetIndex = index;
     }
     publishCurrentPreset(notify);
@@ -108,7 +109,7 @@ void BasePluginOldStyle::publishCurrentPreset(bool notify)
     juce::String name;
     int index;
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         index = currentPresetIndex;
         name = presets[static_cast<size_t>(index)]->getName();
     }
@@ -134,7 +135,7 @@ void BasePluginOldStyle::selectPreset(int index)
     if (!isPresetIndex(index))
         return;
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         currentPresetIndex = index;
     }
     applyPreset();
@@ -147,7 +148,7 @@ void BasePluginOldStyle::applyPreset()
     std::array<float, maxHostParameters> values {};
     const int count = juce::jmin(numPresetParameters, maxHostParameters);
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         const int index = currentPresetIndex;
         if (!isPresetIndex(index))
             return;
@@ -168,13 +169,13 @@ void BasePluginOldStyle::applyPreset()
 
 juce::String BasePluginOldStyle::getPresetName(int index) const
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     return isPresetIndex(index) ? presets[static_cast<size_t>(index)]->getName() : juce::String();
 }
 
 void BasePluginOldStyle::renamePreset(int index, const juce::String& name)
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     if (isPresetIndex(index) && presets[static_cast<size_t>(index)]->getName() != name)
         presets[static_cast<size_t>(index)]->setName(name);
 }
@@ -194,13 +195,13 @@ void BasePluginOldStyle::setPresetName(int index, const juce::String& name)
 
 PresetRecord* BasePluginOldStyle::getPreset(int index) const
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     return isPresetIndex(index) ? presets[static_cast<size_t>(index)].get() : nullptr;
 }
 
 bool BasePluginOldStyle::copyPreset(int index, PresetRecord& destination) const
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     if (!isPresetIndex(index))
         return false;
     destination = *presets[static_cast<size_t>(index)];
@@ -314,7 +315,7 @@ int BasePluginOldStyle::totalGroupSize() const
 
 void BasePluginOldStyle::moveRecord(int from, int to)
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     auto begin = presets.begin();
     if (from < to)
         std::rotate(begin + from, begin + from + 1, begin + to + 1);
@@ -324,7 +325,7 @@ void BasePluginOldStyle::moveRecord(int from, int to)
 
 int BasePluginOldStyle::positionOfRecord(const PresetRecord* record) const
 {
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     for (size_t i = 0; i < presets.size(); ++i)
         if (presets[i].get() == record)
             return static_cast<int>(i);
@@ -359,7 +360,7 @@ void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, i
         return;
 
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
         if (fromGroup != toGroup)
         {
@@ -388,7 +389,7 @@ void BasePluginOldStyle::movePresetsToGroup(int toGroup, int fromGroup, juce::Sp
     int e = getGroupStart(toGroup) + getGroupSize(toGroup);
     const int n = selection.size();
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
         // Each walk moves only records that no later step still has to find.
         if (fromGroup < toGroup)
@@ -424,7 +425,7 @@ void BasePluginOldStyle::moveGroup(int from, int to)
     if (from < to)
         d += getGroupSize(to) - c;
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
         auto begin = presets.begin();
         if (d > b)
@@ -556,7 +557,7 @@ void BasePluginOldStyle::readPresetAt(const juce::XmlElement& element, int index
     readPreset(element, staged);
     // The old name goes after the lock is released.
     juce::String oldName;
-    const juce::ScopedLock sl(presetsLock);
+    const HandOver sl(presetsLock);
     auto& record = *presets[static_cast<size_t>(index)];
     oldName = record.getName();
     record = staged;
@@ -637,7 +638,7 @@ void BasePluginOldStyle::commitPresetBank(StagedBank& staged)
 
     // The staged records take the old names, and free them outside the lock.
     {
-        const juce::ScopedLock sl(presetsLock);
+        const HandOver sl(presetsLock);
         for (size_t i = 0; i < presets.size() && i < staged.presets.size(); ++i)
             presets[i]->takeFrom(staged.presets[i]);
     }
@@ -703,7 +704,7 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
     {
         const juce::ScopedLock state(getStateLock());
         {
-            const juce::ScopedLock sl(presetsLock);
+            const HandOver sl(presetsLock);
             for (int i = 0; i < numPresets; ++i)
             {
                 const auto& record = *presets[static_cast<size_t>(i)];

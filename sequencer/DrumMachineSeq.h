@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/HandOver.h"
 #include "sequencer/ExtendedPattern.h"
 #include "sequencer/MT19937.h"
 #include "sequencer/RelaxedAtomic.h"
@@ -238,7 +239,7 @@ public:
 
     private:
         const juce::ScopedLock state;
-        const juce::ScopedLock processing;
+        const HandOver processing;
     };
 
 private:

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -354,4 +356,92 @@ TEST(VstAdapter, AccumulatingProcessAddsToTheHostsChannels)
         pointers.push_back(d.data());
     instance.effect->process(instance.effect, nullptr, pointers.data(), 32);
     EXPECT_EQ(data[2], std::vector<float>(32, 3.5f));
+}
+
+TEST(VstAdapter, RefusedChunksAnswerZeroAndChangeNothing)
+{
+    Instance instance;
+    instance.plugin->stateValue = 5;
+    const char garbage[] = "definitely not a chunk of ours";
+    EXPECT_EQ(instance.dispatch(vst::effSetChunk, 0, sizeof(garbage), const_cast<char*>(garbage)), 0);
+
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary(*xml::parse("<PluginState application=\"Another\" value=\"9\"/>"), foreign);
+    EXPECT_EQ(instance.dispatch(vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(foreign.getSize()), foreign.getData()), 0);
+    EXPECT_EQ(instance.plugin->stateValue, 5);
+}
+
+// A block waits while another thread hands something over, and is never
+// silenced for it; a thread busy under the state lock does not hold it up.
+TEST(VstAdapter, BlocksWaitForAHandOverAndNeverGoSilent)
+{
+    Instance instance;
+    instance.start(48000.0f, 256);
+
+    juce::WaitableEvent held, release;
+    std::thread restore([&] {
+        const juce::ScopedLock state(instance.plugin->getStateLock());
+        held.signal();
+        release.wait(-1);
+    });
+    held.wait(-1);
+    EXPECT_EQ(instance.render(256, 5), std::vector<float>(256, 6.0f));
+    release.signal();
+    restore.join();
+
+    std::thread handOver([&] {
+        const juce::ScopedLock block(instance.plugin->getCallbackLock());
+        held.signal();
+        juce::Thread::sleep(30);
+    });
+    held.wait(-1);
+    EXPECT_EQ(instance.render(256, 5), std::vector<float>(256, 6.0f));
+    handOver.join();
+    EXPECT_EQ(instance.plugin->blocks, 2);
+}
+
+// Hosts save from an autosave thread and the UI at once, and deliver events
+// on threads other than the audio thread.
+TEST(VstAdapter, HostThreadsSaveAndDeliverEventsAtOnce)
+{
+    Instance instance;
+    instance.start(48000.0f, 64);
+    instance.plugin->stateValue = 77;
+    void* data = nullptr;
+    const auto size = instance.dispatch(vst::effGetChunk, 0, 0, &data);
+    const std::vector<char> expected(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+
+    std::atomic<int> mismatches { 0 };
+    const auto save = [&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            void* chunk = nullptr;
+            const auto n = instance.dispatch(vst::effGetChunk, 0, 0, &chunk);
+            if (n != size || std::memcmp(chunk, expected.data(), static_cast<size_t>(n)) != 0)
+                ++mismatches;
+        }
+    };
+    constexpr int numNotes = 2000;
+    std::thread events([&] {
+        for (int i = 0; i < numNotes; ++i)
+        {
+            instance.sendNote(0);
+            if (i % 8 == 0)
+                std::this_thread::yield();
+        }
+    });
+    std::thread autosave(save), ui(save);
+    int rendered = 0;
+    while (rendered < 20000 && instance.plugin->midiPositions.size() < static_cast<size_t>(numNotes))
+    {
+        instance.render(64, 0);
+        ++rendered;
+    }
+    events.join();
+    autosave.join();
+    ui.join();
+    instance.render(64, 0);
+
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(instance.plugin->midiPositions.size(), static_cast<size_t>(numNotes));
 }
