@@ -886,7 +886,11 @@ juce::String DrumMachine::getMidiKeyInstrumentName(int key) const
 juce::String DrumMachine::getMidiKeyName(int key) const
 {
     if (!internalSequencerOn.get())
+    {
+        // Hosts ask on their own threads while a map may be loading.
+        const juce::ScopedLock sl(drumMapNameLock);
         return drumMap.getInstrument(key) == DrumMap::none ? juce::String("---") : getMidiKeyInstrumentName(key);
+    }
     if (hostModeOn.get())
     {
         if (key >= firstHostPatternKey && key <= lastHostPatternKey && sequencer != nullptr)

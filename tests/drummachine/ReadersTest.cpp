@@ -1,0 +1,60 @@
+#include "tests/drummachine/TestTalvoren.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using ReadersTest = TalvorenFixture;
+
+// Holds the block's lock on another thread, as a long block would, until the
+// reads are done or a generous limit has passed.
+class BlockInProgress
+{
+public:
+    explicit BlockInProgress(const juce::CriticalSection& lock)
+        : thread([this, &lock] {
+              const juce::ScopedLock block(lock);
+              held.signal();
+              done.wait(10000);
+          })
+    {
+        held.wait(-1);
+    }
+    ~BlockInProgress()
+    {
+        done.signal();
+        thread.join();
+    }
+    void finish() { done.signal(); }
+
+private:
+    juce::WaitableEvent held, done;
+    std::thread thread;
+};
+} // namespace
+
+// Pattern names, key names, whole-state saves and edits of names run on the
+// message and host threads many times a second; none waits for a block.
+TEST_F(ReadersTest, NamesSavesAndRenamesNeverWaitForTheBlock)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    juce::String keyName, patternName;
+    juce::MemoryBlock state;
+    tv.setHostMode(true);
+    const auto hostPatternName = tv.seq().getPatternName(0, patterntype::host);
+    {
+        BlockInProgress block(tv.getCallbackLock());
+        keyName = tv.getMidiKeyName(12);
+        patternName = tv.seq().getPatternName(0, patterntype::native);
+        tv.seq().setPatternName(3, "Renamed", patterntype::host);
+        tv.getStateInformation(state);
+        block.finish();
+    }
+    EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "a reader waited for the block";
+    EXPECT_EQ(keyName, hostPatternName);
+    EXPECT_FALSE(keyName.isEmpty());
+    EXPECT_EQ(patternName, "Rock");
+    EXPECT_EQ(tv.seq().getPatternName(3, patterntype::host), "Renamed");
+    EXPECT_GT(state.getSize(), 1000u);
+}
