@@ -803,7 +803,7 @@ bool DrumMachine::saveDrumMapFile(const juce::File& file) const
 bool DrumMachine::loadDrumMapResource(const juce::String& resourceName)
 {
     auto root = xml::parse(loadResourceAsString(resourceName));
-    if (root == nullptr)
+    if (root == nullptr || !isDrumMapElement(*root))
         return false;
     readDrumMap(*root);
     return true;

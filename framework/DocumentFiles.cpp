@@ -14,7 +14,7 @@ bool isRegularFile(const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file)
 {
-    if (!isRegularFile(file))
+    if (!isRegularFile(file) || file.getSize() > maxDocumentFileBytes)
         return nullptr;
     return juce::XmlDocument::parse(file);
 }

@@ -10,8 +10,12 @@ namespace documentfiles
 // document and must never block or flood a reader.
 bool isRegularFile(const juce::File& file);
 
+// No document of ours comes near this size (the largest factory bank is
+// about 64 KB, a whole state a few hundred); a larger file is refused unread.
+constexpr juce::int64 maxDocumentFileBytes = 16 * 1024 * 1024;
+
 // The file's document element, or null when the file is missing, not a
-// regular file or no XML.
+// regular file, larger than maxDocumentFileBytes or no XML.
 std::unique_ptr<juce::XmlElement> readXmlFile(const juce::File& file);
 
 // Writes the element as UTF-8 with an XML declaration, no DTD, JUCE's indented

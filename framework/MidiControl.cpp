@@ -329,10 +329,10 @@ void MidiControl::loadMapFile(const juce::String& path)
         loadMap(*root);
 }
 
-void MidiControl::saveMapFile(const juce::File& file) const
+bool MidiControl::saveMapFile(const juce::File& file) const
 {
-    if (auto map = createMapXml())
-        documentfiles::writeXmlFile(*map, file);
+    auto map = createMapXml();
+    return map != nullptr && documentfiles::writeXmlFile(*map, file);
 }
 
 void MidiControl::setUseMapFile(bool use)

@@ -64,7 +64,8 @@ public:
     std::unique_ptr<juce::XmlElement> createMapXml() const;
 
     void loadMapFile(const juce::String& path);
-    void saveMapFile(const juce::File& file) const;
+    // Whether the file was written.
+    bool saveMapFile(const juce::File& file) const;
 
     void setUseMapFile(bool use);
     bool isUsingMapFile() const;

@@ -60,6 +60,10 @@ bool loadResourceImage(const juce::String& name, juce::Image& image)
     if (block == nullptr)
         return false;
 
-    image = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
+    // An image that does not decode is not loaded: the caller's stays.
+    auto decoded = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
+    if (!decoded.isValid())
+        return false;
+    image = decoded;
     return true;
 }

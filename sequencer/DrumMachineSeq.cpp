@@ -397,10 +397,10 @@ void DrumMachineSeq::loadPatternFile(const juce::File& file)
     }
 }
 
-void DrumMachineSeq::savePatternFile(const juce::File& file)
+bool DrumMachineSeq::savePatternFile(const juce::File& file)
 {
-    if (auto pattern = createPatternXml(getEditedPatternIndex(), getCurrentPatternType()))
-        documentfiles::writeXmlFile(*pattern, file);
+    auto pattern = createPatternXml(getEditedPatternIndex(), getCurrentPatternType());
+    return pattern != nullptr && documentfiles::writeXmlFile(*pattern, file);
 }
 
 void DrumMachineSeq::loadPatternBankFile(const juce::File& file)
@@ -409,9 +409,9 @@ void DrumMachineSeq::loadPatternBankFile(const juce::File& file)
         readPatternBankOfCurrentType(*root);
 }
 
-void DrumMachineSeq::savePatternBankFile(const juce::File& file)
+bool DrumMachineSeq::savePatternBankFile(const juce::File& file)
 {
-    documentfiles::writeXmlFile(*createPatternBankXml(getCurrentPatternType()), file);
+    return documentfiles::writeXmlFile(*createPatternBankXml(getCurrentPatternType()), file);
 }
 
 void DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType type)
@@ -423,7 +423,7 @@ void DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType
 bool DrumMachineSeq::loadPatternBankResource(const juce::String& name, PatternType type)
 {
     auto root = xml::parse(loadResourceAsString(name));
-    if (root == nullptr)
+    if (root == nullptr || !isPatternBankDocument(*root, type))
         return false;
     readPatternBank(*root, type);
     return true;

@@ -170,9 +170,10 @@ public:
 
     // Files hold the document alone; a file that is missing or does not parse changes nothing.
     void loadPatternFile(const juce::File& file);
-    void savePatternFile(const juce::File& file);
+    // Whether the file was written.
+    bool savePatternFile(const juce::File& file);
     void loadPatternBankFile(const juce::File& file);
-    void savePatternBankFile(const juce::File& file);
+    bool savePatternBankFile(const juce::File& file);
     void loadPatternBankFromFile(const juce::File& file, PatternType type);
     bool loadPatternBankResource(const juce::String& name, PatternType type);
 

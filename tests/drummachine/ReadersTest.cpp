@@ -1,6 +1,9 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "framework/DocumentFiles.h"
+
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -57,4 +60,45 @@ TEST_F(ReadersTest, NamesSavesAndRenamesNeverWaitForTheBlock)
     EXPECT_EQ(patternName, "Rock");
     EXPECT_EQ(tv.seq().getPatternName(3, patterntype::host), "Renamed");
     EXPECT_GT(state.getSize(), 1000u);
+}
+
+// Saves answer whether they wrote, loaders whether they took the document.
+TEST_F(ReadersTest, SavesAndLoadersReportWhatTheyDid)
+{
+    const juce::TemporaryFile target(".xml");
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    auto& seq = tv.seq();
+    const std::vector<std::function<bool(const juce::File&)>> saves {
+        [&](const juce::File& f) { return seq.savePatternFile(f); },
+        [&](const juce::File& f) { return seq.savePatternBankFile(f); },
+        [&](const juce::File& f) { return tv.midiControl->saveMapFile(f); },
+        [&](const juce::File& f) { return tv.saveDrumMapFile(f); },
+    };
+    for (size_t i = 0; i < saves.size(); ++i)
+    {
+        EXPECT_FALSE(saves[i](folder)) << "save " << i << " claimed to write over a folder";
+        EXPECT_TRUE(saves[i](target.getFile())) << "save " << i;
+        EXPECT_GT(target.getFile().getSize(), 0) << "save " << i;
+        target.getFile().deleteFile();
+    }
+
+    const auto rockName = seq.getPatternName(0, patterntype::native);
+    EXPECT_FALSE(seq.loadPatternBankResource("default.tvdrmap", patterntype::native));
+    EXPECT_EQ(seq.getPatternName(0, patterntype::native), rockName);
+    EXPECT_FALSE(tv.loadDrumMapResource("default.tvptrbN"));
+    EXPECT_TRUE(tv.loadDrumMapResource("default.tvdrmap"));
+}
+
+TEST(DocumentFiles, AFileLargerThanAnyDocumentIsRefusedUnread)
+{
+    const juce::TemporaryFile big(".xml");
+    {
+        juce::FileOutputStream out(big.getFile());
+        out << "<PatternBank>";
+        const juce::String filler = juce::String::repeatedString("<Pattern/>", 1 << 16);
+        while (out.getPosition() <= documentfiles::maxDocumentFileBytes)
+            out << filler;
+        out << "</PatternBank>";
+    }
+    EXPECT_EQ(documentfiles::readXmlFile(big.getFile()), nullptr);
 }

@@ -25,9 +25,9 @@ TEST(Resources, MissingImageLeavesTheImageAlone)
     EXPECT_FALSE(loadResourceImage("NoSuchImage.png", image));
     EXPECT_EQ(image.getWidth(), 3);
 
-    // a resource that is no image still answers true and gives the null image
-    EXPECT_TRUE(loadResourceImage("events.xml", image));
-    EXPECT_TRUE(image.isNull());
+    // nor does a resource that is no image
+    EXPECT_FALSE(loadResourceImage("events.xml", image));
+    EXPECT_EQ(image.getWidth(), 3);
 }
 
 TEST(NameIdMap, FirstPairWinsForRepeatedIdsAndNames)
