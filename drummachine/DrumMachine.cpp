@@ -990,15 +990,17 @@ void DrumMachine::readTriggerOut(const juce::XmlElement& element)
     if (!xml::tagIs(element, "TriggerOut") || core == nullptr)
         return;
     const int source = findInstrumentByShortName(xml::getAttribute(element, "instrument"));
-    // The pulse is the block's: it is reset between blocks.
+    const bool enabled = isStateOn(element);
+    const bool validSource = source >= 0 && source < numTracks;
+    // The pulse is the block's: it is reset between blocks, and only when the
+    // output changes, so restoring the state it plays leaves the sound alone.
     const HandOver block(getCallbackLock());
-    core->triggerOutputEnabled.store(isStateOn(element));
-    core->resetTriggerOutput();
-    if (source >= 0 && source < numTracks)
-    {
+    if (core->triggerOutputEnabled.load() == enabled && (!validSource || core->triggerOutputSource.load() == source))
+        return;
+    core->triggerOutputEnabled.store(enabled);
+    if (validSource)
         core->triggerOutputSource.store(source);
-        core->resetTriggerOutput();
-    }
+    core->resetTriggerOutput();
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createTriggerOut() const

@@ -551,6 +551,7 @@ void BasePluginOldStyle::readPresetAt(const juce::XmlElement& element, int index
 {
     if (!isPresetElement(element))
         return;
+    const juce::ScopedLock state(getStateLock());
     PresetRecord staged(numPresetParameters);
     if (!copyPreset(index, staged))
         return;
@@ -652,6 +653,7 @@ void BasePluginOldStyle::readPresetBank(const juce::XmlElement& element)
 {
     if (!isPresetBankElement(element))
         return;
+    const juce::ScopedLock state(getStateLock());
     std::unique_ptr<StagedBank> staged;
     {
         const juce::ScopedLock sl(preparedBanksLock);
