@@ -1,0 +1,106 @@
+// The default instance playing its first pattern through the whole path a host
+// drives, hashed bit for bit, in both output types: a change of routing,
+// block loop or hand-over that moves a single sample or event shows here.
+
+#include "tools/host/Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+struct Fnv1a
+{
+    std::uint64_t value = 14695981039346656037ull;
+    void add(const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+};
+
+// A copy of the module beside settings of its own, so no other test's
+// settings file decides what it plays.
+fs::path moduleWithSettings(const std::string& name, const std::string& outputType)
+{
+    const auto folder = fs::temp_directory_path() / ("talvoren-hash-" + name + "-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(TALVOREN_PLUGIN_PATH, folder / "Talvoren.so", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "Talvoren.ini")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<UserSettings application=\"Talvoren\">\n"
+           "  <AudioOutputSettings><OutCharacteristics type=\""
+        << outputType << "\"/></AudioOutputSettings>\n</UserSettings>\n";
+    return folder;
+}
+
+struct Render
+{
+    int numOutputs = 0;
+    std::uint64_t audio = 0;
+    std::uint64_t midi = 0;
+    std::size_t midiEvents = 0;
+};
+
+Render render(const std::string& outputType)
+{
+    const auto folder = moduleWithSettings(outputType, outputType);
+    Render result;
+    {
+        host::HostSettings settings;
+        settings.sampleRate = 44100.0;
+        settings.blockSize = 64;
+        host::PluginHost plugin(settings);
+        if (plugin.load((folder / "Talvoren.so").string()) != host::PluginHost::LoadResult::ok)
+            return result;
+        plugin.open();
+        plugin.resume();
+        Fnv1a audio;
+        for (int block = 0; block < 44100 * 4 / 64; ++block)
+        {
+            plugin.processBlock(64);
+            for (int c = 0; c < plugin.getNumOutputs(); ++c)
+                audio.add(plugin.getOutput(c), 64 * sizeof(float));
+        }
+        Fnv1a midi;
+        for (const auto& e : plugin.getReceivedMidi())
+        {
+            midi.add(&e.samplePosition, sizeof(e.samplePosition));
+            midi.add(e.bytes, 3);
+        }
+        result = { plugin.getNumOutputs(), audio.value, midi.value, plugin.getReceivedMidi().size() };
+    }
+    fs::remove_all(folder);
+    return result;
+}
+} // namespace
+
+TEST(TalvorenRender, TheDefaultInstancePlaysBitForBitInBothOutputTypes)
+{
+    struct Case
+    {
+        const char* outputType;
+        int numOutputs;
+        std::uint64_t audio;
+        std::uint64_t midi;
+    };
+    const Case cases[] = {
+        { "stereo", 24, 0x449cf8beb32aa2fdull, 0x15db8502541fa790ull },
+        { "mono", 12, 0x2b7e321044bce7c3ull, 0x15db8502541fa790ull },
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = render(c.outputType);
+        EXPECT_EQ(r.numOutputs, c.numOutputs) << c.outputType;
+        EXPECT_GT(r.midiEvents, 0u) << c.outputType;
+        EXPECT_EQ(r.audio, c.audio) << c.outputType << std::hex << " audio 0x" << r.audio;
+        EXPECT_EQ(r.midi, c.midi) << c.outputType << std::hex << " midi 0x" << r.midi;
+    }
+}
