@@ -75,8 +75,6 @@ void ratesAndVoices(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK(idle)->Apply(rates);
+BENCHMARK(idle)->Apply(rates)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(oneVoice)->Apply(ratesAndVoices);
-BENCHMARK(allVoices)->Apply(rates);
-
-BENCHMARK_MAIN();
+BENCHMARK(allVoices)->Apply(rates)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
