@@ -732,8 +732,10 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
                 hostAuxClock.stop();
             hostAuxClock.setGate(seq.getHostPatternFlam());
         }
-        else if (seq.getHostPatternIndex() == pattern)
+        else if (seq.getHostPatternIndex() == pattern && hostPatternKeyCount > 0)
         {
+            // A release with no press counted (hosts send them on stop) is
+            // ignored: below 0 the count would never reach 0 again.
             --hostPatternKeyCount;
             if (hostPatternKeyCount == 0 && noteOffModeOn.get())
             {
