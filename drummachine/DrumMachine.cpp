@@ -351,7 +351,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         }
     }
 
-    const int request = transportRequest.get();
+    const int request = transportRequest.exchange(noRequest, std::memory_order_relaxed);
     if (request != noRequest && request != transportState.get() && sequencerOn && !hostWasPlaying)
     {
         transportState = request;
@@ -367,7 +367,6 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             nativeAuxClock.stop();
         }
     }
-    transportRequest = noRequest;
 
     const int numSamples = buffer.getNumSamples();
     numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
@@ -424,7 +423,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             handleMidiMessage(eventHolder);
         }
 
-        const bool tapPending = seq.recordPending.load(std::memory_order_acquire);
+        const bool tapPending = isTapPending();
         if (tapPending)
             (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
 
@@ -474,8 +473,8 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         if (tapPending)
         {
             renderPending();
+            takeHandedOverTaps();
             applyPendingTaps();
-            seq.recordPending.store(false);
         }
 
         ++midiOutputPosition;
@@ -621,6 +620,45 @@ void DrumMachine::sendNoteOffEcho(int instrument)
         if (drumMap.getInstrument(key) == instrument)
             midiOutput.addEvent(juce::MidiMessage::noteOff(1, key, static_cast<juce::uint8>(0)), midiOutputPosition);
     noteEchoOn[static_cast<size_t>(instrument)] = false;
+}
+
+void DrumMachine::handOverTap(const std::array<bool, ::numTracks>& tracks, StepState state)
+{
+    jassert(state >= 0 && static_cast<std::uint64_t>(state) <= tapStateMask);
+    const auto bits = static_cast<std::uint64_t>(state) & tapStateMask;
+    std::uint64_t tap = 0, tapped = 0;
+    for (int t = 0; t < ::numTracks; ++t)
+    {
+        if (!tracks[static_cast<size_t>(t)])
+            continue;
+        tap |= bits << (t * tapBits);
+        tapped |= tapStateMask << (t * tapBits);
+    }
+    if (tap == 0)
+        return;
+    auto taps = pendingTaps.load(std::memory_order_relaxed);
+    while (!pendingTaps.compare_exchange_weak(taps, (taps & ~tapped) | tap, std::memory_order_release,
+                                              std::memory_order_relaxed))
+    {
+    }
+}
+
+StepState DrumMachine::getPendingTapState(int track) const
+{
+    if (track < 0 || track >= ::numTracks)
+        return stepstate::off;
+    return static_cast<StepState>((pendingTaps.load(std::memory_order_acquire) >> (track * tapBits)) & tapStateMask);
+}
+
+void DrumMachine::takeHandedOverTaps()
+{
+    // Merged into what a deferred recording still holds.
+    const auto taps = pendingTaps.exchange(0, std::memory_order_acquire);
+    auto& recorded = sequencer->recordedSteps;
+    const int tracks = juce::jmin(::numTracks, static_cast<int>(recorded.size()));
+    for (int t = 0; t < tracks; ++t)
+        if (const auto state = static_cast<StepState>((taps >> (t * tapBits)) & tapStateMask))
+            recorded[static_cast<size_t>(t)] = state;
 }
 
 void DrumMachine::applyPendingTaps()

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -224,6 +225,14 @@ public:
     void sendNoteOffEcho(int instrument);
     void applyPendingTaps();
 
+    // Any thread: hands a tap (the step state for every track that `tracks`
+    // marks) to the next sample a block processes. The taps not yet taken
+    // live in one word that the block takes whole by exchange; a new tap is
+    // merged into it track by track, so no tap is lost or seen half written.
+    void handOverTap(const std::array<bool, ::numTracks>& tracks, StepState state);
+    bool isTapPending() const { return pendingTaps.load(std::memory_order_relaxed) != 0; }
+    StepState getPendingTapState(int track) const;
+
     // MIDI input: one message, on the audio thread inside the block.
     void handleMidiMessage(const juce::MidiMessage& message);
 
@@ -315,7 +324,8 @@ public:
     int numClipboardTracks = 0;
 
     RelaxedAtomic<int> transportState { noRequest };
-    RelaxedAtomic<int> transportRequest { noRequest };
+    // Taken by the block by exchange, so a request made meanwhile stays.
+    std::atomic<int> transportRequest { noRequest };
 
     ShuffledClock hostClock;
     ShuffledClock nativeClock;
@@ -367,6 +377,7 @@ private:
 
     void renderSample();
     void renderPending();
+    void takeHandedOverTaps();
     void addToOutput(int output, float value, int numChannels);
     void startNativeSequenceWithClock();
 
@@ -389,6 +400,11 @@ private:
     RelaxedAtomic<bool> publishedPlayState { false };
     std::atomic<std::thread::id> blockThread {};
     std::atomic<int> frontPanelRequests { 0 };
+    // Three bits of step state a track, 0 for a track not tapped.
+    static constexpr int tapBits = 3;
+    static constexpr std::uint64_t tapStateMask = (1u << tapBits) - 1;
+    static_assert(::numTracks * tapBits <= 64, "a tap must fit one atomic word");
+    std::atomic<std::uint64_t> pendingTaps { 0 };
     // Switching the internal sequencer closes the sounding echo notes; the
     // next block writes the note-offs and hands them to the host in either mode.
     std::atomic<bool> echoNotesOffRequested { false };

@@ -40,6 +40,14 @@ std::vector<Note> notesOf(const juce::MidiBuffer& midi)
     return notes;
 }
 
+std::array<bool, numTracks> tracks(std::initializer_list<int> indices)
+{
+    std::array<bool, numTracks> marked {};
+    for (int t : indices)
+        marked[static_cast<size_t>(t)] = true;
+    return marked;
+}
+
 class DrumMachineTest : public ::testing::Test
 {
 protected:
@@ -217,7 +225,7 @@ TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
     dm.transportRequest = DrumMachine::stopRequest;
     dm.process(64);
     EXPECT_TRUE(dm.nativeClock.isRunning());
-    EXPECT_EQ(dm.transportRequest.get(), DrumMachine::noRequest);
+    EXPECT_EQ(dm.transportRequest.load(), DrumMachine::noRequest);
 
     dm.process(5512);
     EXPECT_EQ(dm.seq().advances, 1);
@@ -321,8 +329,7 @@ TEST_F(DrumMachineTest, ProgramChangeSelectsAPresetBelowTheBankSize)
 TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
 {
     auto& seq = dm.seq();
-    seq.recordedSteps[HiTom] = 1;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ HiTom }), 1);
     dm.process(8);
     EXPECT_EQ(dm.activityFlags[HiTom].exchange(0), 1);
     EXPECT_TRUE(seq.recorded.empty());
@@ -330,8 +337,7 @@ TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
 
     dm.transportRequest = DrumMachine::startRequest;
     dm.process(100);
-    seq.recordedSteps[CowBell] = 3;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ CowBell }), 3);
     dm.process(8); // early in the step: recorded now
     ASSERT_EQ(seq.recorded.size(), 1u);
     EXPECT_EQ(seq.recorded[0].track, CowBell);
@@ -339,12 +345,36 @@ TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
     EXPECT_EQ(dm.activityFlags[CowBell].exchange(0), 1);
 
     dm.process(4000); // late in the step: deferred to the next one
-    seq.recordedSteps[Maracas] = 1;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ Maracas }), 1);
     dm.process(8);
     EXPECT_TRUE(seq.recordDeferred.get());
     EXPECT_EQ(seq.recorded.size(), 1u);
     EXPECT_EQ(dm.activityFlags[Maracas].exchange(0), 0);
+}
+
+TEST_F(DrumMachineTest, TapsBeforeTheBlockTakesThemAreMergedNotLost)
+{
+    dm.handOverTap(tracks({ HiTom, Claves }), 1);
+    dm.handOverTap(tracks({ CowBell }), 3);
+    dm.handOverTap(tracks({ Claves }), 3); // a track tapped again takes the later state
+    EXPECT_EQ(dm.getPendingTapState(HiTom), 1);
+    EXPECT_EQ(dm.getPendingTapState(Claves), 3);
+    dm.handOverTap(tracks({}), 1);
+    dm.process(8);
+    EXPECT_FALSE(dm.isTapPending());
+    for (int track : { HiTom, CowBell, Claves })
+        EXPECT_EQ(dm.activityFlags[static_cast<size_t>(track)].exchange(0), 1) << track;
+
+    // A tap deferred to the next step keeps its tracks when the next tap comes.
+    dm.transportRequest = DrumMachine::startRequest;
+    dm.process(4100);
+    dm.handOverTap(tracks({ Maracas }), 1);
+    dm.process(8);
+    dm.handOverTap(tracks({ HandClap }), 1);
+    dm.process(8);
+    ASSERT_TRUE(dm.seq().recordDeferred.get());
+    EXPECT_EQ(dm.seq().recordedSteps[Maracas].get(), 1);
+    EXPECT_EQ(dm.seq().recordedSteps[HandClap].get(), 1);
 }
 
 TEST_F(DrumMachineTest, OutputSettingsDocuments)
