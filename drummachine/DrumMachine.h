@@ -235,6 +235,12 @@ public:
 
     // MIDI input: one message, on the audio thread inside the block.
     void handleMidiMessage(const juce::MidiMessage& message);
+    // The events the queue carries into later blocks.
+    int getNumQueuedMidiEvents() const { return midiQueue.getNumEvents(); }
+
+    // Echo notes a block hands to the host at most; further note-ons are
+    // dropped, always leaving room for the note-offs that close the open ones.
+    static constexpr int maxEchoEvents = 4096;
 
     //==========================================================================
     // Drum map
@@ -378,6 +384,8 @@ private:
     void renderSample();
     void renderPending();
     void takeHandedOverTaps();
+    void writeEchoNote(bool on, int key, int velocity);
+    void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
     void addToOutput(int output, float value, int numChannels);
     void startNativeSequenceWithClock();
 
@@ -390,8 +398,11 @@ private:
     int numOutputChannelsInBlock = 0;
     MidiEventQueue midiQueue;
     std::array<bool, ::numInstruments> noteEchoOn {};
+    // Written in time order by appending, into room reserved up front.
     juce::MidiBuffer midiOutput;
     int midiOutputPosition = 0;
+    int numEchoEvents = 0;
+    int switchNoteOffBytes = 0;
     int pendingSamples = 0;
     juce::MidiMessage eventHolder;
 
