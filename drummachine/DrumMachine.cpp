@@ -26,7 +26,9 @@ constexpr int accentLevelId = 17;
 constexpr int allNotesOffController = 123;
 constexpr int firstHostPatternKey = 12;
 constexpr int lastHostPatternKey = 107;
-constexpr size_t reservedMidiOutputBytes = 64 * 1024;
+constexpr int reservedMidiOutputBytes = 64 * 1024;
+static_assert(DrumMachine::maxEchoEvents * MidiEventQueue::bufferBytesPerEvent(3) <= reservedMidiOutputBytes,
+              "the echo notes fit the reserved room");
 } // namespace
 
 DrumMachine::DrumMachine(int numPresetParameters, int numOtherHostParameters)
@@ -40,7 +42,7 @@ DrumMachine::DrumMachine(int numPresetParameters, int numOtherHostParameters)
         e = 1;
     for (auto& flag : activityFlags)
         flag.store(0);
-    midiOutput.ensureSize(reservedMidiOutputBytes);
+    midiOutput.ensureSize(static_cast<size_t>(reservedMidiOutputBytes));
     resetDrumMap();
 }
 
@@ -352,7 +354,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         }
     }
 
-    const int request = transportRequest.get();
+    const int request = transportRequest.exchange(noRequest, std::memory_order_relaxed);
     if (request != noRequest && request != transportState.get() && sequencerOn && !hostWasPlaying)
     {
         transportState = request;
@@ -368,7 +370,6 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             nativeAuxClock.stop();
         }
     }
-    transportRequest = noRequest;
 
     const int numSamples = buffer.getNumSamples();
     numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
@@ -383,14 +384,13 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     midiQueue.addEvents(midi);
     midiOutput.clear();
     midiOutputPosition = 0;
+    numEchoEvents = 0;
     pendingSamples = 0;
-    int numSwitchNoteOffs = 0;
     if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel))
-    {
         for (int i = 0; i < numInstruments; ++i)
             sendNoteOffEcho(i);
-        numSwitchNoteOffs = midiOutput.getNumEvents();
-    }
+    const int numSwitchNoteOffs = numEchoEvents;
+    switchNoteOffBytes = midiOutput.data.size();
 
     if (hostClock.isRunning())
     {
@@ -425,7 +425,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             handleMidiMessage(eventHolder);
         }
 
-        const bool tapPending = seq.recordPending.load(std::memory_order_acquire);
+        const bool tapPending = isTapPending();
         if (tapPending)
             (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
 
@@ -475,8 +475,8 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         if (tapPending)
         {
             renderPending();
+            takeHandedOverTaps();
             applyPendingTaps();
-            seq.recordPending.store(false);
         }
 
         ++midiOutputPosition;
@@ -489,9 +489,9 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     bool followed = false;
     if (sequencerOn)
     {
+        // The echo notes were written in time order: copied whole.
         midi.clear();
-        for (const auto meta : midiOutput)
-            midi.addEvent(meta.data, meta.numBytes, meta.samplePosition);
+        midi.data.addArray(midiOutput.data.begin(), midiOutput.data.size());
 
         const bool quietModes = !lengthMode && !randomizer;
         if (hostMode)
@@ -505,17 +505,9 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         if (followed)
             requestPatternStates();
     }
-    else if (numSwitchNoteOffs > 0)
-    {
-        // They lead the echo buffer: written first, all at sample 0.
-        int n = 0;
-        for (const auto meta : midiOutput)
-        {
-            if (n++ == numSwitchNoteOffs)
-                break;
-            midi.addEvent(meta.data, meta.numBytes, meta.samplePosition);
-        }
-    }
+    else if (numSwitchNoteOffs > 0
+             || (!midi.isEmpty() && (midi.getFirstEventTime() < 0 || midi.getLastEventTime() >= numSamples)))
+        stampHostMidiInsideTheBlock(midi, numSamples);
 
     if (!followed && seq.hasNativePlayPositionChanged())
         requestPatternStates();
@@ -609,8 +601,7 @@ void DrumMachine::sendNoteOnEcho(int instrument, float level)
     const int velocity = scaled >= 127.0f ? 127 : (scaled > 0.0f ? static_cast<int>(scaled) : 0);
     for (int key = 0; key < DrumMap::numKeys; ++key)
         if (drumMap.getInstrument(key) == instrument)
-            midiOutput.addEvent(juce::MidiMessage::noteOn(1, key, static_cast<juce::uint8>(velocity)),
-                                midiOutputPosition);
+            writeEchoNote(true, key, velocity);
     noteEchoOn[static_cast<size_t>(instrument)] = true;
 }
 
@@ -620,8 +611,69 @@ void DrumMachine::sendNoteOffEcho(int instrument)
         return;
     for (int key = 0; key < DrumMap::numKeys; ++key)
         if (drumMap.getInstrument(key) == instrument)
-            midiOutput.addEvent(juce::MidiMessage::noteOff(1, key, static_cast<juce::uint8>(0)), midiOutputPosition);
+            writeEchoNote(false, key, 0);
     noteEchoOn[static_cast<size_t>(instrument)] = false;
+}
+
+void DrumMachine::writeEchoNote(bool on, int key, int velocity)
+{
+    // Each key belongs to one instrument, so the open notes never need more
+    // note-offs than there are keys.
+    if (numEchoEvents >= (on ? maxEchoEvents - DrumMap::numKeys : maxEchoEvents))
+        return;
+    const juce::uint8 bytes[3] = { static_cast<juce::uint8>(on ? 0x90 : 0x80), static_cast<juce::uint8>(key & 0x7f),
+                                   static_cast<juce::uint8>(velocity & 0x7f) };
+    // midiOutputPosition never decreases within a block, so appending keeps the time order.
+    MidiEventQueue::appendInOrder(midiOutput, bytes, 3, midiOutputPosition);
+    ++numEchoEvents;
+}
+
+void DrumMachine::stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples)
+{
+    // The host's events go back stamped inside the block, after the note-offs
+    // of a switch of the internal sequencer, which lead at sample 0.
+    MidiEventQueue::clampPositions(midi, juce::jmax(0, numSamples - 1));
+    if (switchNoteOffBytes > 0)
+        midi.data.insertArray(0, midiOutput.data.begin(), switchNoteOffBytes);
+}
+
+void DrumMachine::handOverTap(const std::array<bool, ::numTracks>& tracks, StepState state)
+{
+    jassert(state >= 0 && static_cast<std::uint64_t>(state) <= tapStateMask);
+    const auto bits = static_cast<std::uint64_t>(state) & tapStateMask;
+    std::uint64_t tap = 0, tapped = 0;
+    for (int t = 0; t < ::numTracks; ++t)
+    {
+        if (!tracks[static_cast<size_t>(t)])
+            continue;
+        tap |= bits << (t * tapBits);
+        tapped |= tapStateMask << (t * tapBits);
+    }
+    if (tap == 0)
+        return;
+    auto taps = pendingTaps.load(std::memory_order_relaxed);
+    while (!pendingTaps.compare_exchange_weak(taps, (taps & ~tapped) | tap, std::memory_order_release,
+                                              std::memory_order_relaxed))
+    {
+    }
+}
+
+StepState DrumMachine::getPendingTapState(int track) const
+{
+    if (track < 0 || track >= ::numTracks)
+        return stepstate::off;
+    return static_cast<StepState>((pendingTaps.load(std::memory_order_acquire) >> (track * tapBits)) & tapStateMask);
+}
+
+void DrumMachine::takeHandedOverTaps()
+{
+    // Merged into what a deferred recording still holds.
+    const auto taps = pendingTaps.exchange(0, std::memory_order_acquire);
+    auto& recorded = sequencer->recordedSteps;
+    const int tracks = juce::jmin(::numTracks, static_cast<int>(recorded.size()));
+    for (int t = 0; t < tracks; ++t)
+        if (const auto state = static_cast<StepState>((taps >> (t * tapBits)) & tapStateMask))
+            recorded[static_cast<size_t>(t)] = state;
 }
 
 void DrumMachine::applyPendingTaps()
@@ -733,8 +785,10 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
                 hostAuxClock.stop();
             hostAuxClock.setGate(seq.getHostPatternFlam());
         }
-        else if (seq.getHostPatternIndex() == pattern)
+        else if (seq.getHostPatternIndex() == pattern && hostPatternKeyCount > 0)
         {
+            // A release with no press counted (hosts send them on stop) is
+            // ignored: below 0 the count would never reach 0 again.
             --hostPatternKeyCount;
             if (hostPatternKeyCount == 0 && noteOffModeOn.get())
             {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -225,8 +226,22 @@ public:
     void sendNoteOffEcho(int instrument);
     void applyPendingTaps();
 
+    // Any thread: hands a tap (the step state for every track that `tracks`
+    // marks) to the next sample a block processes. The taps not yet taken
+    // live in one word that the block takes whole by exchange; a new tap is
+    // merged into it track by track, so no tap is lost or seen half written.
+    void handOverTap(const std::array<bool, ::numTracks>& tracks, StepState state);
+    bool isTapPending() const { return pendingTaps.load(std::memory_order_relaxed) != 0; }
+    StepState getPendingTapState(int track) const;
+
     // MIDI input: one message, on the audio thread inside the block.
     void handleMidiMessage(const juce::MidiMessage& message);
+    // The events the queue carries into later blocks.
+    int getNumQueuedMidiEvents() const { return midiQueue.getNumEvents(); }
+
+    // Echo notes a block hands to the host at most; further note-ons are
+    // dropped, always leaving room for the note-offs that close the open ones.
+    static constexpr int maxEchoEvents = 4096;
 
     //==========================================================================
     // Drum map
@@ -316,7 +331,8 @@ public:
     int numClipboardTracks = 0;
 
     RelaxedAtomic<int> transportState { noRequest };
-    RelaxedAtomic<int> transportRequest { noRequest };
+    // Taken by the block by exchange, so a request made meanwhile stays.
+    std::atomic<int> transportRequest { noRequest };
 
     ShuffledClock hostClock;
     ShuffledClock nativeClock;
@@ -368,6 +384,9 @@ private:
 
     void renderSample();
     void renderPending();
+    void takeHandedOverTaps();
+    void writeEchoNote(bool on, int key, int velocity);
+    void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
     void addToOutput(int output, float value, int numChannels);
     void startNativeSequenceWithClock();
 
@@ -380,8 +399,11 @@ private:
     int numOutputChannelsInBlock = 0;
     MidiEventQueue midiQueue;
     std::array<bool, ::numInstruments> noteEchoOn {};
+    // Written in time order by appending, into room reserved up front.
     juce::MidiBuffer midiOutput;
     int midiOutputPosition = 0;
+    int numEchoEvents = 0;
+    int switchNoteOffBytes = 0;
     int pendingSamples = 0;
     juce::MidiMessage eventHolder;
 
@@ -390,6 +412,11 @@ private:
     RelaxedAtomic<bool> publishedPlayState { false };
     std::atomic<std::thread::id> blockThread {};
     std::atomic<int> frontPanelRequests { 0 };
+    // Three bits of step state a track, 0 for a track not tapped.
+    static constexpr int tapBits = 3;
+    static constexpr std::uint64_t tapStateMask = (1u << tapBits) - 1;
+    static_assert(::numTracks * tapBits <= 64, "a tap must fit one atomic word");
+    std::atomic<std::uint64_t> pendingTaps { 0 };
     // Switching the internal sequencer closes the sounding echo notes; the
     // next block writes the note-offs and hands them to the host in either mode.
     std::atomic<bool> echoNotesOffRequested { false };

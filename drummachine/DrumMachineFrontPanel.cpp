@@ -630,29 +630,17 @@ void DrumMachine::pressStep(int step)
     updateStepStates();
 }
 
-namespace
-{
-// The record is filled before it is marked pending, so the audio thread,
-// which reads the mark with acquire, never sees half of it.
-void recordTap(DrumMachineSeq& seq, const std::array<bool, numTracks>& selected, StepState state)
-{
-    for (size_t t = 0; t < seq.recordedSteps.size(); ++t)
-        seq.recordedSteps[t] = t < selected.size() && selected[t] ? state : stepstate::off;
-    seq.recordPending.store(true, std::memory_order_release);
-}
-} // namespace
-
 void DrumMachine::tap()
 {
-    recordTap(*sequencer, selectedTracks, sequencer->getTapStepState());
+    handOverTap(selectedTracks, sequencer->getTapStepState());
 }
 
 void DrumMachine::tapAccented()
 {
-    recordTap(*sequencer, selectedTracks, sequencer->getAccentedTapStepState());
+    handOverTap(selectedTracks, sequencer->getAccentedTapStepState());
 }
 
 void DrumMachine::tapFlam()
 {
-    recordTap(*sequencer, selectedTracks, sequencer->getFlamTapStepState());
+    handOverTap(selectedTracks, sequencer->getFlamTapStepState());
 }

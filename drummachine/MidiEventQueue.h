@@ -2,16 +2,38 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <vector>
+
 // The processor's incoming MIDI by sample position. The block takes events one
 // sample at a time; events that lie beyond the block are carried into the next
 // block, their positions shifted by the block's length.
+//
+// Bounded on the audio thread whatever the host sends: the events live in two
+// arrays of fixed capacity allocated at construction, and a block's work is
+// one merge of the carried events with the new ones and one move of what is
+// carried on. An event stamped at or beyond the horizon is dropped, and so are
+// the latest events when more than the capacity would be held.
 class MidiEventQueue
 {
 public:
+    // A message as the processor reads it: short messages whole, longer ones
+    // (system exclusive) by their first three bytes, which the processor ignores.
+    struct Event
+    {
+        int position;
+        juce::uint8 numBytes;
+        juce::uint8 bytes[3];
+    };
+
+    static constexpr int capacity = 4096;
+    // 2^18 samples: about 5.9 s at 44.1 kHz, 2.7 s at 96 kHz.
+    static constexpr int horizon = 1 << 18;
+
     MidiEventQueue();
 
-    // Appends the block's events with positions of 0 or more to the current
-    // half and restarts the walk at its start.
+    // Merges the block's events with positions of 0 or more into the carried
+    // ones, in time order (carried events first at equal positions), and
+    // restarts the walk at the first event.
     void addEvents(const juce::MidiBuffer& blockEvents);
 
     // The next event at sample index i into message, or false when the next
@@ -26,15 +48,29 @@ public:
     bool resetIterator();
     void clear();
 
-    // Room enough that a block's events never make the audio thread allocate.
-    static constexpr size_t reservedBytes = 64 * 1024;
+    int getNumEvents() const { return counts[current]; }
+
+    // Appends a message to a buffer whose events all lie at or before the
+    // position, in constant time (MidiBuffer::addEvent searches from the
+    // buffer's start on every call, so a block of appends would take time
+    // growing with the square of their number). The caller keeps within the
+    // room it reserved. Writes JUCE 7's layout of a buffer's events
+    // (position, size, bytes), which the tests pin.
+    static void appendInOrder(juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int position);
+
+    // Moves every event of the buffer into 0..lastSample (which keeps their
+    // order), in place.
+    static void clampPositions(juce::MidiBuffer& buffer, int lastSample);
+
+    // The room one event of numBytes takes in a juce::MidiBuffer.
+    static constexpr int bufferBytesPerEvent(int numBytes)
+    {
+        return static_cast<int>(sizeof(juce::int32) + sizeof(juce::uint16)) + numBytes;
+    }
 
 private:
-    juce::MidiBuffer halves[2];
+    std::vector<Event> halves[2];
+    int counts[2] = { 0, 0 };
     int current = 0;
-    juce::MidiBufferIterator iterator;
-    bool hasEvents = false;
-    bool pendingEvent = false;
-    int pendingPosition = -1;
-    juce::MidiMessage pendingMessage;
+    int next = 0;
 };

@@ -36,15 +36,7 @@ void DrumMachineCore::renderNextSample(double*) { beginAudioThreadCall(); }
 
 void DrumMachineCore::resetTriggerOutput()
 {
-    if (isRenderingThread())
-    {
-        triggerResetPending.store(false, std::memory_order_relaxed);
-        applyTriggerOutputReset();
-    }
-    else
-    {
-        triggerResetPending.store(true, std::memory_order_release);
-    }
+    triggerResetPending.store(true, std::memory_order_release);
 }
 
 void DrumMachineCore::applyTriggerOutputReset()
@@ -80,9 +72,4 @@ void DrumMachineCore::takePendingTriggerReset()
 {
     if (triggerResetPending.exchange(false, std::memory_order_acquire))
         applyTriggerOutputReset();
-}
-
-bool DrumMachineCore::isRenderingThread() const
-{
-    return renderingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
 }

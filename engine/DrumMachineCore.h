@@ -4,7 +4,6 @@
 #include "engine/SampleRateConstants.h"
 
 #include <atomic>
-#include <thread>
 
 class DrumMachine;
 
@@ -14,9 +13,10 @@ class DrumMachine;
 //
 // Threads: trigger and the render operations run on the audio thread, and
 // setSampleRate while no block is rendered. The trigger output's settings and
-// resetTriggerOutput may come from any thread; a reset asked for by another
-// thread than the rendering one is carried out by the audio thread at its next
-// call, so the pulse state is only ever touched by one thread at a time.
+// resetTriggerOutput may come from any thread; a reset is always carried out
+// by the audio thread at its next call, so the pulse state is only ever
+// touched by the thread that renders (hosts render consecutive blocks on
+// different threads, so no caller can tell that it is the renderer).
 class DrumMachineCore
 {
 public:
@@ -51,17 +51,13 @@ public:
     bool isPulseRunning() const { return pulsePhase < pulsePeriod * 0.5; }
 
 protected:
-    // First step of every audio-thread operation: remembers the rendering thread
-    // and takes over what other threads handed in. Inline: it runs on every sample.
+    // First step of every audio-thread operation: takes over what other
+    // threads handed in. Inline: it runs on every sample.
     void beginAudioThreadCall()
     {
-        const auto self = std::this_thread::get_id();
-        if (renderingThread.load(std::memory_order_relaxed) != self)
-            renderingThread.store(self, std::memory_order_relaxed);
         if (triggerResetPending.load(std::memory_order_relaxed))
             takePendingTriggerReset();
     }
-    bool isRenderingThread() const;
 
     SampleRateConstants rateConstants;
 
@@ -78,8 +74,6 @@ private:
     double dcFollower = 0.0;     // z
 
     std::atomic<bool> triggerResetPending { false };
-    std::atomic<std::thread::id> renderingThread {};
-    static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the audio thread must not lock");
 
     DrumMachine* const owner;
 };

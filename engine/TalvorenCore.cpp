@@ -32,8 +32,6 @@ void TalvorenCore::setParameter(int index, float value)
         return;
     pendingValues[index].store(value, std::memory_order_relaxed);
     pendingMask.fetch_or(std::uint64_t { 1 } << index, std::memory_order_release);
-    if (isRenderingThread())
-        applyPendingParameters();
 }
 
 void TalvorenCore::applyHandedInParameters()

@@ -25,7 +25,9 @@
 // setParameter may be called from any thread while the audio thread renders: the
 // value is stored in an atomic slot and marked in a bit mask, and the audio
 // thread applies every marked value before its next sample or trigger. A call
-// from the rendering thread itself applies at once.
+// never applies at once, not even on the thread that rendered last: hosts
+// render consecutive blocks on different threads, so that thread may not be
+// the one rendering now.
 class TalvorenCore : public DrumMachineCore
 {
 public:

@@ -28,7 +28,8 @@ EditorComponentFactory getDefaultEditorFactory()
 BasePlugin::BasePlugin()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true))
 {
-    hostParameterTable.reserve(maxHostParameters);
+    for (auto& value : hostValues)
+        value.store(0.0f);
     for (auto& flag : hostSettingFlags)
         flag.store(0);
 
@@ -55,14 +56,6 @@ BasePlugin::~BasePlugin()
     stateListeners.clear();
     eventsMap.clear();
     midiControl.reset();
-    {
-        const juce::ScopedLock sl(hostIndexByIdLock);
-        hostIndexById.clear();
-    }
-    {
-        const juce::ScopedLock sl(hostParameterTableLock);
-        hostParameterTable.clear();
-    }
     cancelPendingUpdate();
 }
 
@@ -84,30 +77,22 @@ bool BasePlugin::isHostIndex(int index) const
 
 Parameter* BasePlugin::hostParameterAt(int index) const
 {
-    const juce::ScopedLock sl(hostParameterTableLock);
-    return static_cast<size_t>(index) < hostParameterTable.size() ? hostParameterTable[static_cast<size_t>(index)]
-                                                                   : nullptr;
+    return static_cast<unsigned>(index) < static_cast<unsigned>(hostParameterTableSize)
+               ? hostParameterTable[static_cast<size_t>(index)]
+               : nullptr;
 }
 
 int BasePlugin::hostIndexOf(int id) const
 {
-    const juce::ScopedLock sl(hostIndexByIdLock);
-    return hostIndexById.contains(id) ? hostIndexById[id] : -1;
+    return static_cast<unsigned>(id) < static_cast<unsigned>(hostParameterTableSize) ? id : -1;
 }
 
 void BasePlugin::buildHostParameterTable()
 {
-    const int count = juce::jmin(getNumHostParameters(), maxHostParameters);
-    {
-        const juce::ScopedLock sl(hostParameterTableLock);
-        hostParameterTable.clear();
-        for (int i = 0; i < count; ++i)
-            hostParameterTable.push_back(parameterManager.getParameterById(i));
-    }
-    const juce::ScopedLock sl(hostIndexByIdLock);
-    hostIndexById.clear();
-    for (int i = 0; i < count; ++i)
-        hostIndexById.set(i, i);
+    hostParameterTableSize = juce::jmin(getNumHostParameters(), maxHostParameters);
+    for (int i = 0; i < maxHostParameters; ++i)
+        hostParameterTable[static_cast<size_t>(i)] =
+            i < hostParameterTableSize ? parameterManager.getParameterById(i) : nullptr;
 }
 
 int BasePlugin::getNumParameters()
@@ -130,7 +115,7 @@ float BasePlugin::getParameter(int index)
         return 0.0f;
     if (auto* p = hostParameterAt(index))
         return p->getNormalisedValue();
-    return hostValues[static_cast<size_t>(index)];
+    return hostValues[static_cast<size_t>(index)].load(std::memory_order_relaxed);
 }
 
 const juce::String BasePlugin::getParameterText(int index)
@@ -140,8 +125,9 @@ const juce::String BasePlugin::getParameterText(int index)
     if (auto* p = hostParameterAt(index))
         return getParameterTextById(p->getId());
     // Shown to the user, so in the user's own locale.
+    const float value = hostValues[static_cast<size_t>(index)].load(std::memory_order_relaxed);
     char text[64];
-    std::snprintf(text, sizeof(text), "%.9f", static_cast<double>(hostValues[static_cast<size_t>(index)]));
+    std::snprintf(text, sizeof(text), "%.9f", static_cast<double>(value));
     return juce::String(text);
 }
 
@@ -149,7 +135,7 @@ void BasePlugin::setParameter(int index, float value)
 {
     if (!isHostIndex(index))
         return;
-    hostValues[static_cast<size_t>(index)] = value;
+    hostValues[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
     auto* p = hostParameterAt(index);
     if (p == nullptr)
         return;
@@ -170,7 +156,7 @@ bool BasePlugin::setParameterFromText(int index, const juce::String& text)
     flag.exchange(1);
     p->setText(text, true);
     flag.exchange(0);
-    hostValues[static_cast<size_t>(index)] = p->getNormalisedValue();
+    hostValues[static_cast<size_t>(index)].store(p->getNormalisedValue(), std::memory_order_relaxed);
     return true;
 }
 

@@ -155,6 +155,7 @@ public:
 
 protected:
     // Fills the host parameter table: host index i is the parameter with id i.
+    // Start-up only: afterwards the table is read on every thread without a lock.
     void buildHostParameterTable();
 
     // Parses a chunk off every lock and hands the element to apply under the
@@ -171,11 +172,10 @@ private:
     int hostIndexOf(int id) const;
     bool isHostIndex(int index) const;
 
-    std::vector<Parameter*> hostParameterTable;
-    juce::CriticalSection hostParameterTableLock;
-    juce::HashMap<int, int> hostIndexById { 101 };
-    juce::CriticalSection hostIndexByIdLock;
-    std::array<float, maxHostParameters> hostValues {};
+    std::array<Parameter*, maxHostParameters> hostParameterTable {};
+    int hostParameterTableSize = 0;
+    // What the host set, kept for host indices that no parameter takes.
+    std::array<std::atomic<float>, maxHostParameters> hostValues {};
     std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
 
     mutable juce::CriticalSection stateLock;

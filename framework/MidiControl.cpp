@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
-MidiControl::MidiControl(ParameterManager* manager) : parameterManager(manager) {}
+MidiControl::MidiControl(ParameterManager* manager) : parameterManager(manager)
+{
+    for (auto& slot : assignments)
+        slot.store(nullptr, std::memory_order_relaxed);
+}
 
 MidiControl::~MidiControl()
 {
@@ -43,9 +47,9 @@ juce::String MidiControl::getApplicationName() const
 void MidiControl::setLearnMode(bool on)
 {
     const juce::ScopedLock sl(lock);
-    if (on == learnMode)
+    if (on == learnMode.load(std::memory_order_relaxed))
         return;
-    learnMode = on;
+    learnMode.store(on, std::memory_order_release);
     selectedParameter = nullptr;
     selectedController = -1;
     notifyLearnStateNow();
@@ -68,8 +72,7 @@ void MidiControl::notifyLearnStateNow()
 
 bool MidiControl::isLearning() const
 {
-    const juce::ScopedLock sl(lock);
-    return learnMode;
+    return learnMode.load(std::memory_order_acquire);
 }
 
 void MidiControl::selectParameterToLearn(Parameter* parameter)
@@ -93,7 +96,7 @@ void MidiControl::selectController(int controller)
         return;
     const bool parameterWaiting = selectedParameter != nullptr && selectedController < 0;
     if (!parameterWaiting)
-        selectedParameter = assignments[static_cast<size_t>(controller)];
+        selectedParameter = getParameterForController(controller);
     selectedController = controller;
     tryAssign();
 }
@@ -103,7 +106,7 @@ void MidiControl::selectAssignment(int controller)
     if (controller < 0 || controller >= numControllers)
         return;
     const juce::ScopedLock sl(lock);
-    if (auto* p = assignments[static_cast<size_t>(controller)])
+    if (auto* p = getParameterForController(controller))
     {
         selectedParameter = p;
         selectedController = controller;
@@ -115,7 +118,7 @@ void MidiControl::tryAssign()
 {
     const juce::ScopedLock sl(lock);
     if (selectedController >= 0 && selectedParameter != nullptr
-        && assignments[static_cast<size_t>(selectedController)] == nullptr)
+        && getParameterForController(selectedController) == nullptr)
         assignController(selectedController, selectedParameter, true);
     learnStateChangedPending = true;
     triggerAsyncUpdate();
@@ -126,16 +129,15 @@ void MidiControl::assignController(int controller, Parameter* parameter, bool no
     if (controller < 0 || controller >= numControllers)
         return;
     const juce::ScopedLock sl(lock);
-    auto& slot = assignments[static_cast<size_t>(controller)];
-    if (slot == parameter)
+    if (getParameterForController(controller) == parameter)
         return;
     if (parameter != nullptr)
     {
         const int holder = findController(parameter);
         if (holder >= 0)
-            assignments[static_cast<size_t>(holder)] = nullptr;
+            setAssignment(holder, nullptr);
     }
-    slot = parameter;
+    setAssignment(controller, parameter);
     recount();
     if (notify)
     {
@@ -144,16 +146,22 @@ void MidiControl::assignController(int controller, Parameter* parameter, bool no
     }
 }
 
+void MidiControl::setAssignment(int controller, Parameter* parameter)
+{
+    assignments[static_cast<size_t>(controller)].store(parameter, std::memory_order_release);
+}
+
 void MidiControl::freeController(int controller)
 {
-    assignments[static_cast<size_t>(controller)] = nullptr;
+    setAssignment(controller, nullptr);
     recount();
 }
 
 void MidiControl::recount()
 {
-    assignmentCount = static_cast<int>(
-        std::count_if(assignments.begin(), assignments.end(), [](Parameter* p) { return p != nullptr; }));
+    assignmentCount = static_cast<int>(std::count_if(assignments.begin(), assignments.end(), [](const auto& slot) {
+        return slot.load(std::memory_order_relaxed) != nullptr;
+    }));
 }
 
 void MidiControl::clearController(int controller)
@@ -161,13 +169,13 @@ void MidiControl::clearController(int controller)
     if (controller < 0 || controller >= numControllers)
         return;
     const juce::ScopedLock sl(lock);
-    if (assignments[static_cast<size_t>(controller)] != nullptr)
+    if (getParameterForController(controller) != nullptr)
     {
         freeController(controller);
         assignmentsChangedPending = true;
         triggerAsyncUpdate();
     }
-    if (learnMode)
+    if (learnMode.load(std::memory_order_relaxed))
     {
         selectedParameter = nullptr;
         selectedController = -1;
@@ -178,7 +186,8 @@ void MidiControl::clearController(int controller)
 void MidiControl::clearAllControllers()
 {
     const juce::ScopedLock sl(lock);
-    assignments.fill(nullptr);
+    for (int c = 0; c < numControllers; ++c)
+        setAssignment(c, nullptr);
     assignmentCount = 0;
     assignmentsChangedPending = true;
     triggerAsyncUpdate();
@@ -190,7 +199,7 @@ int MidiControl::findController(Parameter* parameter) const
         return -1;
     const juce::ScopedLock sl(lock);
     for (int c = 0; c < numControllers; ++c)
-        if (assignments[static_cast<size_t>(c)] == parameter)
+        if (getParameterForController(c) == parameter)
             return c;
     return -1;
 }
@@ -199,8 +208,7 @@ Parameter* MidiControl::getParameterForController(int controller) const
 {
     if (controller < 0 || controller >= numControllers)
         return nullptr;
-    const juce::ScopedLock sl(lock);
-    return assignments[static_cast<size_t>(controller)];
+    return assignments[static_cast<size_t>(controller)].load(std::memory_order_acquire);
 }
 
 int MidiControl::getNumAssignments() const
@@ -223,8 +231,7 @@ int MidiControl::getSelectedController() const
 
 Parameter* MidiControl::getLastMovedParameter() const
 {
-    const juce::ScopedLock sl(lock);
-    return lastMovedParameter;
+    return lastMovedParameter.load(std::memory_order_acquire);
 }
 
 void MidiControl::processControllerMessage(const juce::MidiMessage& message)
@@ -235,27 +242,76 @@ void MidiControl::processControllerMessage(const juce::MidiMessage& message)
     const int controller = data[1];
     if (controller > 127)
         return;
+    constexpr float oneOver127 = 1.0f / 127.0f;
+    const float value = static_cast<float>(data[2] & 0x7f) * oneOver127;
 
-    Parameter* p = nullptr;
+    // The learn step runs here only while no earlier move waits, so that the
+    // moves are learnt in the order they came.
+    bool learnLater = false;
+    if (learnMode.load(std::memory_order_acquire))
     {
-        const juce::ScopedLock sl(lock);
-        if (learnMode)
-            selectController(controller);
-        p = assignments[static_cast<size_t>(controller)];
-        if (p != nullptr)
+        learnLater = true;
+        if (learnMovesRead.load(std::memory_order_acquire) == learnMovesWritten.load(std::memory_order_relaxed))
         {
-            lastMovedParameter = p;
-            controllerMovedPending = true;
+            const juce::ScopedTryLock sl(lock);
+            if (sl.isLocked())
+            {
+                selectController(controller);
+                learnLater = false;
+            }
         }
     }
 
     // Set without the lock: the change reaches the host's automation callback,
     // and the message thread must never wait on a lock held across that call.
+    auto* p = getParameterForController(controller);
     if (p != nullptr)
+        moveParameter(p, value);
+
+    if (learnLater)
+        queueLearnMove({ controller, value, p != nullptr });
+}
+
+void MidiControl::moveParameter(Parameter* p, float value)
+{
+    lastMovedParameter.store(p, std::memory_order_release);
+    controllerMovedPending.store(true, std::memory_order_release);
+    p->setNormalisedValue(value, true);
+    triggerAsyncUpdate();
+}
+
+void MidiControl::queueLearnMove(const LearnMove& move)
+{
+    const unsigned written = learnMovesWritten.load(std::memory_order_relaxed);
+    if (written - learnMovesRead.load(std::memory_order_acquire) >= learnQueueSize)
+        return;
+    learnMoves[written % learnQueueSize] = move;
+    learnMovesWritten.store(written + 1, std::memory_order_release);
+    triggerAsyncUpdate();
+}
+
+void MidiControl::carryOutQueuedLearnMoves()
+{
+    unsigned read = learnMovesRead.load(std::memory_order_relaxed);
+    while (read != learnMovesWritten.load(std::memory_order_acquire))
     {
-        constexpr float oneOver127 = 1.0f / 127.0f;
-        p->setNormalisedValue(static_cast<float>(data[2] & 0x7f) * oneOver127, true);
-        triggerAsyncUpdate();
+        const LearnMove move = learnMoves[read % learnQueueSize];
+        Parameter* learnt = nullptr;
+        {
+            const juce::ScopedLock sl(lock);
+            // A move made before learning was switched off teaches nothing.
+            if (learnMode.load(std::memory_order_relaxed))
+            {
+                selectController(move.controller);
+                learnt = move.applied ? nullptr : getParameterForController(move.controller);
+            }
+        }
+        // The controller now drives a parameter that its move did not reach.
+        if (learnt != nullptr)
+            moveParameter(learnt, move.value);
+        // Marked done only now: until then the audio thread queues its moves
+        // behind this one instead of learning them first.
+        learnMovesRead.store(++read, std::memory_order_release);
     }
 }
 
@@ -284,10 +340,9 @@ void MidiControl::loadMap(const juce::XmlElement& element)
 
     setLearnMode(false);
 
-    const juce::ScopedLock sl(lock);
-    assignments.fill(nullptr);
-    assignmentCount = 0;
-
+    // Built aside and then stored slot by slot, so that a controller the map
+    // keeps never reads as free while the map loads.
+    std::array<Parameter*, numControllers> loaded {};
     if (parameterManager != nullptr)
     {
         for (auto* assign : xml::getChildren(element, "assign"))
@@ -296,10 +351,17 @@ void MidiControl::loadMap(const juce::XmlElement& element)
             if (p == nullptr || !p->isAutomatable())
                 continue;
             const int c = xml::getIntAttribute(*assign, "CC", 0);
-            if (c >= 0 && c < numControllers)
-                assignController(c, p, false);
+            if (c < 0 || c >= numControllers)
+                continue;
+            std::replace(loaded.begin(), loaded.end(), p, static_cast<Parameter*>(nullptr));
+            loaded[static_cast<size_t>(c)] = p;
         }
     }
+
+    const juce::ScopedLock sl(lock);
+    for (int c = 0; c < numControllers; ++c)
+        setAssignment(c, loaded[static_cast<size_t>(c)]);
+    recount();
 
     assignmentsChangedPending = true;
     triggerAsyncUpdate();
@@ -361,13 +423,15 @@ juce::String MidiControl::getMapFilePath() const
 
 void MidiControl::handleAsyncUpdate()
 {
-    bool assignmentsChanged, learnStateChanged, controllerMoved;
+    carryOutQueuedLearnMoves();
+
+    bool assignmentsChanged, learnStateChanged;
     {
         const juce::ScopedLock sl(lock);
         assignmentsChanged = std::exchange(assignmentsChangedPending, false);
         learnStateChanged = std::exchange(learnStateChangedPending, false);
-        controllerMoved = std::exchange(controllerMovedPending, false);
     }
+    const bool controllerMoved = controllerMovedPending.exchange(false, std::memory_order_acq_rel);
 
     if (assignmentsChanged)
         walkLastToFirst(listeners, [this](Listener* l) { l->assignmentsChanged(this); });

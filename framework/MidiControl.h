@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 class Parameter;
@@ -13,6 +14,12 @@ class ParameterManager;
 
 // MIDI learn: each of the 128 controllers may drive one automatable parameter
 // and each parameter is driven by at most one controller.
+//
+// Threads: the lock guards the learn state and every change; the audio thread
+// never waits for it. It reads each controller's assignment from an atomic
+// slot, and in learn mode it runs the learn step only when the lock is free at
+// once; otherwise the move waits in a small queue that the message thread
+// carries out, in order, at its next poll.
 class MidiControl : public PolledAsyncUpdater
 {
 public:
@@ -54,7 +61,7 @@ public:
     int getSelectedController() const;
     Parameter* getLastMovedParameter() const;
 
-    // Audio thread: one incoming MIDI message.
+    // Audio thread: one incoming MIDI message. One thread at a time.
     void processControllerMessage(const juce::MidiMessage& message);
 
     virtual bool isMapTag(const juce::XmlElement& element) const;
@@ -75,16 +82,29 @@ public:
     void handleAsyncUpdate() override;
 
     static constexpr int numControllers = 128;
+    // Learn moves that can wait for the message thread; more are dropped.
+    static constexpr unsigned learnQueueSize = 64;
 
 private:
+    struct LearnMove
+    {
+        int controller;
+        float value;
+        bool applied; // the audio thread already set the assigned parameter
+    };
+
     void freeController(int controller);
     void recount();
     void notifyLearnStateNow();
+    void setAssignment(int controller, Parameter* parameter);
+    void queueLearnMove(const LearnMove& move);
+    void carryOutQueuedLearnMoves();
+    void moveParameter(Parameter* p, float value);
 
     ParameterManager* parameterManager;
     std::vector<Listener*> listeners;
-    std::array<Parameter*, numControllers> assignments {};
-    bool learnMode = false;
+    std::array<std::atomic<Parameter*>, numControllers> assignments {};
+    std::atomic<bool> learnMode { false };
     Parameter* selectedParameter = nullptr;
     int selectedController = -1;
     juce::String applicationName;
@@ -93,7 +113,11 @@ private:
     juce::String mapFilePath;
     bool assignmentsChangedPending = false;
     bool learnStateChangedPending = false;
-    bool controllerMovedPending = false;
-    Parameter* lastMovedParameter = nullptr;
+    std::atomic<bool> controllerMovedPending { false };
+    std::atomic<Parameter*> lastMovedParameter { nullptr };
+    // Written by the audio thread, read by the message thread.
+    std::array<LearnMove, learnQueueSize> learnMoves {};
+    std::atomic<unsigned> learnMovesWritten { 0 };
+    std::atomic<unsigned> learnMovesRead { 0 };
     juce::CriticalSection lock;
 };

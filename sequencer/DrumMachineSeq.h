@@ -220,10 +220,9 @@ public:
     std::vector<RelaxedAtomic<float>> randomThreshold;
     std::vector<std::array<RelaxedAtomic<float>, SimplePattern::numSteps>> stepRank;
 
-    // Taps: the editor fills recordedSteps and then raises recordPending
-    // (release), which the audio thread reads (acquire) before the steps.
+    // Taps the block took from the front panel (DrumMachine::handOverTap),
+    // kept here while their recording waits for the next step.
     std::vector<RelaxedAtomic<StepState>> recordedSteps;
-    std::atomic<bool> recordPending { false };
     RelaxedAtomic<bool> recordDeferred { false };
     RelaxedAtomic<PatternType> deferredRecordType { patterntype::native };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int bassDrumKey = 36;
@@ -38,6 +40,14 @@ std::vector<Note> notesOf(const juce::MidiBuffer& midi)
             notes.push_back({ m.isNoteOn(), m.getNoteNumber(), m.getVelocity(), meta.samplePosition });
     }
     return notes;
+}
+
+std::array<bool, numTracks> tracks(std::initializer_list<int> indices)
+{
+    std::array<bool, numTracks> marked {};
+    for (int t : indices)
+        marked[static_cast<size_t>(t)] = true;
+    return marked;
 }
 
 class DrumMachineTest : public ::testing::Test
@@ -217,7 +227,7 @@ TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
     dm.transportRequest = DrumMachine::stopRequest;
     dm.process(64);
     EXPECT_TRUE(dm.nativeClock.isRunning());
-    EXPECT_EQ(dm.transportRequest.get(), DrumMachine::noRequest);
+    EXPECT_EQ(dm.transportRequest.load(), DrumMachine::noRequest);
 
     dm.process(5512);
     EXPECT_EQ(dm.seq().advances, 1);
@@ -321,8 +331,7 @@ TEST_F(DrumMachineTest, ProgramChangeSelectsAPresetBelowTheBankSize)
 TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
 {
     auto& seq = dm.seq();
-    seq.recordedSteps[HiTom] = 1;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ HiTom }), 1);
     dm.process(8);
     EXPECT_EQ(dm.activityFlags[HiTom].exchange(0), 1);
     EXPECT_TRUE(seq.recorded.empty());
@@ -330,8 +339,7 @@ TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
 
     dm.transportRequest = DrumMachine::startRequest;
     dm.process(100);
-    seq.recordedSteps[CowBell] = 3;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ CowBell }), 3);
     dm.process(8); // early in the step: recorded now
     ASSERT_EQ(seq.recorded.size(), 1u);
     EXPECT_EQ(seq.recorded[0].track, CowBell);
@@ -339,12 +347,36 @@ TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
     EXPECT_EQ(dm.activityFlags[CowBell].exchange(0), 1);
 
     dm.process(4000); // late in the step: deferred to the next one
-    seq.recordedSteps[Maracas] = 1;
-    seq.recordPending.store(true);
+    dm.handOverTap(tracks({ Maracas }), 1);
     dm.process(8);
     EXPECT_TRUE(seq.recordDeferred.get());
     EXPECT_EQ(seq.recorded.size(), 1u);
     EXPECT_EQ(dm.activityFlags[Maracas].exchange(0), 0);
+}
+
+TEST_F(DrumMachineTest, TapsBeforeTheBlockTakesThemAreMergedNotLost)
+{
+    dm.handOverTap(tracks({ HiTom, Claves }), 1);
+    dm.handOverTap(tracks({ CowBell }), 3);
+    dm.handOverTap(tracks({ Claves }), 3); // a track tapped again takes the later state
+    EXPECT_EQ(dm.getPendingTapState(HiTom), 1);
+    EXPECT_EQ(dm.getPendingTapState(Claves), 3);
+    dm.handOverTap(tracks({}), 1);
+    dm.process(8);
+    EXPECT_FALSE(dm.isTapPending());
+    for (int track : { HiTom, CowBell, Claves })
+        EXPECT_EQ(dm.activityFlags[static_cast<size_t>(track)].exchange(0), 1) << track;
+
+    // A tap deferred to the next step keeps its tracks when the next tap comes.
+    dm.transportRequest = DrumMachine::startRequest;
+    dm.process(4100);
+    dm.handOverTap(tracks({ Maracas }), 1);
+    dm.process(8);
+    dm.handOverTap(tracks({ HandClap }), 1);
+    dm.process(8);
+    ASSERT_TRUE(dm.seq().recordDeferred.get());
+    EXPECT_EQ(dm.seq().recordedSteps[Maracas].get(), 1);
+    EXPECT_EQ(dm.seq().recordedSteps[HandClap].get(), 1);
 }
 
 TEST_F(DrumMachineTest, OutputSettingsDocuments)
@@ -443,6 +475,95 @@ TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
         dm.processBlock(buffer, midi);
     }
     EXPECT_EQ(counter.count(), 0);
+}
+
+// Every block brings a queue's worth of events far beyond it (notes on every
+// key, controllers), block after block, so that the queue is always full and
+// its events keep falling due: the queue holds no more than its capacity and
+// the block allocates nothing.
+TEST_F(DrumMachineTest, AFloodOfEventsFarBeyondEveryBlockStaysBoundedAndAllocatesNothing)
+{
+    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
+    juce::MidiBuffer flood;
+    flood.ensureSize(static_cast<size_t>(MidiEventQueue::capacity * MidiEventQueue::bufferBytesPerEvent(3)));
+    for (int k = 0; k < MidiEventQueue::capacity; ++k)
+    {
+        const auto m = k % 4 == 0 ? juce::MidiMessage::controllerEvent(1, 20, k % 128)
+                                  : juce::MidiMessage::noteOn(1, k % 128, static_cast<juce::uint8>(1 + k % 127));
+        MidiEventQueue::appendInOrder(flood, m.getRawData(), m.getRawDataSize(), 2000 + k);
+    }
+    juce::AudioBuffer<float> buffer(24, 64);
+    juce::MidiBuffer midi;
+    midi.ensureSize(static_cast<size_t>(flood.data.size() * 2));
+    dm.process(64);
+    dm.seq().logging = false;
+
+    int allocations = 0, mostQueued = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        dm.internalSequencerOn = (block / 100) % 2 == 0;
+        midi.clear();
+        midi.data.addArray(flood.data.begin(), flood.data.size());
+        testsupport::ScopedAllocationCounter counter;
+        {
+            const juce::ScopedLock sl(dm.getCallbackLock());
+            dm.processBlock(buffer, midi);
+        }
+        allocations += counter.count();
+        mostQueued = std::max(mostQueued, dm.getNumQueuedMidiEvents());
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(mostQueued, MidiEventQueue::capacity);
+}
+
+// What the host gets back from a block lies inside it and in time order: the
+// echo notes with the internal sequencer on; with it off the host's own
+// events, those stamped before or beyond the block moved to its ends, after
+// the note-offs that close the echo notes of the switch.
+TEST_F(DrumMachineTest, TheHostGetsItsMidiInsideTheBlockAndInTimeOrder)
+{
+    auto positions = [](const juce::MidiBuffer& midi) {
+        std::vector<int> p;
+        for (const auto meta : midi)
+            p.push_back(meta.samplePosition);
+        return p;
+    };
+    dm.seq().playedInstrument = RecordingSequencer::allInstruments;
+    dm.transportRequest = DrumMachine::startRequest;
+    int echoed = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::noteOn(1, 50, 1.0f), 70); // beyond the block
+        dm.process(64, midi);
+        const auto p = positions(midi);
+        echoed += static_cast<int>(p.size());
+        ASSERT_TRUE(std::is_sorted(p.begin(), p.end())) << block;
+        ASSERT_TRUE(p.empty() || (p.front() >= 0 && p.back() < 64)) << block;
+    }
+    EXPECT_GT(echoed, 0);
+
+    dm.setInternalSequencerOn(false);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 1), -3);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 2), 0);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 3), 30);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 4), 900);
+    dm.process(64, midi);
+    std::vector<int> values;
+    for (const auto meta : midi)
+    {
+        const auto m = meta.getMessage();
+        values.push_back(m.isNoteOff() ? -1 : m.getControllerValue());
+    }
+    const std::vector<int> noteOffs(values.size() - 4, -1);
+    std::vector<int> expected(noteOffs);
+    expected.insert(expected.end(), { 1, 2, 3, 4 });
+    EXPECT_GT(noteOffs.size(), 0u);
+    EXPECT_EQ(values, expected);
+    std::vector<int> expectedPositions(noteOffs.size(), 0);
+    expectedPositions.insert(expectedPositions.end(), { 0, 0, 30, 63 });
+    EXPECT_EQ(positions(midi), expectedPositions);
 }
 
 TEST_F(DrumMachineTest, InternalSequencerStateTravelsInTheHostChunk)

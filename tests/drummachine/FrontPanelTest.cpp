@@ -69,8 +69,8 @@ std::vector<int> panelSnapshot(DrumMachine& dm)
     std::vector<int> v { dm.internalSyncOn.get(), dm.hostModeOn.get(),     dm.noteOffModeOn.get(),
                          dm.patternWriteModeOn.get(), dm.autoFollowOn.get(), dm.randomizerOn.get(),
                          dm.lengthModeOn.get(),   dm.tapModeOn.get(),       dm.flamModeOn.get(),
-                         dm.tracksInClipboard,    dm.patternInClipboard,    dm.transportRequest.get(),
-                         dm.getSequencer()->recordPending.load() };
+                         dm.tracksInClipboard,    dm.patternInClipboard,    dm.transportRequest.load(),
+                         dm.isTapPending() };
     for (bool s : dm.selectedTracks)
         v.push_back(s);
     return v;
@@ -199,7 +199,7 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
         { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, clear,
           [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
         { "start/stop after a start", [](M& m) { m.transportState = DM::startRequest; }, startStop,
-          [](M& m) { return m.transportRequest.get() == DM::stopRequest; } },
+          [](M& m) { return m.transportRequest.load() == DM::stopRequest; } },
         { "press step 05 in length mode", [&](M& m) { edit(m); ev(m, toggleLengthMode); }, pressStep01 + 4,
           [&](M& m) { return pat(m).length.get() == 5 && on(m, 3034) && !on(m, 3035); } },
         { "press step in native play mode", [](M&) {}, pressStep01,
@@ -215,11 +215,10 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
           toggleLengthMode,
           [&](M& m) { return m.lengthModeOn.get() && !m.randomizerOn.get() && !on(m, 3008) && on(m, 3011); } },
         { "tap with the randomizer on", [&](M& m) { edit(m); ev(m, toggleRandomizer); }, tapEvent,
-          [](M& m) { return !m.seq().recordPending.load(); } },
+          [](M& m) { return !m.isTapPending(); } },
         { "tap fills the record of the selected tracks", edit, tapEvent,
           [](M& m) {
-              return m.seq().recordPending.load() && m.seq().recordedSteps[BassDrum].get() == 1
-                     && m.seq().recordedSteps[SnareDrum].get() == 0;
+              return m.getPendingTapState(BassDrum) == 1 && m.getPendingTapState(SnareDrum) == 0;
           } },
         { "select outside edit mode", [](M&) {}, selectFirst + Cymbal,
           [](M& m) { return !m.selectedTracks[Cymbal]; } },

@@ -249,7 +249,7 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     EXPECT_FALSE(seq.randomized.get());
     event(toggleRandomizer);
     event(TV::tapIntroSetFillInAcceptEvent);
-    EXPECT_TRUE(seq.recordPending.load());
+    EXPECT_TRUE(tv.isTapPending());
 }
 
 TEST_F(NativeModeTest, ClearInLengthModeEmptiesOnlyANativePartTwo)

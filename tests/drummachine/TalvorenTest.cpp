@@ -155,6 +155,19 @@ TEST_F(TalvorenTest, NoteOffModeStopsTheHostPatternOnTheLastReleasedKey)
     tv.hits.clear();
     tv.process(44100);
     EXPECT_TRUE(tv.hits.empty());
+
+    // A stray release (hosts send them on stop) leaves the count at 0, so the
+    // next press is again stopped by its own release.
+    midi.clear();
+    midi.addEvent(juce::MidiMessage::noteOff(1, firstHostPatternKey), 0);
+    midi.addEvent(juce::MidiMessage::noteOn(1, firstHostPatternKey, 1.0f), 10);
+    tv.process(4096, midi);
+    EXPECT_TRUE(tv.seq().hostPlaying.get());
+    EXPECT_EQ(tv.hostPatternKeyCount, 1);
+    midi.clear();
+    midi.addEvent(juce::MidiMessage::noteOff(1, firstHostPatternKey), 0);
+    tv.process(64, midi);
+    EXPECT_FALSE(tv.seq().hostPlaying.get());
 }
 
 TEST(TalvorenGrid, ALongRunWithTempoChangesStaysOnTheBeatGrid)

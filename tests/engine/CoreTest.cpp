@@ -281,11 +281,22 @@ TEST(TalvorenCore, ParameterChangesFromAnotherThreadLandWithoutBlocking)
     setAll(core, 0.5f);
     core.setSampleRate(44100.0f);
     double frame[numInstruments];
-    core.renderNextSample(frame); // this thread renders from now on
+    core.renderNextSample(frame);
 
-    // on the rendering thread a change applies at once
+    // on the thread that rendered last, too, a change waits for the next
+    // sample: the host's next block may come on another thread
     core.setParameter(0, 0.3f);
+    EXPECT_NE(core.getVoice(0).getTargetLevel(), static_cast<double>(0.3f));
+    core.renderNextSample(frame);
     EXPECT_EQ(core.getVoice(0).getTargetLevel(), static_cast<double>(0.3f));
+    core.triggerOutputEnabled = true;
+    core.triggerOutputSource = 0;
+    core.trigger(0, 1.0f);
+    core.resetTriggerOutput();
+    EXPECT_TRUE(core.isPulseRunning());
+    core.renderNextSample(frame);
+    EXPECT_FALSE(core.isPulseRunning());
+    core.triggerOutputEnabled = false;
 
     std::atomic<bool> stop { false };
     std::thread writer([&] {

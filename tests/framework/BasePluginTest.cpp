@@ -1,10 +1,14 @@
 #include "tests/framework/TestPlugin.h"
 
 #include "framework/DocumentFiles.h"
+#include "framework/FloatParameter.h"
 #include "framework/StateElements.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -47,6 +51,52 @@ TEST(BasePlugin, EmptyHostSlotsKeepTheHostsValues)
     EXPECT_EQ(plugin.getParameter(5), 0.25f);
     EXPECT_EQ(plugin.getParameterName(5), "Parameter 6");
     EXPECT_EQ(plugin.getParameterText(5), "0.250000000");
+}
+
+// The host sets and reads values on its threads while MIDI learn drives a
+// parameter on the audio thread and the editor reassigns its controller; the
+// host tables and the host's values take no lock (a ThreadSanitizer build sees
+// any race), and every value read is one that was written.
+TEST(BasePlugin, HostRoadAndMidiLearnRunOnEveryThreadAtOnce)
+{
+    TestPlugin plugin(128);
+    plugin.parameterManager.removeAllParameters();
+    auto* driven = new FloatParameter(3, "Driven", 0.0f, 1.0f, 0.0f);
+    plugin.parameterManager.addParameter(driven);
+    driven->addListener(&plugin);
+    plugin.buildHostParameterTable();
+
+    std::atomic<bool> stop { false };
+    std::thread host([&] {
+        for (int i = 0; !stop.load(); ++i)
+        {
+            plugin.setParameter(5, static_cast<float>(i % 4) * 0.25f);
+            plugin.setParameter(3, static_cast<float>(i % 2));
+        }
+    });
+    std::thread audio([&] {
+        for (int i = 0; !stop.load(); ++i)
+            plugin.midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, i % 128));
+    });
+    bool onlyWrittenValues = true;
+    for (int i = 0; i < 5000; ++i)
+    {
+        const float value = plugin.getParameter(5);
+        onlyWrittenValues = onlyWrittenValues && (value == 0.0f || value == 0.25f || value == 0.5f || value == 0.75f);
+        plugin.getParameterText(5);
+        if (i % 2 == 0)
+            plugin.midiControl->assignController(7, driven, true);
+        else
+            plugin.midiControl->clearController(7);
+    }
+    stop = true;
+    host.join();
+    audio.join();
+    EXPECT_TRUE(onlyWrittenValues);
+
+    plugin.setParameter(5, 0.75f);
+    EXPECT_EQ(plugin.getParameter(5), 0.75f);
+    testsupport::pumpMessages();
 }
 
 TEST(BasePlugin, HostChangesAreNotEchoedButOtherChangesReachTheHost)

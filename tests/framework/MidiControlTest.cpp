@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 juce::MidiMessage cc(int controller, int value, int channel = 1)
@@ -191,4 +193,50 @@ TEST_F(MidiControlTest, ClearingFreesControllersAndNotifiesOnce)
     EXPECT_EQ(control.getNumAssignments(), 0);
     testsupport::pumpMessages();
     EXPECT_EQ(counter.assignments, 1);
+}
+
+TEST_F(MidiControlTest, ControllerMovesNeverWaitForTheLockAndAreLearntInTurn)
+{
+    // The learn-state listeners run with the lock held: one that takes its
+    // time stands for any long hold on the message thread.
+    struct SlowListener : MidiControl::Listener
+    {
+        MidiControl* control = nullptr;
+        Parameter* toLearn = nullptr;
+        juce::WaitableEvent lockHeld, audioDone;
+        bool audioFinishedInTime = false;
+        void learnStateChanged(MidiControl*) override
+        {
+            control->selectParameterToLearn(toLearn);
+            lockHeld.signal();
+            audioFinishedInTime = audioDone.wait(5000);
+        }
+    } slow;
+    slow.control = &control;
+    slow.toLearn = p(0);
+    control.assignController(5, p(1), false);
+    control.addListener(&slow);
+
+    std::thread audio([&] {
+        slow.lockHeld.wait(5000);
+        control.processControllerMessage(cc(20, 64)); // free: learnt later
+        control.processControllerMessage(cc(5, 127)); // assigned: moves now
+        slow.audioDone.signal();
+    });
+    control.setLearnMode(true);
+    audio.join();
+    control.removeListener(&slow);
+
+    EXPECT_TRUE(slow.audioFinishedInTime);
+    EXPECT_EQ(p(1)->getNormalisedValue(), 1.0f);
+    EXPECT_EQ(control.getParameterForController(20), nullptr);
+
+    // On the message thread, in their order: 20 takes the waiting parameter
+    // and its value, then 5 selects its own pair (the other order would
+    // leave 20 free).
+    testsupport::pumpMessages();
+    EXPECT_EQ(control.getParameterForController(20), p(0));
+    EXPECT_NEAR(p(0)->getNormalisedValue(), 0.503937f, 1e-6);
+    EXPECT_EQ(control.getSelectedController(), 5);
+    EXPECT_EQ(control.getSelectedParameter(), p(1));
 }
