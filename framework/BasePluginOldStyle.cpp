@@ -99,24 +99,35 @@ void BasePluginOldStyle::setCurrentPresetIndex(int index, bool notify)
     {
         const HandOver sl(presetsLock);
         currentPresetIndex = index;
+        ++currentPresetGeneration;
     }
     publishCurrentPreset(notify);
 }
 
+// Threads that publish at once may finish out of order; each writes again
+// until no change to the current preset came while it wrote, so the last
+// write always shows the current preset.
 void BasePluginOldStyle::publishCurrentPreset(bool notify)
 {
     const PublishingPreset publishing;
-    juce::String name;
-    int index;
+    for (;;)
     {
-        const HandOver sl(presetsLock);
-        index = currentPresetIndex;
-        name = presets[static_cast<size_t>(index)]->getName();
+        juce::String name;
+        int index;
+        unsigned generation;
+        {
+            const HandOver sl(presetsLock);
+            index = currentPresetIndex;
+            name = presets[static_cast<size_t>(index)]->getName();
+            generation = currentPresetGeneration.load();
+        }
+        if (auto* number = parameterManager.getParameterById(currentPresetNumberId))
+            number->setIntValue(index, notify);
+        if (auto* nameParameter = parameterManager.getParameterById(currentPresetNameId))
+            nameParameter->setText(name, notify);
+        if (currentPresetGeneration.load() == generation)
+            return;
     }
-    if (auto* number = parameterManager.getParameterById(currentPresetNumberId))
-        number->setIntValue(index, notify);
-    if (auto* nameParameter = parameterManager.getParameterById(currentPresetNameId))
-        nameParameter->setText(name, notify);
 }
 
 void BasePluginOldStyle::selectNextPreset()
@@ -137,6 +148,7 @@ void BasePluginOldStyle::selectPreset(int index)
     {
         const HandOver sl(presetsLock);
         currentPresetIndex = index;
+        ++currentPresetGeneration;
     }
     applyPreset();
 }
@@ -177,7 +189,10 @@ void BasePluginOldStyle::renamePreset(int index, const juce::String& name)
 {
     const HandOver sl(presetsLock);
     if (isPresetIndex(index) && presets[static_cast<size_t>(index)]->getName() != name)
+    {
         presets[static_cast<size_t>(index)]->setName(name);
+        ++currentPresetGeneration;
+    }
 }
 
 void BasePluginOldStyle::setPresetName(int index, const juce::String& name)
@@ -370,6 +385,7 @@ void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, i
         }
         moveRecord(fromIndex, toIndex);
         currentPresetIndex = positionOfRecord(current);
+        ++currentPresetGeneration;
     }
     publishCurrentPreset(false);
 }
@@ -408,6 +424,7 @@ void BasePluginOldStyle::movePresetsToGroup(int toGroup, int fromGroup, juce::Sp
             presetGroups[static_cast<size_t>(toGroup)]->numPresets += n;
         }
         currentPresetIndex = positionOfRecord(current);
+        ++currentPresetGeneration;
     }
     publishCurrentPreset(false);
 }
@@ -439,6 +456,7 @@ void BasePluginOldStyle::moveGroup(int from, int to)
             presetGroups.insert(presetGroups.begin() + to, std::move(group));
         }
         currentPresetIndex = positionOfRecord(current);
+        ++currentPresetGeneration;
     }
     publishCurrentPreset(false);
 }
@@ -562,6 +580,7 @@ void BasePluginOldStyle::readPresetAt(const juce::XmlElement& element, int index
     auto& record = *presets[static_cast<size_t>(index)];
     oldName = record.getName();
     record = staged;
+    ++currentPresetGeneration;
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetXml(const PresetRecord& record)
@@ -642,6 +661,7 @@ void BasePluginOldStyle::commitPresetBank(StagedBank& staged)
         const HandOver sl(presetsLock);
         for (size_t i = 0; i < presets.size() && i < staged.presets.size(); ++i)
             presets[i]->takeFrom(staged.presets[i]);
+        ++currentPresetGeneration;
     }
     const juce::ScopedLock sl(presetGroupsLock);
     presetGroups.swap(groups);

@@ -224,6 +224,9 @@ private:
 
     std::vector<std::unique_ptr<PresetRecord>> presets;
     mutable juce::CriticalSection presetsLock;
+    // Counts changes to the current index and to the records' names, made
+    // under presetsLock, so a publisher can tell its write went stale.
+    std::atomic<unsigned> currentPresetGeneration { 0 };
     juce::String bankName { "Preset Bank" };
 
     JUCE_DECLARE_NON_COPYABLE(BasePluginOldStyle)
