@@ -119,6 +119,7 @@ private:
     // The older whole-state document: a root "TalvorenBank" that carries at
     // least one child this product reads.
     bool isOlderStateDocument(const juce::XmlElement& element) const;
+    bool acceptsPatternBank(const juce::XmlElement& element, PatternType type) const;
     void readOlderPluginState(const juce::XmlElement& element);
     // The parameter an older name stands for, or null.
     Parameter* findLegacyParameter(const juce::String& olderName) const;

@@ -29,6 +29,11 @@ bool Talvoren::isPluginStateDocument(const juce::XmlElement& element) const
     return BasePlugin::isPluginStateDocument(element) || isOlderStateDocument(element);
 }
 
+bool Talvoren::acceptsPatternBank(const juce::XmlElement& element, PatternType type) const
+{
+    return sequencer != nullptr && sequencer->isPatternBankDocument(element, type);
+}
+
 bool Talvoren::isOlderStateDocument(const juce::XmlElement& element) const
 {
     if (!xml::tagIs(element, olderStateTag))
@@ -40,8 +45,7 @@ bool Talvoren::isOlderStateDocument(const juce::XmlElement& element) const
         if (child->isTextElement())
             continue;
         if (isPresetBankElement(*child) || midiControl->isMapTag(*child) || isNotPresetableParamsElement(*child)
-            || sequencer->isPatternBankDocument(*child, patterntype::host)
-            || sequencer->isPatternBankDocument(*child, patterntype::native))
+            || acceptsPatternBank(*child, patterntype::host) || acceptsPatternBank(*child, patterntype::native))
             return true;
     }
     return false;
@@ -54,6 +58,7 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
     // Under the state lock (the caller's, for a chunk); each reader hands what
     // the block reads over on its own.
     const juce::ScopedLock state(getStateLock());
+    bool hostPatternsRead = false;
     for (auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
@@ -64,9 +69,12 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
             readLegacyMidiCCMap(*child);
         else if (isNotPresetableParamsElement(*child))
             readNotPresetableParams(*child);
-        else if (sequencer->isPatternBankDocument(*child, patterntype::host))
+        else if (acceptsPatternBank(*child, patterntype::host))
+        {
             sequencer->readPatternBank(*child, patterntype::host);
-        else if (sequencer->isPatternBankDocument(*child, patterntype::native))
+            hostPatternsRead = true;
+        }
+        else if (acceptsPatternBank(*child, patterntype::native))
             sequencer->readPatternBank(*child, patterntype::native);
     }
     // The older state holds no sound values of its own: they come from the
@@ -74,6 +82,9 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
     if (currentPresetIndex < numPresets)
         applyPreset();
     updatePatternStates();
+    // In host mode the keys are named after the host patterns.
+    if (hostPatternsRead)
+        requestHostDisplayUpdate();
 }
 
 //==============================================================================

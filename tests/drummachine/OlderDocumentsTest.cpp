@@ -427,15 +427,26 @@ TEST(OlderDocuments, AnOlderStateComesBackCurrentAndRestoresIntoAFreshInstance)
         int count = 0;
     } heard;
 
+    // The host re-reads the key names, which the host patterns give in host mode.
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+        int count = 0;
+    } hostDisplay;
+
     juce::MemoryBlock saved;
     {
         StartedTalvoren first;
         testsupport::pumpMessages();
         first.midiControl->addListener(&heard);
+        first.addListener(&hostDisplay);
         ASSERT_TRUE(restore(first, older));
         testsupport::pumpMessages();
+        first.removeListener(&hostDisplay);
         first.midiControl->removeListener(&heard);
         EXPECT_EQ(heard.count, 1);
+        EXPECT_GE(hostDisplay.count, 1);
         expectImported(first);
         first.getStateInformation(saved);
     }
