@@ -10,7 +10,7 @@ class TalvorenSeq;
 // counts, older file extensions, trigger levels, and the factories of its
 // synthesis core, sequencer and editor, and the native mode's own controls:
 // basic and intro/fill-in pattern choice, variations and parts, fill-in
-// period, and their lights.
+// period, and their lights; and the reading of older documents.
 class Talvoren : public DrumMachine
 {
 public:

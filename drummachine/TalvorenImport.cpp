@@ -75,7 +75,9 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
             hostPatternsRead = true;
         }
         else if (acceptsPatternBank(*child, patterntype::native))
+        {
             sequencer->readPatternBank(*child, patterntype::native);
+        }
     }
     // The older state holds no sound values of its own: they come from the
     // current preset, whose index the document does not change.

@@ -319,6 +319,15 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(seq.hostPatterns[0].name, "Untyped");
               EXPECT_NE(seq.nativePatterns[0].name, "Untyped");
           } },
+        { "a current native bank is read as one", stateChunk,
+          R"(<TalvorenBank><PatternBank type="nativePattern"><Pattern application="Talvoren" name="Typed"/>
+             </PatternBank></TalvorenBank>)",
+          {},
+          [](Talvoren& tv) {
+              auto& seq = static_cast<TalvorenSeq&>(*tv.getSequencer());
+              EXPECT_EQ(seq.nativePatterns[0].name, "Typed");
+              EXPECT_NE(seq.hostPatterns[0].name, "Typed");
+          } },
         { "the current preset is applied afterwards, its index unchanged", stateChunk,
           R"(<TalvorenBank><MidiCCMap/></TalvorenBank>)",
           [](Talvoren& tv) {
