@@ -46,7 +46,10 @@ float stepLightOf(StepState state)
 }
 } // namespace
 
-Talvoren::Talvoren() : DrumMachine(numPresetParameters, numOtherHostParameters) {}
+Talvoren::Talvoren() : DrumMachine(numPresetParameters, numOtherHostParameters)
+{
+    legacyParameterNames.build(parameterManager, numPresetParameters + numOtherHostParameters - 1);
+}
 
 Talvoren::~Talvoren()
 {
@@ -377,6 +380,11 @@ void Talvoren::updateStepLights()
 //==============================================================================
 void Talvoren::readPluginState(const juce::XmlElement& element)
 {
+    if (xml::tagIs(element, "TalvorenBank"))
+    {
+        readOlderPluginState(element);
+        return;
+    }
     DrumMachine::readPluginState(element);
     if (!isPluginStateDocument(element))
         return;

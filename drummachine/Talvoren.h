@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drummachine/DrumMachine.h"
+#include "drummachine/LegacyParameterNames.h"
 #include "framework/EditorComponent.h"
 
 class TalvorenSeq;
@@ -9,7 +10,7 @@ class TalvorenSeq;
 // counts, older file extensions, trigger levels, and the factories of its
 // synthesis core, sequencer and editor, and the native mode's own controls:
 // basic and intro/fill-in pattern choice, variations and parts, fill-in
-// period, and their lights.
+// period, and their lights; and the reading of older documents.
 class Talvoren : public DrumMachine
 {
 public:
@@ -52,6 +53,7 @@ public:
     EditorComponent* createEditorComponent() override;
     void parameterChanged(Parameter* p) override;
     void handleEvent(int eventId) override;
+    bool isPluginStateDocument(const juce::XmlElement& element) const override;
     void readPluginState(const juce::XmlElement& element) override;
     std::unique_ptr<juce::XmlElement> createPluginState() override;
     juce::String getProductName() const override { return "Talvoren"; }
@@ -62,6 +64,12 @@ public:
     juce::String getLegacyPresetExtension(int) const override { return ".tpp"; }
     int getNumLegacyPresetBankExtensions() const override { return 1; }
     juce::String getLegacyPresetBankExtension(int) const override { return ".tpb"; }
+    // Older documents: presets, banks and the list of the other parameters.
+    void readNotPresetableParams(const juce::XmlElement& element) override;
+    bool isPresetElement(const juce::XmlElement& element) const override;
+    void readPreset(const juce::XmlElement& element, PresetRecord& record) override;
+    bool isPresetBankElement(const juce::XmlElement& element) const override;
+    void readPresetBank(const juce::XmlElement& element) override;
     int getNumLegacyMidiMapExtensions() const override { return 1; }
     juce::String getLegacyMidiMapExtension(int) const override { return ".tcc"; }
 
@@ -78,6 +86,10 @@ public:
     void updateLengthModeState() override;
     void updateStepStates() override;
     void updatePatternStates() override;
+
+    // The controller map of an older whole-state document; any other map goes
+    // to MidiControl as it stands.
+    virtual void readLegacyMidiCCMap(const juce::XmlElement& element);
 
     // SoftwareDesignation
     juce::String getInternalName() override { return "Talvoren"; }
@@ -100,7 +112,18 @@ public:
     void readTVState(const juce::XmlElement& element);
     std::unique_ptr<juce::XmlElement> createTVState() const;
 
+    // Older parameter names to current ones.
+    LegacyParameterNames legacyParameterNames;
+
 private:
+    // The older whole-state document: a root "TalvorenBank" that carries at
+    // least one child this product reads.
+    bool isOlderStateDocument(const juce::XmlElement& element) const;
+    bool acceptsPatternBank(const juce::XmlElement& element, PatternType type) const;
+    void readOlderPluginState(const juce::XmlElement& element);
+    // The parameter an older name stands for, or null.
+    Parameter* findLegacyParameter(const juce::String& olderName) const;
+
     TalvorenSeq& nativeSeq() const;
     bool isNativeEditMode() const;
     bool isEditingPart2() const;

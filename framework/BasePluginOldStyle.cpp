@@ -15,17 +15,6 @@
 
 namespace
 {
-// A "value" attribute as a normalised value: 0 when missing, not a number or
-// infinite, otherwise held to 0..1, so no document can put a value outside
-// the parameters' range into a preset.
-float documentValue(const juce::XmlElement& element)
-{
-    const double v = xml::getDoubleAttribute(element, "value", 0.0);
-    if (!std::isfinite(v))
-        return 0.0f;
-    return static_cast<float>(juce::jlimit(0.0, 1.0, v));
-}
-
 // Stored values keep six decimals: scaled in single precision, rounded to the
 // nearest integer (ties to even, the default rounding mode), scaled back in
 // double precision.
@@ -561,7 +550,7 @@ void BasePluginOldStyle::readPreset(const juce::XmlElement& element, PresetRecor
     {
         auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name"));
         if (p != nullptr && p->getId() >= 0 && p->getId() < record.getNumValues())
-            record.setValue(p->getId(), documentValue(*param));
+            record.setValue(p->getId(), readNormalisedValue(*param));
     }
 }
 
@@ -772,7 +761,7 @@ void BasePluginOldStyle::readNotPresetableParams(const juce::XmlElement& element
         return;
     for (auto* param : xml::getChildren(element, "param"))
         if (auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name")))
-            parameterManager.setNormalisedValueOf(p->getId(), documentValue(*param));
+            parameterManager.setNormalisedValueOf(p->getId(), readNormalisedValue(*param));
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createNotPresetableParams()
@@ -995,7 +984,7 @@ void BasePluginOldStyle::readParametersState(const juce::XmlElement& element)
         return;
     for (auto* param : xml::getChildren(element, "param"))
         if (auto* p = parameterManager.getParameterByName(xml::getAttribute(*param, "name")))
-            parameterManager.setNormalisedValueOf(p->getId(), documentValue(*param));
+            parameterManager.setNormalisedValueOf(p->getId(), readNormalisedValue(*param));
 }
 
 bool BasePluginOldStyle::isPresetsStateElement(const juce::XmlElement& element) const

@@ -193,6 +193,21 @@ void MidiControl::clearAllControllers()
     triggerAsyncUpdate();
 }
 
+void MidiControl::replaceAssignments(const std::array<Parameter*, numControllers>& table)
+{
+    // Checked before the lock, so the section only copies.
+    auto checked = table;
+    for (auto held = checked.begin(); held != checked.end(); ++held)
+        if (*held != nullptr)
+            std::replace(held + 1, checked.end(), *held, static_cast<Parameter*>(nullptr));
+
+    const juce::ScopedLock sl(lock);
+    assignments = checked;
+    recount();
+    assignmentsChangedPending = true;
+    triggerAsyncUpdate();
+}
+
 int MidiControl::findController(Parameter* parameter) const
 {
     if (parameter == nullptr)

@@ -53,6 +53,10 @@ public:
     void assignController(int controller, Parameter* parameter, bool notify);
     void clearController(int controller);
     void clearAllControllers();
+    // Every controller takes its entry of the table in one step (null frees
+    // it); a parameter named twice stays with its lower controller. Learn
+    // mode and the selection stay; the listeners hear of the change.
+    void replaceAssignments(const std::array<Parameter*, 128>& table);
 
     int findController(Parameter* parameter) const;
     Parameter* getParameterForController(int controller) const;
