@@ -195,14 +195,16 @@ void MidiControl::clearAllControllers()
 
 void MidiControl::replaceAssignments(const std::array<Parameter*, numControllers>& table)
 {
-    // Checked before the lock, so the section only copies.
+    // Checked before the lock, so the section only stores. Each slot changes
+    // on its own: a block reads them one by one without the lock.
     auto checked = table;
     for (auto held = checked.begin(); held != checked.end(); ++held)
         if (*held != nullptr)
             std::replace(held + 1, checked.end(), *held, static_cast<Parameter*>(nullptr));
 
     const juce::ScopedLock sl(lock);
-    assignments = checked;
+    for (int c = 0; c < numControllers; ++c)
+        setAssignment(c, checked[static_cast<size_t>(c)]);
     recount();
     assignmentsChangedPending = true;
     triggerAsyncUpdate();
