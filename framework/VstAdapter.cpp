@@ -185,7 +185,9 @@ VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<Ba
     effect.processReplacing = &VstAdapter::processReplacingCallback;
 
     incomingMidi.ensureSize(static_cast<size_t>(midiBufferEventBytes(3) * maxIncomingEvents));
-    blockMidi.ensureSize(static_cast<size_t>(midiBufferEventBytes(3) * maxIncomingEvents));
+    // The block's buffer carries the host's events in and the processor's out:
+    // room for both, so neither a full list nor a busy echo allocates.
+    blockMidi.ensureSize(static_cast<size_t>(midiBufferEventBytes(3) * (maxIncomingEvents + maxOutgoingEvents)));
     outgoingEvents.resize(maxOutgoingEvents);
     outgoingList.calloc(sizeof(vst::VstEvents) + sizeof(vst::VstEvent*) * maxOutgoingEvents);
 
