@@ -4,6 +4,7 @@
 #include "tests/drummachine/TestTalvoren.h"
 
 #include "engine/InstrumentNames.h"
+#include "framework/EmbeddedResources.h"
 #include "framework/Resources.h"
 
 #include <gtest/gtest.h>
@@ -410,5 +411,19 @@ TEST_F(SkinDocumentTest, DigitAndFontStripsHaveTheirSizes)
             << d.attribute;
 
     EXPECT_EQ(image("Fonts.png").getBounds(), juce::Rectangle<int>(7, 1728));
+}
+
+// The module carries every image it embeds; one that the skin no longer names
+// would only make it bigger.
+TEST_F(SkinDocumentTest, EveryEmbeddedImageIsNamedByTheSkin)
+{
+    for (auto* r = getEmbeddedResources(); r->fileName != nullptr; ++r)
+    {
+        const juce::String file = r->fileName;
+        if (file.endsWithIgnoreCase(".png"))
+        {
+            EXPECT_TRUE(text.contains("\"" + file + "\"")) << file;
+        }
+    }
 }
 } // namespace

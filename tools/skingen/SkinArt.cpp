@@ -390,7 +390,7 @@ SkinImage::Painter digit(int width, int height, Colour colour, bool tenths)
         g.setFont(font);
         const Rectangle<float> cell(tenths ? 2.0f : 0.0f, 0.0f, width - (tenths ? 2.0f : 0.0f), (float) height);
         // An unlit eight behind every digit, as on a lamp display.
-        g.setColour(colour.withAlpha(0.13f));
+        g.setColour(colour.withAlpha(0.08f));
         g.drawText("8", cell, juce::Justification::centred, false);
         if (frame == 0)
             return;

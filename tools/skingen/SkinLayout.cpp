@@ -233,7 +233,7 @@ void topBar(Builder& b)
     b.add("Button", "BrowsePresetButton", { 600, 24, 26, 19 });
     b.strip(b.layout.controls.back(), "BrowsePresetButton.png", 2, skinart::iconButton(26, 19, skinart::Glyph::list));
     b.layout.controls.back().onClick = "Browse presets";
-    b.label({ 546, 9, 82, 12 }, "PREV NEXT LIST", 8.0f, dimLabel);
+    b.label({ 546, 9, 82, 12 }, "SELECT / BROWSE", 8.0f, dimLabel);
 }
 
 void columns(Builder& b)
@@ -400,7 +400,8 @@ void patternPanel(Builder& b)
     b.push("StopButton", { 90, 414, 60, 30 }, "STOP", Colour(0xFFE0604A), dark, "Stop");
     b.push("TapButton", { 156, 414, 90, 30 }, "TAP / ACCEPT", grey, dark, "Tap/IntroSet/FillInTrigger/Accept",
            "Tap Accented");
-    b.label({ 18, 446, 232, 12 }, "CTRL + TAP: ACCENTED TAP", 8.0f, dimLabel);
+    b.label({ 18, 446, 190, 12 }, "CTRL + TAP: ACCENTED TAP", 8.0f, dimLabel);
+    b.label({ 214, 446, 54, 12 }, "SCALE", 8.5f, labelColour, juce::Justification::centredRight);
 
     // The edit row: modes, undo, shifts and the clipboard.
     const int rowTop = 350, x0 = 404, pitch = 48, w = 44, h = 30;
