@@ -32,7 +32,8 @@ std::vector<std::pair<juce::String, std::unique_ptr<juce::XmlElement>>> sections
     {
         const auto name = rest.fromFirstOccurrenceOf("<!--", false, false).upToFirstOccurrenceOf("-->", false, false);
         rest = rest.fromFirstOccurrenceOf("-->", false, false);
-        const auto body = rest.upToFirstOccurrenceOf("<!--", false, false).upToFirstOccurrenceOf("</PluginEditor>", false, false);
+        const auto body =
+            rest.upToFirstOccurrenceOf("<!--", false, false).upToFirstOccurrenceOf("</PluginEditor>", false, false);
         sections.emplace_back(name.trim(), parse("<Section>" + body + "</Section>"));
     }
     return sections;
@@ -121,8 +122,14 @@ TEST_F(SkinDocumentTest, SectionsHoldTheirKindsInDocumentOrder)
         { "sound shaping", { { "Knob", 76 } } },
         { "level knob modes", { { "Animation", 18 } } },
         { "pattern control and edit panel",
-          { { "PatternNumberDisplay", 1 }, { "Display", 1 }, { "NumericDisplay", 1 }, { "Knob", 3 }, { "Button", 11 },
-            { "MultiStateButton", 8 }, { "Switch", 3 }, { "Animation", 4 } } },
+          { { "PatternNumberDisplay", 1 },
+            { "Display", 1 },
+            { "NumericDisplay", 1 },
+            { "Knob", 3 },
+            { "Button", 11 },
+            { "MultiStateButton", 8 },
+            { "Switch", 3 },
+            { "Animation", 4 } } },
         { "pattern scale", { { "MultiStateButton", 4 } } },
         { "pattern length LEDs", { { "Animation", 16 } } },
         { "pattern step buttons", { { "MultiStateButton", 16 } } },
@@ -151,12 +158,18 @@ TEST_F(SkinDocumentTest, SectionsHoldTheirKindsInDocumentOrder)
 TEST_F(SkinDocumentTest, NamesThatCodeLooksUpHaveTheirKinds)
 {
     std::vector<std::pair<juce::String, juce::String>> lookedUp = {
-        { "MidiLearnButton", "MultiStateButton" },  { "MidiActivityLed", "Animation" },
-        { "PresetNameDisplay", "Display" },         { "PatternNumberDisplay", "PatternNumberDisplay" },
-        { "PatternNameDisplay", "Display" },        { "TempoDisplay", "NumericDisplay" },
-        { "TempoKnob", "Knob" },                    { "ShuffleKnob", "Knob" },
-        { "PattRandModeButton", "MultiStateButton" }, { "PattLengthButton", "MultiStateButton" },
-        { "PattPrevButton", "Button" },             { "PattNextButton", "Button" },
+        { "MidiLearnButton", "MultiStateButton" },
+        { "MidiActivityLed", "Animation" },
+        { "PresetNameDisplay", "Display" },
+        { "PatternNumberDisplay", "PatternNumberDisplay" },
+        { "PatternNameDisplay", "Display" },
+        { "TempoDisplay", "NumericDisplay" },
+        { "TempoKnob", "Knob" },
+        { "ShuffleKnob", "Knob" },
+        { "PattRandModeButton", "MultiStateButton" },
+        { "PattLengthButton", "MultiStateButton" },
+        { "PattPrevButton", "Button" },
+        { "PattNextButton", "Button" },
     };
     for (const auto& track : instrumentNames)
     {
@@ -215,14 +228,38 @@ TEST_F(SkinDocumentTest, PerInstrumentAndStepControlsFollowTheNamePatterns)
         std::function<Link(const juce::String&)> expected;
     };
     const std::vector<Row> rows = {
-        { "MuteButton", false, [](auto v) { return Link { v + " Mute", "Toggle " + v + " Mute", "Inverse " + v + " Mute" }; } },
-        { "SoloButton", false, [](auto v) { return Link { v + " Solo", "Toggle " + v + " Solo", "Inverse " + v + " Solo" }; } },
-        { "ActivityLed", true, [](auto v) { return Link { {}, "Select " + v, {} }; } },
-        { "OutNumDisplay", false, [](auto v) { return Link { v + " Output Number", {}, {} }; } },
-        { "LevelKnob", true, [](auto v) { return Link { v + " Level", {}, {} }; } },
-        { "RandThresholdKnob", true, [](auto v) { return Link { v + " Rand Threshold", {}, {} }; } },
-        { "LevelModeLed", true, [](auto v) { return Link { v + " Rand State", {}, {} }; } },
-        { "SelectButton", true, [](auto v) { return Link { v + " Selection", "Select " + v, "Toggle " + v + " Selection" }; } },
+        { "MuteButton", false,
+          [](auto v) {
+              return Link { v + " Mute", "Toggle " + v + " Mute", "Inverse " + v + " Mute" };
+          } },
+        { "SoloButton", false,
+          [](auto v) {
+              return Link { v + " Solo", "Toggle " + v + " Solo", "Inverse " + v + " Solo" };
+          } },
+        { "ActivityLed", true,
+          [](auto v) {
+              return Link { {}, "Select " + v, {} };
+          } },
+        { "OutNumDisplay", false,
+          [](auto v) {
+              return Link { v + " Output Number", {}, {} };
+          } },
+        { "LevelKnob", true,
+          [](auto v) {
+              return Link { v + " Level", {}, {} };
+          } },
+        { "RandThresholdKnob", true,
+          [](auto v) {
+              return Link { v + " Rand Threshold", {}, {} };
+          } },
+        { "LevelModeLed", true,
+          [](auto v) {
+              return Link { v + " Rand State", {}, {} };
+          } },
+        { "SelectButton", true,
+          [](auto v) {
+              return Link { v + " Selection", "Select " + v, "Toggle " + v + " Selection" };
+          } },
     };
     for (const auto& row : rows)
         for (int t = 0; t < numTracks; ++t)
@@ -256,8 +293,10 @@ TEST_F(SkinDocumentTest, ControlsLieInsideTheBackgroundAndOverlapOnlyWhereMeantT
     EXPECT_EQ(background.getHeight(), panelHeight);
 
     const std::map<juce::String, juce::Rectangle<int>> fixed = {
-        { "OptionsButton", { 37, 23, 37, 36 } },        { "PresetNameDisplay", { 308, 27, 231, 13 } },
-        { "PatternNameDisplay", { 270, 386, 112, 13 } }, { "PatternNumberDisplay", { 271, 337, 110, 34 } },
+        { "OptionsButton", { 37, 23, 37, 36 } },
+        { "PresetNameDisplay", { 308, 27, 231, 13 } },
+        { "PatternNameDisplay", { 270, 386, 112, 13 } },
+        { "PatternNumberDisplay", { 271, 337, 110, 34 } },
     };
     for (const auto& [name, bounds] : fixed)
         EXPECT_EQ(boundsOf(named(name)), bounds) << name;
@@ -299,7 +338,7 @@ int framesFor(const juce::XmlElement& c)
     if (kind == "Switch")
         return c.getStringAttribute("name") == "MeasuresAutoFillInKnob" ? 6
                : c.getStringAttribute("name") == "BasicVariationSwitch" ? 3
-                                                                         : 2;
+                                                                        : 2;
     return 2;
 }
 
@@ -405,7 +444,9 @@ TEST_F(SkinDocumentTest, DigitAndFontStripsHaveTheirSizes)
     {
         const char* attribute;
         int width, frames;
-    } digits[] = { { "firstDigit", 27, 12 }, { "secondDigit", 29, 19 }, { "thirdDigit", 28, 13 }, { "fourthDigit", 26, 11 } };
+    } digits[] = {
+        { "firstDigit", 27, 12 }, { "secondDigit", 29, 19 }, { "thirdDigit", 28, 13 }, { "fourthDigit", 26, 11 }
+    };
     for (const auto& d : digits)
         EXPECT_EQ(image(gfx->getStringAttribute(d.attribute)).getBounds(), juce::Rectangle<int>(d.width, d.frames * 34))
             << d.attribute;

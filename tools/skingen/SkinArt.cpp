@@ -117,13 +117,12 @@ enum : int
 
 int segmentsOf(SegmentSet set, int frame)
 {
-    static const int digits[10] = { sa | sb | sc | sd | se | sf,      sb | sc,
-                                    sa | sb | sg | se | sd,           sa | sb | sg | sc | sd,
-                                    sf | sg | sb | sc,                sa | sf | sg | sc | sd,
-                                    sa | sf | sg | se | sd | sc,      sa | sb | sc,
-                                    sa | sb | sc | sd | se | sf | sg, sa | sb | sc | sd | sf | sg };
-    static const int notes[7] = { sa | sd | se | sf,           sb | sc | sd | se | sg,      sa | sd | se | sf | sg,
-                                  sa | se | sf | sg,           sa | sc | sd | se | sf,      sa | sb | sc | se | sf | sg,
+    static const int digits[10] = { sa | sb | sc | sd | se | sf, sb | sc,           sa | sb | sg | se | sd,
+                                    sa | sb | sg | sc | sd,      sf | sg | sb | sc, sa | sf | sg | sc | sd,
+                                    sa | sf | sg | se | sd | sc, sa | sb | sc,      sa | sb | sc | sd | se | sf | sg,
+                                    sa | sb | sc | sd | sf | sg };
+    static const int notes[7] = { sa | sd | se | sf,     sb | sc | sd | se | sg, sa | sd | se | sf | sg,
+                                  sa | se | sf | sg,     sa | sc | sd | se | sf, sa | sb | sc | se | sf | sg,
                                   sc | sd | se | sf | sg };
     if (frame == 0)
         return 0;
@@ -131,14 +130,14 @@ int segmentsOf(SegmentSet set, int frame)
         return digits[frame - 1];
     switch (set)
     {
-    case SegmentSet::first:
-        return sa | sb | se | sf | sg | sdp; // P.
-    case SegmentSet::second:
-        return frame <= 17 ? notes[frame - 11] : sg;
-    case SegmentSet::third:
-        return frame == 11 ? sharpSign : sg;
-    case SegmentSet::fourth:
-        break;
+        case SegmentSet::first:
+            return sa | sb | se | sf | sg | sdp; // P.
+        case SegmentSet::second:
+            return frame <= 17 ? notes[frame - 11] : sg;
+        case SegmentSet::third:
+            return frame == 11 ? sharpSign : sg;
+        case SegmentSet::fourth:
+            break;
     }
     return 0;
 }
@@ -176,7 +175,7 @@ void drawSegments(Graphics& g, int width, int height, int lit)
         return p;
     };
 
-    juce::Path segments[7] = { horizontal(y0), vertical(x1, y0, y1), vertical(x1, y1, y2), horizontal(y2),
+    juce::Path segments[7] = { horizontal(y0),       vertical(x1, y0, y1), vertical(x1, y1, y2), horizontal(y2),
                                vertical(x0, y1, y2), vertical(x0, y0, y1), horizontal(y1) };
     const bool sharp = (lit & sharpSign) != 0;
     for (int s = 0; s < 7; ++s)
@@ -202,13 +201,14 @@ void drawSegments(Graphics& g, int width, int height, int lit)
 float switchAngle(int position, int positions)
 {
     const float spread = 0.9f * knobSweep;
-    return positions < 2 ? 0.0f : -spread * 0.5f + spread * (float) position / (float) (positions - 1);
+    return positions < 2 ? 0.0f
+                         : -spread * 0.5f + spread * static_cast<float>(position) / static_cast<float>(positions - 1);
 }
 
 SkinImage::Painter knob(int size, Colour ring, bool dotted)
 {
     return [=](Graphics& g, int frame) {
-        const float v = (float) frame / 30.0f;
+        const float v = static_cast<float>(frame) / 30.0f;
         const float c = size * 0.5f, arcRadius = size * 0.5f - 1.8f, r = arcRadius - 3.2f;
         const float angle = knobStartAngle + knobSweep * v;
         g.setColour(Colour(0xFF121316));
@@ -225,7 +225,7 @@ SkinImage::Painter knob(int size, Colour ring, bool dotted)
             g.setColour(ring.withAlpha(0.85f));
             for (int i = 0; i < 6; ++i)
             {
-                const auto p = onCircle(c, c, r * 0.58f, (float) i * 1.0471976f + 0.5235988f);
+                const auto p = onCircle(c, c, r * 0.58f, static_cast<float>(i) * 1.0471976f + 0.5235988f);
                 g.fillEllipse(p.x - 1.0f, p.y - 1.0f, 2.0f, 2.0f);
             }
         }
@@ -250,11 +250,12 @@ SkinImage::Painter slideSwitch(int width, int height, int positions)
         g.fillRoundedRectangle(slot, 3.0f);
         g.setColour(Colour(0xFF55595F));
         g.drawRoundedRectangle(slot, 3.0f, 0.8f);
-        const float thumbWidth = (width - 4.0f) / (float) positions + 2.0f;
-        const float x = 2.0f + (width - 4.0f - thumbWidth) * (float) frame / (float) (positions - 1);
+        const float thumbWidth = (width - 4.0f) / static_cast<float>(positions) + 2.0f;
+        const float x =
+            2.0f + (width - 4.0f - thumbWidth) * static_cast<float>(frame) / static_cast<float>(positions - 1);
         const Rectangle<float> thumb(x, 2.0f, thumbWidth, height - 4.0f);
-        g.setGradientFill(juce::ColourGradient(Colour(0xFFE4E6E9), 0, thumb.getY(), Colour(0xFF9A9EA4), 0,
-                                               thumb.getBottom(), false));
+        g.setGradientFill(
+            juce::ColourGradient(Colour(0xFFE4E6E9), 0, thumb.getY(), Colour(0xFF9A9EA4), 0, thumb.getBottom(), false));
         g.fillRoundedRectangle(thumb, 2.0f);
         g.setColour(Colour(0xFF2A2C30));
         for (int i = -1; i <= 1; ++i)
@@ -271,14 +272,14 @@ SkinImage::Painter led(int size, Colour colour)
         {
             g.setGradientFill(juce::ColourGradient(colour.withAlpha(0.55f), c, c, colour.withAlpha(0.0f), c,
                                                    size * 0.5f + 0.5f, true));
-            g.fillEllipse(0, 0, (float) size, (float) size);
-            g.setGradientFill(juce::ColourGradient(colour.brighter(1.2f), c - r * 0.3f, c - r * 0.3f, colour, c,
-                                                   c + r, true));
+            g.fillEllipse(0, 0, static_cast<float>(size), static_cast<float>(size));
+            g.setGradientFill(
+                juce::ColourGradient(colour.brighter(1.2f), c - r * 0.3f, c - r * 0.3f, colour, c, c + r, true));
         }
         else
-            g.setGradientFill(juce::ColourGradient(colour.withMultipliedBrightness(0.42f).withMultipliedSaturation(0.6f),
-                                                   c - r * 0.3f, c - r * 0.3f,
-                                                   colour.withMultipliedBrightness(0.18f), c, c + r, true));
+            g.setGradientFill(juce::ColourGradient(
+                colour.withMultipliedBrightness(0.42f).withMultipliedSaturation(0.6f), c - r * 0.3f, c - r * 0.3f,
+                colour.withMultipliedBrightness(0.18f), c, c + r, true));
         g.fillEllipse(c - r, c - r, 2 * r, 2 * r);
         g.setColour(Colour(0xB0000000));
         g.drawEllipse(c - r, c - r, 2 * r, 2 * r, 0.8f);
@@ -303,8 +304,7 @@ SkinImage::Painter flatButton(int width, int height, const juce::String& text, C
             lampLight(g, { 5.0f, (height - s) * 0.5f, s, s }, lit, on);
             textArea.removeFromLeft(s + 5.0f);
         }
-        caption(g, text, textArea, juce::jmin(11.0f, height - 3.0f),
-                on ? litText : Colour(0xFFB4B8BF));
+        caption(g, text, textArea, juce::jmin(11.0f, height - 3.0f), on ? litText : Colour(0xFFB4B8BF));
     };
 }
 
@@ -313,7 +313,7 @@ SkinImage::Painter keyButton(int width, int height, const juce::String& text, Co
     return [=](Graphics& g, int frame) {
         const int state = frame / 2;
         const bool down = (frame % 2) != 0;
-        raisedFace(g, { 0.0f, 0.0f, (float) width, (float) height }, face, down);
+        raisedFace(g, { 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height) }, face, down);
         const float shift = down ? 1.0f : 0.0f;
         const float lampWidth = juce::jmin(22.0f, width * 0.5f);
         const Rectangle<float> lamp((width - 1.0f - lampWidth) * 0.5f + shift, 3.5f + shift, lampWidth, 4.0f);
@@ -328,7 +328,7 @@ SkinImage::Painter pushButton(int width, int height, const juce::String& text, C
 {
     return [=](Graphics& g, int frame) {
         const bool down = frame > 0;
-        raisedFace(g, { 0.0f, 0.0f, (float) width, (float) height }, face, down);
+        raisedFace(g, { 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height) }, face, down);
         const float shift = down ? 1.0f : 0.0f;
         caption(g, text, { 2.0f + shift, shift, width - 5.0f, height - 1.0f }, 10.5f, textColour);
     };
@@ -338,46 +338,46 @@ SkinImage::Painter iconButton(int width, int height, Glyph glyph)
 {
     return [=](Graphics& g, int frame) {
         const bool down = frame > 0;
-        raisedFace(g, { 0.0f, 0.0f, (float) width, (float) height }, Colour(0xFF4A4E55), down);
+        raisedFace(g, { 0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height) }, Colour(0xFF4A4E55), down);
         const float shift = down ? 1.0f : 0.0f;
         const float cx = (width - 1.0f) * 0.5f + shift, cy = (height - 1.0f) * 0.5f + shift;
         g.setColour(Colour(0xFFEDEDED));
         juce::Path p;
         switch (glyph)
         {
-        case Glyph::cog:
-        {
-            const float outer = juce::jmin(width, height) * 0.33f, inner = outer * 0.74f;
-            for (int i = 0; i < 16; ++i)
+            case Glyph::cog:
             {
-                const float a = (float) i * 0.3926991f;
-                const auto q = onCircle(cx, cy, (i % 2) == 0 ? outer : inner, a - 0.12f);
-                const auto w = onCircle(cx, cy, (i % 2) == 0 ? outer : inner, a + 0.12f);
-                if (i == 0)
-                    p.startNewSubPath(q);
-                else
-                    p.lineTo(q);
-                p.lineTo(w);
+                const float outer = juce::jmin(width, height) * 0.33f, inner = outer * 0.74f;
+                for (int i = 0; i < 16; ++i)
+                {
+                    const float a = static_cast<float>(i) * 0.3926991f;
+                    const auto q = onCircle(cx, cy, (i % 2) == 0 ? outer : inner, a - 0.12f);
+                    const auto w = onCircle(cx, cy, (i % 2) == 0 ? outer : inner, a + 0.12f);
+                    if (i == 0)
+                        p.startNewSubPath(q);
+                    else
+                        p.lineTo(q);
+                    p.lineTo(w);
+                }
+                p.closeSubPath();
+                const float hole = outer * 0.38f;
+                p.addEllipse(cx - hole, cy - hole, 2 * hole, 2 * hole);
+                p.setUsingNonZeroWinding(false);
+                break;
             }
-            p.closeSubPath();
-            const float hole = outer * 0.38f;
-            p.addEllipse(cx - hole, cy - hole, 2 * hole, 2 * hole);
-            p.setUsingNonZeroWinding(false);
-            break;
-        }
-        case Glyph::left:
-            p.addTriangle(cx - 3.5f, cy, cx + 2.5f, cy - 4.0f, cx + 2.5f, cy + 4.0f);
-            break;
-        case Glyph::right:
-            p.addTriangle(cx + 3.5f, cy, cx - 2.5f, cy - 4.0f, cx - 2.5f, cy + 4.0f);
-            break;
-        case Glyph::list:
-            for (int i = -1; i <= 1; ++i)
-            {
-                p.addRectangle(cx - 6.0f, cy + 3.5f * i - 0.9f, 2.0f, 1.8f);
-                p.addRectangle(cx - 2.5f, cy + 3.5f * i - 0.9f, 9.0f, 1.8f);
-            }
-            break;
+            case Glyph::left:
+                p.addTriangle(cx - 3.5f, cy, cx + 2.5f, cy - 4.0f, cx + 2.5f, cy + 4.0f);
+                break;
+            case Glyph::right:
+                p.addTriangle(cx + 3.5f, cy, cx - 2.5f, cy - 4.0f, cx - 2.5f, cy + 4.0f);
+                break;
+            case Glyph::list:
+                for (int i = -1; i <= 1; ++i)
+                {
+                    p.addRectangle(cx - 6.0f, cy + 3.5f * i - 0.9f, 2.0f, 1.8f);
+                    p.addRectangle(cx - 2.5f, cy + 3.5f * i - 0.9f, 9.0f, 1.8f);
+                }
+                break;
         }
         g.fillPath(p);
     };
@@ -388,7 +388,8 @@ SkinImage::Painter digit(int width, int height, Colour colour, bool tenths)
     return [=](Graphics& g, int frame) {
         const auto font = panelfonts::mono(height * 1.12f);
         g.setFont(font);
-        const Rectangle<float> cell(tenths ? 2.0f : 0.0f, 0.0f, width - (tenths ? 2.0f : 0.0f), (float) height);
+        const Rectangle<float> cell(tenths ? 2.0f : 0.0f, 0.0f, width - (tenths ? 2.0f : 0.0f),
+                                    static_cast<float>(height));
         // An unlit eight behind every digit, as on a lamp display.
         g.setColour(colour.withAlpha(0.08f));
         g.drawText("8", cell, juce::Justification::centred, false);
@@ -424,7 +425,8 @@ SkinImage::Painter fontGlyph(int width, int height, Colour text, Colour backgrou
             return;
         g.setColour(inverted ? background : text);
         g.setFont(panelfonts::mono(10.6f));
-        g.drawText(juce::String::charToString((juce::juce_wchar) code), juce::Rectangle<float>(0.0f, -0.5f, (float) width, height + 1.0f),
+        g.drawText(juce::String::charToString(static_cast<juce::juce_wchar>(code)),
+                   juce::Rectangle<float>(0.0f, -0.5f, static_cast<float>(width), height + 1.0f),
                    juce::Justification::centred, false);
     };
 }
@@ -448,7 +450,7 @@ juce::Image renderBackground(const SkinLayout& layout)
     juce::Image image(juce::Image::RGB, SkinLayout::width, SkinLayout::height, true, juce::SoftwareImageType());
     juce::Graphics g(image);
     g.setGradientFill(juce::ColourGradient(Colour(0xFF2F3237), 0, 0, Colour(0xFF25272B), 0,
-                                           (float) SkinLayout::height, false));
+                                           static_cast<float>(SkinLayout::height), false));
     g.fillAll();
     for (const auto& a : layout.areas)
     {

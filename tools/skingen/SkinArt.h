@@ -37,8 +37,7 @@ SkinImage::Painter keyButton(int width, int height, const juce::String& caption,
                              juce::Colour accent);
 
 // A raised push button: frame 0 up, frame 1 down.
-SkinImage::Painter pushButton(int width, int height, const juce::String& caption, juce::Colour face,
-                              juce::Colour text);
+SkinImage::Painter pushButton(int width, int height, const juce::String& caption, juce::Colour face, juce::Colour text);
 
 // An icon push button (the options cog, the preset arrows and browser).
 enum class Glyph

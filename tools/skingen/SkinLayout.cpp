@@ -152,15 +152,13 @@ public:
         auto& c = add("MultiStateButton", name, b);
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", clickEvent } };
         strip(c, name + ".png", 2,
-              skinart::flatButton(b.getWidth(), b.getHeight(), caption, Colour(0xFFFF5533), Colour(0xFFFFFFFF),
-                                  true));
+              skinart::flatButton(b.getWidth(), b.getHeight(), caption, Colour(0xFFFF5533), Colour(0xFFFFFFFF), true));
         c.param = param;
         c.onClick = onClick;
         return c;
     }
 
-    SkinControl& animation(const String& name, Rectangle<int> b, const String& file, Colour colour,
-                           const String& param)
+    SkinControl& animation(const String& name, Rectangle<int> b, const String& file, Colour colour, const String& param)
     {
         auto& c = add("Animation", name, b);
         strip(c, file, 2, skinart::led(b.getWidth(), colour));
@@ -179,7 +177,7 @@ public:
 
     void bezel(Rectangle<int> display, int margin)
     {
-        layout.bezels.push_back(display.toFloat().expanded((float) margin));
+        layout.bezels.push_back(display.toFloat().expanded(static_cast<float>(margin)));
     }
 };
 
@@ -253,8 +251,9 @@ void columns(Builder& b)
             b.label(Rectangle<int>(x + 2, outTop, 23, 13).toFloat(), "OUT", 8.5f, dimLabel);
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
-            b.label(Rectangle<int>(x, soundTop + (int) k * soundPitch + soundSize, columnPitch, 10).toFloat(),
-                    knobCaption(sounds[k]), 8.5f, labelColour);
+            b.label(
+                Rectangle<int>(x, soundTop + static_cast<int>(k) * soundPitch + soundSize, columnPitch, 10).toFloat(),
+                knobCaption(sounds[k]), 8.5f, labelColour);
     }
     b.label(Rectangle<int>(columnX(16), soundTop + 2 * soundPitch + soundSize, columnPitch, 10).toFloat(), "HH FREQ",
             8.5f, labelColour);
@@ -335,7 +334,7 @@ void columns(Builder& b)
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
             b.knob(noBlanks(v) + sounds[k] + "Knob",
-                   { columnX(t) + 10, soundTop + (int) k * soundPitch, soundSize, soundSize },
+                   { columnX(t) + 10, soundTop + static_cast<int>(k) * soundPitch, soundSize, soundSize },
                    String("SoundKnob") + groupNames[g] + ".png", Colour(groupColours[g]), v + " " + sounds[k]);
     }
     b.knob("HHFiltersFreqKnob", { columnX(16) + 10, soundTop + 2 * soundPitch, soundSize, soundSize },
@@ -352,8 +351,8 @@ void columns(Builder& b)
 
 void patternPanel(Builder& b)
 {
-    b.area({ 8, (float) patternTop, 884, (float) (patternBottom - patternTop) }, Colour(0xFF383B41), 5.0f,
-           Colour(0xFF1B1C20));
+    b.area({ 8, static_cast<float>(patternTop), 884, static_cast<float>(patternBottom - patternTop) },
+           Colour(0xFF383B41), 5.0f, Colour(0xFF1B1C20));
     b.section = "pattern control and edit panel";
 
     auto& number = b.add("PatternNumberDisplay", "PatternNumberDisplay", { 271, 337, 110, 34 });
@@ -377,10 +376,9 @@ void patternPanel(Builder& b)
     b.label({ 262, 373, 128, 11 }, "PATTERN", 8.5f, labelColour);
 
     auto& tempo = b.add("NumericDisplay", "TempoDisplay", { 150, 366, 36, 12 });
-    tempo.attributes = { { "minValue", "30.0" },
-                         { "maxValue", "300.0" },
-                         { "digitsNum", "4" },
-                         { "firstDigitOrder", "100" } };
+    tempo.attributes = {
+        { "minValue", "30.0" }, { "maxValue", "300.0" }, { "digitsNum", "4" }, { "firstDigitOrder", "100" }
+    };
     tempo.digitImages = { "TempoDigit.png", "TempoDigit.png", "TempoDigit.png", "TempoDigitTenths.png" };
     tempo.param = "Pattern Tempo";
     b.image("TempoDigit.png", 9, 12, 11, skinart::digit(9, 12, Colour(0xFFFF5533), false));
@@ -411,10 +409,12 @@ void patternPanel(Builder& b)
     b.key("PattRandModeButton", at(2), "RANDOM", "Randomizer State", "Toggle Randomizer");
     b.key("PattLengthButton", at(3), "LENGTH", "Length Mode State", "Toggle Length Mode");
     b.push("PattRandUndoButton", at(4), "UNDO", grey, dark, "Undo");
-    b.push("PattPrevButton", { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns")
-        .attributes = { { "autorepeat", "yes" } };
-    b.push("PattNextButton", { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns")
-        .attributes = { { "autorepeat", "yes" } };
+    b.push("PattPrevButton", { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns").attributes = {
+        { "autorepeat", "yes" }
+    };
+    b.push("PattNextButton", { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns").attributes = {
+        { "autorepeat", "yes" }
+    };
     b.push("PattShiftLeftButton", at(5), "<<", grey, dark, "Shift Left", "Shift Left All Tracks");
     b.push("PattShiftRightButton", at(6), ">>", grey, dark, "Shift Right", "Shift Right All Tracks");
     b.push("PattCopyButton", at(7), "COPY", grey, dark, "Copy Tracks", "Copy Pattern");
@@ -499,19 +499,19 @@ void patternScale(Builder& b)
 
 void steps(Builder& b)
 {
-    b.area({ 8, (float) stepsTop, 884, 96 }, Colour(0xFF1F2024), 5.0f, Colour(0xFF121316));
-    const Colour beatColours[4] = { Colour(0xFFE8573F), Colour(0xFFF0902C), Colour(0xFFE8CB3C),
-                                    Colour(0xFFDCDCDC) };
+    b.area({ 8, static_cast<float>(stepsTop), 884, 96 }, Colour(0xFF1F2024), 5.0f, Colour(0xFF121316));
+    const Colour beatColours[4] = { Colour(0xFFE8573F), Colour(0xFFF0902C), Colour(0xFFE8CB3C), Colour(0xFFDCDCDC) };
     for (int beat = 0; beat < 4; ++beat)
     {
-        const float x = (float) (stepLeft + beat * 4 * stepPitch);
+        const float x = static_cast<float>(stepLeft + beat * 4 * stepPitch);
         b.area({ x, 552, 4.0f * stepPitch - 8.0f, 3 }, beatColours[beat], 1.5f);
     }
     for (int s = 0; s < 16; ++s)
         b.label(Rectangle<int>(stepLeft + s * stepPitch, 533, stepWidth, 12).toFloat(), String(s + 1), 10.0f,
                 labelColour);
-    b.label({ 8, 556, 884, 11 }, "STEPS  -  LIGHT: LENGTH      ON / ACCENT: DIM / BRIGHT      IN LENGTH MODE A STEP SETS THE "
-                                 "PATTERN LENGTH",
+    b.label({ 8, 556, 884, 11 },
+            "STEPS  -  LIGHT: LENGTH      ON / ACCENT: DIM / BRIGHT      IN LENGTH MODE A STEP SETS THE "
+            "PATTERN LENGTH",
             8.0f, dimLabel);
 
     b.section = "pattern length LEDs";
@@ -528,8 +528,7 @@ void steps(Builder& b)
         c.attributes = { { "states", "3" }, { "style", "3D" }, { "clickEvent", "onRelease" } };
         const int beat = s / 4;
         b.strip(c, String("StepButton") + String(beat % 2 == 0 ? "Light" : "Dark") + ".png", 6,
-                skinart::keyButton(stepWidth, stepHeight, {}, faces[beat % 2], Colour(0xFFFFA42E),
-                                   Colour(0xFFFF2E1E)));
+                skinart::keyButton(stepWidth, stepHeight, {}, faces[beat % 2], Colour(0xFFFFA42E), Colour(0xFFFF2E1E)));
         c.param = "Step " + twoDigits(s + 1) + " State";
         c.onClick = "Press Step " + twoDigits(s + 1);
     }

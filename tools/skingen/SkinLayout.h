@@ -25,17 +25,17 @@ using Attributes = std::vector<std::pair<juce::String, juce::String>>;
 // One top-level control of the skin document.
 struct SkinControl
 {
-    juce::String section;         // the document comment above its group
-    juce::String kind;            // the element tag
+    juce::String section; // the document comment above its group
+    juce::String kind;    // the element tag
     juce::String name;
-    juce::Rectangle<int> bounds;  // position and size of one frame
-    juce::String image;           // film strip; empty for the displays
-    int frames = 0;               // the strip's "framesNum"
-    juce::String param;           // link "connectedTo"
+    juce::Rectangle<int> bounds; // position and size of one frame
+    juce::String image;          // film strip; empty for the displays
+    int frames = 0;              // the strip's "framesNum"
+    juce::String param;          // link "connectedTo"
     juce::String onClick;
     juce::String onClickWithCtrl;
-    Attributes attributes;        // the element's own attributes after "name"
-    Attributes gfxAttributes;     // further attributes of `gfx`
+    Attributes attributes;         // the element's own attributes after "name"
+    Attributes gfxAttributes;      // further attributes of `gfx`
     juce::StringArray digitImages; // a numeric display's `digits`
 };
 

@@ -81,126 +81,126 @@ Path iconGlyph(int icon)
     };
     switch (icon)
     {
-    case 0: // close
-    {
-        Path c;
-        c.startNewSubPath(6, 6);
-        c.lineTo(14, 14);
-        c.startNewSubPath(14, 6);
-        c.lineTo(6, 14);
-        juce::PathStrokeType(2.4f).createStrokedPath(p, c);
-        break;
-    }
-    case 1: // copy
-        sheet(4.5f, 4.5f, 7.5f, 9.0f);
-        rect(8.0f, 7.5f, 8.0f, 9.5f);
-        break;
-    case 2: // cut
-    {
-        Path c;
-        c.addEllipse(4.5f, 11.5f, 4.5f, 4.5f);
-        c.addEllipse(11.0f, 11.5f, 4.5f, 4.5f);
-        c.startNewSubPath(8.0f, 12.0f);
-        c.lineTo(13.5f, 3.5f);
-        c.startNewSubPath(12.0f, 12.0f);
-        c.lineTo(6.5f, 3.5f);
-        juce::PathStrokeType(1.5f).createStrokedPath(p, c);
-        break;
-    }
-    case 3: // paste
-        sheet(4.5f, 5.0f, 9.0f, 11.0f);
-        rect(7.0f, 3.5f, 4.0f, 2.5f);
-        rect(9.0f, 9.0f, 7.0f, 8.0f);
-        break;
-    case 4: // delete entry
-        for (int i = 0; i < 3; ++i)
-            rect(3.5f, 5.0f + 3.5f * i, 8.0f, 1.6f);
+        case 0: // close
         {
             Path c;
-            c.startNewSubPath(12.0f, 11.0f);
-            c.lineTo(16.5f, 15.5f);
-            c.startNewSubPath(16.5f, 11.0f);
-            c.lineTo(12.0f, 15.5f);
-            Path stroked;
-            juce::PathStrokeType(1.8f).createStrokedPath(stroked, c);
-            p.addPath(stroked);
+            c.startNewSubPath(6, 6);
+            c.lineTo(14, 14);
+            c.startNewSubPath(14, 6);
+            c.lineTo(6, 14);
+            juce::PathStrokeType(2.4f).createStrokedPath(p, c);
+            break;
         }
-        break;
-    case 5: // down
-        p.addTriangle(5.0f, 7.0f, 15.0f, 7.0f, 10.0f, 13.5f);
-        break;
-    case 6: // up
-        p.addTriangle(5.0f, 13.0f, 15.0f, 13.0f, 10.0f, 6.5f);
-        break;
-    case 7: // left
-        p.addTriangle(13.0f, 5.0f, 13.0f, 15.0f, 6.5f, 10.0f);
-        break;
-    case 8: // right
-        p.addTriangle(7.0f, 5.0f, 7.0f, 15.0f, 13.5f, 10.0f);
-        break;
-    case 9: // add
-        rect(9.0f, 4.5f, 2.2f, 11.0f);
-        rect(4.5f, 9.0f, 11.0f, 2.2f);
-        break;
-    case 10: // remove
-        rect(4.5f, 9.0f, 11.0f, 2.2f);
-        break;
-    case 11: // open: a folder with sheets standing out of it
-        sheet(6.0f, 3.5f, 7.0f, 7.0f);
-        p.addQuadrilateral(3.5f, 9.0f, 16.5f, 9.0f, 15.0f, 16.0f, 4.5f, 16.0f);
-        break;
-    case 12: // trash
-        rect(5.0f, 4.5f, 10.0f, 1.8f);
-        rect(8.5f, 3.0f, 3.0f, 1.6f);
-        p.addQuadrilateral(6.0f, 7.0f, 14.0f, 7.0f, 13.2f, 16.5f, 6.8f, 16.5f);
-        break;
-    case 13: // refresh
-    {
-        Path c;
-        c.addCentredArc(10, 10, 5.5f, 5.5f, 0.0f, 0.3f, 2.8f, true);
-        c.addCentredArc(10, 10, 5.5f, 5.5f, 0.0f, 3.45f, 5.95f, true);
-        juce::PathStrokeType(1.7f).createStrokedPath(p, c);
-        p.addTriangle(13.0f, 13.8f, 16.6f, 12.0f, 16.0f, 16.2f);
-        p.addTriangle(7.0f, 6.2f, 3.4f, 8.0f, 4.0f, 3.8f);
-        break;
-    }
-    case 14: // settings: a cog wheel
-    {
-        for (int i = 0; i < 16; ++i)
+        case 1: // copy
+            sheet(4.5f, 4.5f, 7.5f, 9.0f);
+            rect(8.0f, 7.5f, 8.0f, 9.5f);
+            break;
+        case 2: // cut
         {
-            const float a = (float) i * 0.3926991f, r = (i % 2) == 0 ? 6.6f : 4.9f;
-            const float x1 = 10 + r * std::sin(a - 0.14f), y1 = 10 - r * std::cos(a - 0.14f);
-            const float x2 = 10 + r * std::sin(a + 0.14f), y2 = 10 - r * std::cos(a + 0.14f);
-            if (i == 0)
-                p.startNewSubPath(x1, y1);
-            else
-                p.lineTo(x1, y1);
-            p.lineTo(x2, y2);
+            Path c;
+            c.addEllipse(4.5f, 11.5f, 4.5f, 4.5f);
+            c.addEllipse(11.0f, 11.5f, 4.5f, 4.5f);
+            c.startNewSubPath(8.0f, 12.0f);
+            c.lineTo(13.5f, 3.5f);
+            c.startNewSubPath(12.0f, 12.0f);
+            c.lineTo(6.5f, 3.5f);
+            juce::PathStrokeType(1.5f).createStrokedPath(p, c);
+            break;
         }
-        p.closeSubPath();
-        p.addEllipse(7.6f, 7.6f, 4.8f, 4.8f);
-        p.setUsingNonZeroWinding(false);
-        break;
-    }
-    case 15: // load: an open folder
-        p.addQuadrilateral(3.5f, 5.0f, 8.5f, 5.0f, 10.0f, 7.0f, 3.5f, 7.0f);
-        rect(3.5f, 7.0f, 12.0f, 2.0f);
-        p.addQuadrilateral(5.0f, 10.0f, 17.0f, 10.0f, 15.0f, 16.0f, 3.5f, 16.0f);
-        break;
-    case 16: // save: a floppy disk
-    {
-        Path d;
-        d.addRectangle(4.0f, 4.0f, 12.0f, 12.0f);
-        d.addRectangle(6.5f, 4.0f, 7.0f, 4.5f);
-        d.addRectangle(6.0f, 10.5f, 8.0f, 5.5f);
-        d.setUsingNonZeroWinding(false);
-        p.addPath(d);
-        p.setUsingNonZeroWinding(false);
-        rect(10.5f, 5.0f, 2.0f, 2.5f);
-        break;
-    }
-    default:
-        break;
+        case 3: // paste
+            sheet(4.5f, 5.0f, 9.0f, 11.0f);
+            rect(7.0f, 3.5f, 4.0f, 2.5f);
+            rect(9.0f, 9.0f, 7.0f, 8.0f);
+            break;
+        case 4: // delete entry
+            for (int i = 0; i < 3; ++i)
+                rect(3.5f, 5.0f + 3.5f * i, 8.0f, 1.6f);
+            {
+                Path c;
+                c.startNewSubPath(12.0f, 11.0f);
+                c.lineTo(16.5f, 15.5f);
+                c.startNewSubPath(16.5f, 11.0f);
+                c.lineTo(12.0f, 15.5f);
+                Path stroked;
+                juce::PathStrokeType(1.8f).createStrokedPath(stroked, c);
+                p.addPath(stroked);
+            }
+            break;
+        case 5: // down
+            p.addTriangle(5.0f, 7.0f, 15.0f, 7.0f, 10.0f, 13.5f);
+            break;
+        case 6: // up
+            p.addTriangle(5.0f, 13.0f, 15.0f, 13.0f, 10.0f, 6.5f);
+            break;
+        case 7: // left
+            p.addTriangle(13.0f, 5.0f, 13.0f, 15.0f, 6.5f, 10.0f);
+            break;
+        case 8: // right
+            p.addTriangle(7.0f, 5.0f, 7.0f, 15.0f, 13.5f, 10.0f);
+            break;
+        case 9: // add
+            rect(9.0f, 4.5f, 2.2f, 11.0f);
+            rect(4.5f, 9.0f, 11.0f, 2.2f);
+            break;
+        case 10: // remove
+            rect(4.5f, 9.0f, 11.0f, 2.2f);
+            break;
+        case 11: // open: a folder with sheets standing out of it
+            sheet(6.0f, 3.5f, 7.0f, 7.0f);
+            p.addQuadrilateral(3.5f, 9.0f, 16.5f, 9.0f, 15.0f, 16.0f, 4.5f, 16.0f);
+            break;
+        case 12: // trash
+            rect(5.0f, 4.5f, 10.0f, 1.8f);
+            rect(8.5f, 3.0f, 3.0f, 1.6f);
+            p.addQuadrilateral(6.0f, 7.0f, 14.0f, 7.0f, 13.2f, 16.5f, 6.8f, 16.5f);
+            break;
+        case 13: // refresh
+        {
+            Path c;
+            c.addCentredArc(10, 10, 5.5f, 5.5f, 0.0f, 0.3f, 2.8f, true);
+            c.addCentredArc(10, 10, 5.5f, 5.5f, 0.0f, 3.45f, 5.95f, true);
+            juce::PathStrokeType(1.7f).createStrokedPath(p, c);
+            p.addTriangle(13.0f, 13.8f, 16.6f, 12.0f, 16.0f, 16.2f);
+            p.addTriangle(7.0f, 6.2f, 3.4f, 8.0f, 4.0f, 3.8f);
+            break;
+        }
+        case 14: // settings: a cog wheel
+        {
+            for (int i = 0; i < 16; ++i)
+            {
+                const float a = static_cast<float>(i) * 0.3926991f, r = (i % 2) == 0 ? 6.6f : 4.9f;
+                const float x1 = 10 + r * std::sin(a - 0.14f), y1 = 10 - r * std::cos(a - 0.14f);
+                const float x2 = 10 + r * std::sin(a + 0.14f), y2 = 10 - r * std::cos(a + 0.14f);
+                if (i == 0)
+                    p.startNewSubPath(x1, y1);
+                else
+                    p.lineTo(x1, y1);
+                p.lineTo(x2, y2);
+            }
+            p.closeSubPath();
+            p.addEllipse(7.6f, 7.6f, 4.8f, 4.8f);
+            p.setUsingNonZeroWinding(false);
+            break;
+        }
+        case 15: // load: an open folder
+            p.addQuadrilateral(3.5f, 5.0f, 8.5f, 5.0f, 10.0f, 7.0f, 3.5f, 7.0f);
+            rect(3.5f, 7.0f, 12.0f, 2.0f);
+            p.addQuadrilateral(5.0f, 10.0f, 17.0f, 10.0f, 15.0f, 16.0f, 3.5f, 16.0f);
+            break;
+        case 16: // save: a floppy disk
+        {
+            Path d;
+            d.addRectangle(4.0f, 4.0f, 12.0f, 12.0f);
+            d.addRectangle(6.5f, 4.0f, 7.0f, 4.5f);
+            d.addRectangle(6.0f, 10.5f, 8.0f, 5.5f);
+            d.setUsingNonZeroWinding(false);
+            p.addPath(d);
+            p.setUsingNonZeroWinding(false);
+            rect(10.5f, 5.0f, 2.0f, 2.5f);
+            break;
+        }
+        default:
+            break;
     }
     return p;
 }
@@ -208,14 +208,14 @@ Path iconGlyph(int icon)
 SkinImage iconButton(const juce::String& file, int icon, int size, bool down)
 {
     return make(file, size, size, [icon, size, down](Graphics& g, int) {
-        const float k = (float) size / 27.0f;
+        const float k = static_cast<float>(size) / 27.0f;
         const float offset = down ? 2.0f : 3.0f;
         const Rectangle<float> face(offset * k, offset * k, 20.0f * k, 20.0f * k);
         // A soft shadow along the right and bottom edges, shorter when pressed.
         const float reach = (down ? 1.5f : 3.0f) * k;
         for (int i = 3; i >= 1; --i)
         {
-            g.setColour(Colour::fromRGBA(0, 0, 0, (juce::uint8) (0x80 / (i + 1))));
+            g.setColour(Colour::fromRGBA(0, 0, 0, static_cast<juce::uint8>(0x80 / (i + 1))));
             g.fillRoundedRectangle(face.translated(reach * i / 3.0f, reach * i / 3.0f), 3.5f * k);
         }
         g.setColour(juce::Colours::white);
@@ -233,11 +233,11 @@ SkinImage iconButton(const juce::String& file, int icon, int size, bool down)
 struct TextButtonDesign
 {
     int height, left, middle, right;
-    int rimTop;              // first row of the top rim
-    int flatFrom, flatTo;    // rows of the flat face
-    int gradedTo;            // last row of the graded face
+    int rimTop;           // first row of the top rim
+    int flatFrom, flatTo; // rows of the flat face
+    int gradedTo;         // last row of the graded face
     juce::uint32 gradedColour;
-    std::vector<juce::uint8> upShadow, downShadow; // alpha of the rows below the bottom rim
+    std::vector<juce::uint8> upShadow, downShadow;  // alpha of the rows below the bottom rim
     std::vector<std::pair<int, juce::uint8>> gloss; // overlay rows and their white alpha
 };
 
@@ -245,7 +245,7 @@ void drawPill(Graphics& g, const TextButtonDesign& d, bool down)
 {
     const int width = d.left + d.middle + d.right;
     const int rimBottom = d.gradedTo + 1; // two rows of rim follow the face
-    const float top = (float) d.rimTop, bottom = (float) (rimBottom + 2);
+    const float top = static_cast<float>(d.rimTop), bottom = static_cast<float>(rimBottom + 2);
     const float radius = (bottom - top) * 0.5f;
     const auto& shadow = down ? d.downShadow : d.upShadow;
 
@@ -253,22 +253,23 @@ void drawPill(Graphics& g, const TextButtonDesign& d, bool down)
     for (size_t i = 0; i < shadow.size(); ++i)
     {
         Graphics::ScopedSaveState s(g);
-        g.reduceClipRegion(0, (int) bottom + (int) i, width, 1);
+        g.reduceClipRegion(0, static_cast<int>(bottom) + static_cast<int>(i), width, 1);
         g.setColour(Colour::fromRGBA(0, 0, 0, shadow[i]));
-        g.fillRoundedRectangle(0.5f, top + (float) shadow.size(), width - 1.0f, bottom - top, radius);
+        g.fillRoundedRectangle(0.5f, top + static_cast<float>(shadow.size()), width - 1.0f, bottom - top, radius);
     }
     Path pill;
     pill.addRoundedRectangle(0.5f, top, width - 1.0f, bottom - top, radius);
     Graphics::ScopedSaveState s(g);
     g.reduceClipRegion(pill);
-    for (int row = d.rimTop; row < (int) bottom; ++row)
+    for (int row = d.rimTop; row < static_cast<int>(bottom); ++row)
     {
         Colour c = juce::Colours::white;
         if (row >= d.flatFrom && row <= d.flatTo)
             c = Colour(0xFFD4D4D4);
         else if (row > d.flatTo && row <= d.gradedTo)
-            c = Colour(0xFFD4D4D4).interpolatedWith(Colour(d.gradedColour),
-                                                    (float) (row - d.flatTo) / (float) (d.gradedTo - d.flatTo));
+            c = Colour(0xFFD4D4D4)
+                    .interpolatedWith(Colour(d.gradedColour),
+                                      static_cast<float>(row - d.flatTo) / static_cast<float>(d.gradedTo - d.flatTo));
         g.setColour(c);
         g.fillRect(0, row, width, 1);
     }
@@ -285,11 +286,11 @@ void textButtonSet(std::vector<SkinImage>& images, const juce::String& prefix, c
         for (int p = 0; p < 3; ++p)
         {
             const int offset = offsets[p];
-            images.push_back(make(prefix + states[s] + parts[p] + ".png", widths[p], d.height,
-                                  [d, s, offset](Graphics& g, int) {
-                                      g.setOrigin(-offset, 0);
-                                      drawPill(g, d, s == 1);
-                                  }));
+            images.push_back(
+                make(prefix + states[s] + parts[p] + ".png", widths[p], d.height, [d, s, offset](Graphics& g, int) {
+                    g.setOrigin(-offset, 0);
+                    drawPill(g, d, s == 1);
+                }));
         }
     }
     images.push_back(make(prefix + "Overlay.png", d.middle, d.height, [d](Graphics& g, int) {
@@ -348,8 +349,7 @@ void modulatorButtons(std::vector<SkinImage>& images)
                                       g.setColour(Colour(0xFFD8E8E8));
                                       g.fillRoundedRectangle(box, 4.0f);
                                       const Colour teal = down != 0 ? Colour(0xFF1E6E70) : Colour(0xFF3AA3A5);
-                                      faceGradient(g, box.reduced(1.5f), teal.brighter(0.2f), teal,
-                                                   teal.darker(0.2f));
+                                      faceGradient(g, box.reduced(1.5f), teal.brighter(0.2f), teal, teal.darker(0.2f));
                                       g.fillRoundedRectangle(box.reduced(1.5f), 3.0f);
                                       g.setColour(Colour(0xFF101414));
                                       auto p = iconGlyph(glyph);
@@ -372,7 +372,7 @@ SkinImage windowIcon()
         g.fillEllipse(9.5f, 9.5f, 5.0f, 5.0f);
         for (int i = 0; i < 4; ++i)
         {
-            const float a = 0.7853982f + 1.5707963f * (float) i;
+            const float a = 0.7853982f + 1.5707963f * static_cast<float>(i);
             strokeLine(g, 12.0f + 8.0f * std::sin(a), 12.0f - 8.0f * std::cos(a), 12.0f + 10.0f * std::sin(a),
                        12.0f - 10.0f * std::cos(a), 1.4f);
         }
@@ -405,7 +405,7 @@ std::vector<SkinImage> buildWidgetImages()
     images.push_back(radioButton("RadioButton.png", false));
     images.push_back(radioButton("RadioButtonSelected.png", true));
 
-    const char* icons[17] = { "Close", "Copy", "Cut",   "Paste", "DeleteEntry", "Down",    "Up",       "Left", "Right",
+    const char* icons[17] = { "Close", "Copy",   "Cut",  "Paste", "DeleteEntry", "Down",     "Up",   "Left", "Right",
                               "Add",   "Remove", "Open", "Trash", "Refresh",     "Settings", "Load", "Save" };
     for (int i = 0; i < 17; ++i)
         for (int size : { 27, 43 })
@@ -415,12 +415,39 @@ std::vector<SkinImage> buildWidgetImages()
                                             i, size, down != 0));
 
     textButtonSet(images, "TextButton",
-                  { 28, 15, 31, 15, 4, 6, 14, 21, 0xFFE5E5E5, { 0x80, 0x60, 0x20 }, { 0x60, 0x20 },
+                  { 28,
+                    15,
+                    31,
+                    15,
+                    4,
+                    6,
+                    14,
+                    21,
+                    0xFFE5E5E5,
+                    { 0x80, 0x60, 0x20 },
+                    { 0x60, 0x20 },
                     { { 6, 0x59 }, { 7, 0x59 }, { 8, 0x59 }, { 9, 0x59 }, { 10, 0x59 }, { 11, 0x59 }, { 12, 0x35 } } });
     textButtonSet(images, "TextButton2",
-                  { 32, 15, 44, 14, 5, 7, 16, 25, 0xFFEAEAEA, { 0x79, 0x53, 0x1A }, { 0x53, 0x1A },
-                    { { 6, 0x47 }, { 7, 0x59 }, { 8, 0x59 }, { 9, 0x59 }, { 10, 0x59 }, { 11, 0x59 }, { 12, 0x59 },
-                      { 13, 0x59 }, { 14, 0x35 } } });
+                  { 32,
+                    15,
+                    44,
+                    14,
+                    5,
+                    7,
+                    16,
+                    25,
+                    0xFFEAEAEA,
+                    { 0x79, 0x53, 0x1A },
+                    { 0x53, 0x1A },
+                    { { 6, 0x47 },
+                      { 7, 0x59 },
+                      { 8, 0x59 },
+                      { 9, 0x59 },
+                      { 10, 0x59 },
+                      { 11, 0x59 },
+                      { 12, 0x59 },
+                      { 13, 0x59 },
+                      { 14, 0x35 } } });
 
     images.push_back(windowIcon());
     browserIcons(images);

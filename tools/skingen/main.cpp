@@ -53,13 +53,13 @@ std::vector<OutputFile> generate(const SkinLayout& layout)
 std::vector<int> numericFrames(double value, int digitsNum, double firstDigitOrder)
 {
     const double scale = std::pow(10.0, digitsNum - std::log10(firstDigitOrder) - 1);
-    const int fixedDigits = juce::jmax(0, digitsNum - (int) std::log10(firstDigitOrder));
+    const int fixedDigits = juce::jmax(0, digitsNum - static_cast<int>(std::log10(firstDigitOrder)));
     double s = std::floor(std::abs(value) * scale + 0.5), w = std::pow(10.0, digitsNum - 1);
     std::vector<int> frames;
     bool shown = false;
     for (int i = 0; i < digitsNum; ++i)
     {
-        const int d = (int) (s / w);
+        const int d = static_cast<int>(s / w);
         shown = shown || d != 0 || i == digitsNum - fixedDigits;
         frames.push_back(shown ? d + 1 : 0);
         s -= d * w;
@@ -82,7 +82,7 @@ void drawText(juce::Graphics& g, const juce::Image& font, const SkinControl& c, 
     const int y = c.bounds.getY() + (c.bounds.getHeight() - 9) / 2;
     for (int k = 0; k < cells; ++k)
     {
-        const int code = k < text.length() ? juce::jlimit(32, 127, (int) text[k]) : 32;
+        const int code = k < text.length() ? juce::jlimit(32, 127, static_cast<int>(text[k])) : 32;
         const int glyph = (k == caret ? 96 : 0) + code - 32;
         g.drawImage(font, x0 + k * 7, y, 7, 9, 0, glyph * 9, 7, 9);
     }
@@ -113,7 +113,8 @@ juce::Image preview(const SkinLayout& layout, bool lit)
             g.setColour(juce::Colours::black);
             g.fillRect(c.bounds);
             for (size_t i = 0; i < frames.size(); ++i)
-                drawFrame(g, strips[c.digitImages[(int) i]], 11, frames[i], c.bounds.getTopLeft().translated((int) i * 9, 0));
+                drawFrame(g, strips[c.digitImages[static_cast<int>(i)]], 11, frames[i],
+                          c.bounds.getTopLeft().translated(static_cast<int>(i) * 9, 0));
             continue;
         }
         if (c.kind == "PatternNumberDisplay")
@@ -124,7 +125,7 @@ juce::Image preview(const SkinLayout& layout, bool lit)
             int x = c.bounds.getX();
             for (int i = 0; i < 4; ++i)
             {
-                const auto& strip = strips[c.gfxAttributes[(size_t) i].second];
+                const auto& strip = strips[c.gfxAttributes[static_cast<size_t>(i)].second];
                 drawFrame(g, strip, counts[i], frames[i], { x, c.bounds.getY() });
                 x += strip.getWidth();
             }
@@ -271,7 +272,7 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && command == "sheet")
         return writeFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]), pngBytes(widgetSheet(3))) ? 0
-                                                                                                                  : 1;
+                                                                                                                   : 1;
     std::fprintf(stderr, "usage: skingen write|verify <resources folder> | skingen preview <png> [lit]\n");
     return 2;
 }
