@@ -361,6 +361,36 @@ TEST_F(SkinDocumentTest, FilmStripsHoldWholeFramesOfTheControlsSize)
     }
 }
 
+bool framesDiffer(const juce::Image& strip, int frameHeight, int a, int b)
+{
+    for (int y = 0; y < frameHeight; ++y)
+        for (int x = 0; x < strip.getWidth(); ++x)
+            if (strip.getPixelAt(x, a * frameHeight + y) != strip.getPixelAt(x, b * frameHeight + y))
+                return true;
+    return false;
+}
+
+// Every state a control can be in shows: no two frames of a strip look alike,
+// so a knob's pointer moves at each step and a pressed or lit frame differs.
+TEST_F(SkinDocumentTest, NoTwoFramesOfAStripLookAlike)
+{
+    std::set<juce::String> seen;
+    for (auto* c : controls)
+    {
+        auto* gfx = c->getChildByName("gfx");
+        if (gfx == nullptr || !gfx->hasAttribute("framesNum")
+            || !seen.insert(gfx->getStringAttribute("resource")).second)
+            continue;
+        const auto strip = image(gfx->getStringAttribute("resource"));
+        const int frames = gfx->getIntAttribute("framesNum");
+        ASSERT_TRUE(strip.isValid());
+        for (int a = 0; a < frames; ++a)
+            for (int b = a + 1; b < frames; ++b)
+                EXPECT_TRUE(framesDiffer(strip, strip.getHeight() / frames, a, b))
+                    << gfx->getStringAttribute("resource") << " frames " << a << " and " << b;
+    }
+}
+
 TEST_F(SkinDocumentTest, KindsCarryTheAttributeValuesTheirReadersCompare)
 {
     for (auto* c : controls)

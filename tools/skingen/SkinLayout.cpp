@@ -257,8 +257,12 @@ void columns(Builder& b)
     }
     b.label(Rectangle<int>(columnX(16), soundTop + 2 * soundPitch + soundSize, columnPitch, 10).toFloat(), "HH FREQ",
             8.5f, labelColour);
-    b.label(Rectangle<int>(columnX(17), soundTop + 8, columnPitch, 60).toFloat(), "ACCENT\nLEVEL\nFOR\nACCENTED\nSTEPS",
+    b.label(Rectangle<int>(columnX(17), soundTop + 4, columnPitch, 50).toFloat(), "ACCENT\nLEVEL\nFOR\nACCENTED\nSTEPS",
             8.0f, dimLabel);
+    // What the small purple light beside each level knob means.
+    b.area(Rectangle<int>(columnX(17) + 20, soundTop + 66, 7, 7).toFloat(), Colour(0xFFD45CF0), 3.5f);
+    b.label(Rectangle<int>(columnX(17), soundTop + 76, columnPitch, 44).toFloat(), "RANDOM:\nKNOB\nSETS\nDENSITY", 8.0f,
+            dimLabel);
 
     const Colour muteColour(0xFFFF4A34), soloColour(0xFFF2D33A);
 
@@ -510,8 +514,8 @@ void steps(Builder& b)
         b.label(Rectangle<int>(stepLeft + s * stepPitch, 533, stepWidth, 12).toFloat(), String(s + 1), 10.0f,
                 labelColour);
     b.label({ 8, 556, 884, 11 },
-            "STEPS  -  LIGHT: LENGTH      ON / ACCENT: DIM / BRIGHT      IN LENGTH MODE A STEP SETS THE "
-            "PATTERN LENGTH",
+            "GREEN: IN PATTERN LENGTH      AMBER: STEP ON      RED: ACCENTED STEP      IN LENGTH MODE A STEP "
+            "SETS THE PATTERN LENGTH",
             8.0f, dimLabel);
 
     b.section = "pattern length LEDs";

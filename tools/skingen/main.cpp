@@ -145,6 +145,13 @@ juce::Image preview(const SkinLayout& layout, bool lit)
                 frame = 22;
             else if (c.kind == "Switch" || c.kind == "Animation")
                 frame = c.frames - 1;
+            else if (c.name.startsWith("Step") && c.frames == 6)
+            {
+                // A pattern of off, on and accented steps, the fifth one playing.
+                const int step = c.name.substring(4, 6).getIntValue() - 1;
+                const int state = step % 4 == 0 ? 2 : (step % 2 == 0 ? 1 : 0);
+                frame = 2 * (step == 4 ? (state > 0 ? 0 : 2) : state);
+            }
             else if (c.kind == "MultiStateButton")
                 frame = c.frames == 2 ? 1 : c.frames - 2;
             else
