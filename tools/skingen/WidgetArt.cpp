@@ -146,8 +146,10 @@ Path iconGlyph(int icon)
             rect(4.5f, 9.0f, 11.0f, 2.2f);
             break;
         case 11: // open: a folder with sheets standing out of it
-            sheet(6.0f, 3.5f, 7.0f, 7.0f);
-            p.addQuadrilateral(3.5f, 9.0f, 16.5f, 9.0f, 15.0f, 16.0f, 4.5f, 16.0f);
+            rect(3.5f, 6.0f, 1.6f, 10.5f);
+            sheet(6.0f, 2.5f, 6.5f, 8.5f);
+            sheet(9.0f, 4.0f, 6.0f, 7.0f);
+            p.addQuadrilateral(3.5f, 10.5f, 17.0f, 10.5f, 15.5f, 16.5f, 3.5f, 16.5f);
             break;
         case 12: // trash
             rect(5.0f, 4.5f, 10.0f, 1.8f);
