@@ -20,15 +20,28 @@ juce::Typeface::Ptr embeddedTypeface(const char* fileName)
 
 namespace panelfonts
 {
+namespace
+{
+juce::Typeface::Ptr labelFace, monoFace;
+} // namespace
+
 juce::Font label(float height)
 {
-    static const juce::Typeface::Ptr face = embeddedTypeface("DejaVuSansCondensed-Bold.ttf");
-    return juce::Font(face).withHeight(height);
+    if (labelFace == nullptr)
+        labelFace = embeddedTypeface("DejaVuSansCondensed-Bold.ttf");
+    return juce::Font(labelFace).withHeight(height);
 }
 
 juce::Font mono(float height)
 {
-    static const juce::Typeface::Ptr face = embeddedTypeface("DejaVuSansMono-Bold.ttf");
-    return juce::Font(face).withHeight(height);
+    if (monoFace == nullptr)
+        monoFace = embeddedTypeface("DejaVuSansMono-Bold.ttf");
+    return juce::Font(monoFace).withHeight(height);
+}
+
+void release()
+{
+    labelFace = nullptr;
+    monoFace = nullptr;
 }
 } // namespace panelfonts

@@ -11,4 +11,7 @@ juce::Font label(float height);
 
 // DejaVu Sans Mono Bold: digits and the display font strip.
 juce::Font mono(float height);
+
+// Lets the typefaces go before JUCE shuts down, which counts what is left.
+void release();
 } // namespace panelfonts

@@ -12,6 +12,7 @@
 //                                        the panel with every control's rest
 //                                        frame (or its lit frame) in place,
 //                                        or a part of it enlarged
+#include "tools/skingen/PanelFonts.h"
 #include "tools/skingen/SkinArt.h"
 #include "tools/skingen/SkinLayout.h"
 #include "tools/skingen/WidgetArt.h"
@@ -249,11 +250,9 @@ int verify(const juce::File& folder, const juce::File& snapshots)
         }
     return faults == 0 ? 0 : 1;
 }
-} // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     const juce::String command = argc > 1 ? argv[1] : "";
     if (argc > 2 && command == "write")
         return write(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]));
@@ -280,6 +279,16 @@ int main(int argc, char** argv)
     if (argc > 2 && command == "sheet")
         return writeFile(juce::File::getCurrentWorkingDirectory().getChildFile(argv[2]), pngBytes(widgetSheet(3))) ? 0
                                                                                                                    : 1;
-    std::fprintf(stderr, "usage: skingen write|verify <resources folder> | skingen preview <png> [lit]\n");
+    std::fprintf(stderr, "usage: skingen write|verify <resources folder> [<snapshot folder>] | skingen preview <png> "
+                         "[lit] [x y w h zoom] | skingen sheet <png>\n");
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const int result = run(argc, argv);
+    panelfonts::release();
+    return result;
 }
