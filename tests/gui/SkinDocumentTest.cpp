@@ -460,11 +460,14 @@ TEST_F(SkinDocumentTest, DigitAndFontStripsHaveTheirSizes)
         {
             const auto strips = digitsOf(noBlanks(track) + "OutNumDisplay");
             ASSERT_EQ(strips.size(), 2u) << track;
+            // The display is as wide as its digits, which fill the bezel drawn round it.
+            EXPECT_EQ(boundsOf(named(noBlanks(track) + "OutNumDisplay")).getWidth(), 2 * 9) << track;
             for (const auto& s : strips)
                 EXPECT_EQ(s.getBounds(), juce::Rectangle<int>(9, 11 * 13)) << track;
         }
     const auto tempo = digitsOf("TempoDisplay");
     ASSERT_EQ(tempo.size(), 4u);
+    EXPECT_EQ(boundsOf(named("TempoDisplay")).getWidth(), 4 * 9);
     for (const auto& s : tempo)
         EXPECT_EQ(s.getBounds(), juce::Rectangle<int>(9, 11 * 12));
 

@@ -402,7 +402,7 @@ void patternPanel(Builder& b)
     b.push("StopButton", { 90, 414, 60, 30 }, "STOP", Colour(0xFFE0604A), dark, "Stop");
     b.push("TapButton", { 156, 414, 90, 30 }, "TAP / ACCEPT", grey, dark, "Tap/IntroSet/FillInTrigger/Accept",
            "Tap Accented");
-    b.label({ 18, 446, 190, 12 }, "CTRL + TAP: ACCENTED TAP", 8.0f, dimLabel);
+    b.label({ 18, 446, 196, 12 }, "PLAYING: FILL-IN   CTRL: ACCENTED TAP", 8.0f, dimLabel);
     b.label({ 214, 446, 54, 12 }, "SCALE", 8.5f, labelColour, juce::Justification::centredRight);
 
     // The edit row: modes, undo, shifts and the clipboard.
@@ -503,19 +503,22 @@ void patternScale(Builder& b)
 
 void steps(Builder& b)
 {
-    b.area({ 8, static_cast<float>(stepsTop), 884, 96 }, Colour(0xFF1F2024), 5.0f, Colour(0xFF121316));
+    b.area({ 8, static_cast<float>(stepsTop), 884, 99 }, Colour(0xFF1F2024), 5.0f, Colour(0xFF121316));
     const Colour beatColours[4] = { Colour(0xFFE8573F), Colour(0xFFF0902C), Colour(0xFFE8CB3C), Colour(0xFFDCDCDC) };
     for (int beat = 0; beat < 4; ++beat)
     {
         const float x = static_cast<float>(stepLeft + beat * 4 * stepPitch);
-        b.area({ x, 552, 4.0f * stepPitch - 8.0f, 3 }, beatColours[beat], 1.5f);
+        b.area({ x, 547, 4.0f * stepPitch - 8.0f, 3 }, beatColours[beat], 1.5f);
     }
     for (int s = 0; s < 16; ++s)
-        b.label(Rectangle<int>(stepLeft + s * stepPitch, 533, stepWidth, 12).toFloat(), String(s + 1), 10.0f,
+        b.label(Rectangle<int>(stepLeft + s * stepPitch, 532, stepWidth, 12).toFloat(), String(s + 1), 10.0f,
                 labelColour);
-    b.label({ 8, 556, 884, 11 },
+    b.label({ 8, 551, 884, 10 },
             "GREEN: IN PATTERN LENGTH      AMBER: STEP ON      RED: ACCENTED STEP      IN LENGTH MODE A STEP "
             "SETS THE PATTERN LENGTH",
+            8.0f, dimLabel);
+    b.label({ 8, 560, 884, 10 },
+            "PLAY MODE (WRITE OFF):  STEPS 1 - 12 CHOOSE THE BASIC PATTERN,  13 - 16 THE INTRO / FILL-IN PATTERN",
             8.0f, dimLabel);
 
     b.section = "pattern length LEDs";
