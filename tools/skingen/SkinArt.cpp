@@ -424,10 +424,10 @@ SkinImage::Painter fontGlyph(int width, int height, Colour text, Colour backgrou
         if (code == 32 || code == 127)
             return;
         g.setColour(inverted ? background : text);
-        g.setFont(panelfonts::mono(10.6f));
-        g.drawText(juce::String::charToString(static_cast<juce::juce_wchar>(code)),
-                   juce::Rectangle<float>(0.0f, -0.5f, static_cast<float>(width), height + 1.0f),
-                   juce::Justification::centred, false);
+        // A baseline two rows above the cell's foot leaves room for descenders.
+        g.setFont(panelfonts::mono(9.6f));
+        g.drawSingleLineText(juce::String::charToString(static_cast<juce::juce_wchar>(code)), width / 2, height - 2,
+                             juce::Justification::horizontallyCentred);
     };
 }
 

@@ -518,8 +518,8 @@ void steps(Builder& b)
             "SETS THE PATTERN LENGTH",
             8.0f, dimLabel);
     b.label({ 8, 560, 884, 10 },
-            "PLAY MODE (WRITE OFF):  STEPS 1 - 12 CHOOSE THE BASIC PATTERN,  13 - 16 THE INTRO / FILL-IN PATTERN",
-            8.0f, dimLabel);
+            "PLAY MODE (WRITE OFF):  STEPS 1 - 12 CHOOSE THE BASIC PATTERN,  13 - 16 THE INTRO / FILL-IN PATTERN", 8.0f,
+            dimLabel);
 
     b.section = "pattern length LEDs";
     for (int s = 0; s < 16; ++s)

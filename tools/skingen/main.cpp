@@ -135,8 +135,8 @@ juce::Image preview(const SkinLayout& layout, bool lit)
         if (c.kind == "Display")
         {
             const bool preset = c.name.startsWith("Preset");
-            drawText(g, strips["Fonts.png"], c, preset ? "Factory Kit 01" : (lit ? "Break" : "Basic A"),
-                     lit ? (preset ? 14 : 5) : -1);
+            drawText(g, strips["Fonts.png"], c, preset ? "Deep Jungle Kit (gy)" : (lit ? "Break" : "Basic A"),
+                     lit ? (preset ? 20 : 5) : -1);
             continue;
         }
         int frame = 0;
