@@ -131,6 +131,17 @@ public:
         return c;
     }
 
+    // A push button with a glyph on its face.
+    SkinControl& icon(const String& name, Rectangle<int> b, skinart::Glyph glyph, const String& onClick,
+                      const String& onCtrl = {})
+    {
+        auto& c = add("Button", name, b);
+        strip(c, name + ".png", 2, skinart::iconButton(b.getWidth(), b.getHeight(), glyph));
+        c.onClick = onClick;
+        c.onClickWithCtrl = onCtrl;
+        return c;
+    }
+
     // A raised two-state button with a lamp, showing a parameter.
     SkinControl& key(const String& name, Rectangle<int> b, const String& caption, const String& param,
                      const String& onClick, const String& onCtrl = {}, Colour lamp = Colour(0xFFFF4A2E))
@@ -192,10 +203,7 @@ void topBar(Builder& b)
     b.area({ 0, 0, 900, 62 }, Colour(0xFF1C1D21), 0.0f);
     b.area({ 0, 61, 900, 2 }, Colour(0xFF8E2A22), 0.0f);
 
-    auto& options = b.add("Button", "OptionsButton", { 37, 23, 37, 36 });
-    b.strip(options, "OptionsButton.png", 2, skinart::iconButton(37, 36, skinart::Glyph::cog));
-    options.onClick = "Options";
-    options.onClickWithCtrl = "About";
+    b.icon("OptionsButton", { 37, 23, 37, 36 }, skinart::Glyph::cog, "Options", "About");
     b.label({ 33, 8, 45, 12 }, "SETUP", 8.5f, dimLabel);
 
     b.label({ 84, 17, 116, 26 }, "TALVOREN", 23.0f, Colour(0xFFF2F2F0), juce::Justification::centredLeft);
@@ -222,15 +230,9 @@ void topBar(Builder& b)
     b.bezel(preset.bounds, 3);
     b.label({ 306, 9, 120, 12 }, "PRESET", 8.5f, dimLabel, juce::Justification::centredLeft);
 
-    b.add("Button", "PrevPresetButton", { 548, 24, 22, 19 });
-    b.strip(b.layout.controls.back(), "PrevPresetButton.png", 2, skinart::iconButton(22, 19, skinart::Glyph::left));
-    b.layout.controls.back().onClick = "Select previous preset";
-    b.add("Button", "NextPresetButton", { 572, 24, 22, 19 });
-    b.strip(b.layout.controls.back(), "NextPresetButton.png", 2, skinart::iconButton(22, 19, skinart::Glyph::right));
-    b.layout.controls.back().onClick = "Select next preset";
-    b.add("Button", "BrowsePresetButton", { 600, 24, 26, 19 });
-    b.strip(b.layout.controls.back(), "BrowsePresetButton.png", 2, skinart::iconButton(26, 19, skinart::Glyph::list));
-    b.layout.controls.back().onClick = "Browse presets";
+    b.icon("PrevPresetButton", { 548, 24, 22, 19 }, skinart::Glyph::left, "Select previous preset");
+    b.icon("NextPresetButton", { 572, 24, 22, 19 }, skinart::Glyph::right, "Select next preset");
+    b.icon("BrowsePresetButton", { 600, 24, 26, 19 }, skinart::Glyph::list, "Browse presets");
     b.label({ 546, 9, 82, 12 }, "SELECT / BROWSE", 8.0f, dimLabel);
 }
 
