@@ -1,5 +1,5 @@
-#include "framework/BoolParameter.h"
 #include "gui/editor/TalvorenEditor.h"
+#include "framework/BoolParameter.h"
 #include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     CountingTalvoren tv;
     tv.initialise();
     // The front panel's state parameter, as the drum machine publishes it.
-    tv.parameterManager.addParameter(new BoolParameter(DrumMachineEditor::nativeModeReadyStateId,
-                                                       "Native Mode Ready State", BoolParameter::onOff));
+    tv.parameterManager.addParameter(
+        new BoolParameter(DrumMachineEditor::nativeModeReadyStateId, "Native Mode Ready State", BoolParameter::onOff));
     tv.buildEditor();
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);

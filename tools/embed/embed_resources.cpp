@@ -1,6 +1,8 @@
 // Build-time tool: turns files into a C++ source that holds their bytes and
 // their file names, so that the module carries its resources inside itself.
-// Usage: embed_resources <output.cpp> <file>...
+// Usage: embed_resources [--function <name>] <output.cpp> <file>...
+// The table's accessor is getEmbeddedResources unless --function names
+// another, so that a second table (the toolkit's images) can sit beside it.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,9 +11,16 @@
 
 int main(int argc, char** argv)
 {
+    std::string function = "getEmbeddedResources";
+    if (argc >= 3 && std::string(argv[1]) == "--function")
+    {
+        function = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: embed_resources <output.cpp> <file>...\n");
+        std::fprintf(stderr, "usage: embed_resources [--function <name>] <output.cpp> <file>...\n");
         return 2;
     }
 
@@ -57,7 +66,7 @@ int main(int argc, char** argv)
         out += "    { \"" + escaped + "\", data" + std::to_string(n) + ", size" + std::to_string(n) + " },\n";
     }
     out += "    { nullptr, nullptr, 0 }\n};\n}\n\n"
-           "const EmbeddedResource* getEmbeddedResources() { return table; }\n";
+           "const EmbeddedResource* " + function + "() { return table; }\n";
 
     std::string tmp = std::string(argv[1]) + ".tmp";
     {
