@@ -51,7 +51,7 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->getWidth(), BasePluginEditor::defaultWidth);
-    EXPECT_EQ(editor->getHeight(), BasePluginEditor::defaultHeight);
+    EXPECT_EQ(editor->getHeight(), BasePluginEditor::defaultContentHeight + DefaultLookAndFeel::statusBarHeight);
 
     tv.prepareToPlay(44100.0, 64);
     tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, 64);

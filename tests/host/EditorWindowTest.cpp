@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -25,7 +26,7 @@
 namespace
 {
 const std::string pluginPath = TALVOREN_PLUGIN_PATH;
-// The plain editor's background, 0xRRGGBB.
+// The plain editor's fallback fill, 0xRRGGBB, behind its generic controls.
 constexpr unsigned long editorColour = BasePluginEditor::backgroundArgb & 0xffffff;
 constexpr unsigned long hostColour = 0xff00ff;
 
@@ -173,6 +174,18 @@ protected:
     // Waits for the window to show mostly the colour, idling the editor or not.
     bool waitFor(unsigned long rgb, bool idle)
     {
+        return waitUntil([this, rgb] { return share(rgb) > 0.95; }, idle);
+    }
+
+    // The editor covers the window: no host colour left, and mostly its own
+    // fill around its controls and status bar.
+    bool waitForEditor(bool idle)
+    {
+        return waitUntil([this] { return share(hostColour) < 0.01 && share(editorColour) > 0.5; }, idle);
+    }
+
+    bool waitUntil(const std::function<bool()>& shown, bool idle)
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline)
         {
@@ -183,7 +196,7 @@ protected:
                 XEvent e;
                 XNextEvent(display, &e);
             }
-            if (share(rgb) > 0.95)
+            if (shown())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -195,7 +208,7 @@ protected:
         for (int round = 0; round < 2; ++round)
         {
             ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
-            EXPECT_TRUE(waitFor(editorColour, idle)) << "round " << round << ": the editor did not paint";
+            EXPECT_TRUE(waitForEditor(idle)) << "round " << round << ": the editor did not paint";
             plugin.dispatch(vst::effEditClose);
             XClearWindow(display, window);
             EXPECT_TRUE(waitFor(hostColour, idle)) << "round " << round << ": the editor stayed after closing";
@@ -227,7 +240,7 @@ TEST_F(EditorWindow, PaintsWithAHostThatNeverIdlesTheEditor)
 TEST_F(EditorWindow, ClosingThePluginWithItsEditorOpenIsClean)
 {
     ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
-    EXPECT_TRUE(waitFor(editorColour, false));
+    EXPECT_TRUE(waitForEditor(false));
     plugin.close();
     XClearWindow(display, window);
     EXPECT_TRUE(waitFor(hostColour, false));
