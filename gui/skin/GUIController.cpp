@@ -193,7 +193,7 @@ void BaseGFXController::loadGfx(const juce::XmlElement& element)
 void BaseGFXController::loadSize(const juce::XmlElement& element)
 {
     if (auto* size = xml::getChild(element, "size"))
-        setFrameSize(xml::getIntAttribute(*size, "width"), xml::getIntAttribute(*size, "height"));
+        setFrameSize(readExtent(*size, "width"), readExtent(*size, "height"));
 }
 
 void BaseGFXController::loadPosition(const juce::XmlElement& element)
@@ -201,14 +201,25 @@ void BaseGFXController::loadPosition(const juce::XmlElement& element)
     auto* pos = xml::getChild(element, "pos");
     if (pos == nullptr)
         return;
-    const int newLeft = xml::getIntAttribute(*pos, "left");
-    const int newTop = xml::getIntAttribute(*pos, "top");
+    const int newLeft = readCoordinate(*pos, "left");
+    const int newTop = readCoordinate(*pos, "top");
     if (newLeft != left || newTop != top)
     {
         left = newLeft;
         top = newTop;
         positionChanged();
     }
+}
+
+int BaseGFXController::readCoordinate(const juce::XmlElement& element, juce::StringRef attribute)
+{
+    return juce::jlimit(-maxCoordinate, maxCoordinate, xml::getIntAttribute(element, attribute));
+}
+
+// A negative size means nothing; the component would take it as 0 anyway.
+int BaseGFXController::readExtent(const juce::XmlElement& element, juce::StringRef attribute)
+{
+    return juce::jlimit(0, maxCoordinate, xml::getIntAttribute(element, attribute));
 }
 
 void BaseGFXController::setFrameSize(int width, int height)

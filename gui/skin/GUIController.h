@@ -119,6 +119,12 @@ public:
     void loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
                      BasePluginEditor* editor) override;
 
+    // Skin coordinates and sizes are limited to what a host window can be, so
+    // that a broken skin's huge numbers never overflow the component's bounds.
+    static constexpr int maxCoordinate = 32767;
+    static int readCoordinate(const juce::XmlElement& element, juce::StringRef attribute);
+    static int readExtent(const juce::XmlElement& element, juce::StringRef attribute);
+
     // Sets the strip in code; counts below 1 are taken as 1.
     void setFilmStrip(const juce::Image& image, int numFrames);
 

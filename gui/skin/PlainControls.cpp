@@ -23,7 +23,8 @@ void PlainDisplayControl::loadFromXml(const juce::XmlElement& element, Parameter
 {
     GUIController::loadFromXml(element, parameters, events, editor);
     if (auto* pos = xml::getChild(element, "pos"))
-        setTopLeftPosition(xml::getIntAttribute(*pos, "left"), xml::getIntAttribute(*pos, "top"));
+        setTopLeftPosition(BaseGFXController::readCoordinate(*pos, "left"),
+                           BaseGFXController::readCoordinate(*pos, "top"));
     if (auto* size = xml::getChild(element, "size"))
-        setSize(xml::getIntAttribute(*size, "width"), xml::getIntAttribute(*size, "height"));
+        setSize(BaseGFXController::readExtent(*size, "width"), BaseGFXController::readExtent(*size, "height"));
 }
