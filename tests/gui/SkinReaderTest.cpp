@@ -14,6 +14,7 @@
 #include <typeindex>
 
 using guitest::EditorTest;
+using guitest::GuiPlugin;
 
 namespace
 {
@@ -235,4 +236,25 @@ TEST_F(EditorTest, ABrokenSkinIsReadQuietlyWithinBounds)
     EXPECT_EQ(button->getFrameHeight(), 0);
     editor->setVisible(true);
     EXPECT_TRUE(editor->createComponentSnapshot(editor->getLocalBounds()).isValid());
+}
+
+TEST_F(EditorTest, DecodedStripsAreSharedBetweenControlsAndInstances)
+{
+    build(guitest::readSkinFile("ReadingSkin.xml"));
+    auto strip = [this](int index) {
+        return dynamic_cast<BaseGFXController*>(editor->getSkinControllers()[index])->getFilmStrip().getPixelData();
+    };
+    // "Knob.png" and "KNOB.PNG" name one resource.
+    auto* knobStrip = strip(0);
+    ASSERT_NE(knobStrip, nullptr);
+    EXPECT_EQ(strip(2), knobStrip);
+    EXPECT_NE(strip(1), knobStrip);
+
+    GuiPlugin second;
+    second.initialise();
+    second.buildEditor();
+    auto* other = dynamic_cast<BasePluginEditor*>(second.getEditorComponent());
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(dynamic_cast<BaseGFXController*>(other->getSkinControllers()[0])->getFilmStrip().getPixelData(),
+              knobStrip);
 }
