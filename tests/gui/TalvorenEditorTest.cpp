@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Counts the blinking refreshes the editor asks for.
@@ -136,4 +138,39 @@ TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPen
     tv->midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, 64));
     tv.reset();
     testsupport::pumpMessagesFor(250);
+}
+
+TEST_F(TalvorenEditorTest, AStateRestoredOnAHostThreadEndsLearningThroughTheMessageThread)
+{
+    registerBasePluginEditor();
+    registerTalvorenEditor();
+    const juce::String skin = R"(<PluginEditor>
+      <MultiStateButton name="MidiLearnButton"><actions><action type="onClick" event="Toggle Midi Learn"/></actions>
+      </MultiStateButton></PluginEditor>)";
+    guitest::ScopedSkinResources resources(
+        { { "skin.xml", juce::MemoryBlock(skin.toRawUTF8(), skin.getNumBytesAsUTF8()) } });
+    Talvoren tv;
+    tv.initialise();
+    tv.buildEditor();
+    auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
+    ASSERT_NE(editor, nullptr);
+    auto* button = editor->getMidiLearnButton();
+    ASSERT_NE(button, nullptr);
+    testsupport::pumpMessages();
+
+    juce::MemoryBlock state;
+    tv.getStateInformation(state);
+    button->triggerEvent(button->clickEventId);
+    ASSERT_TRUE(tv.midiControl->isLearning());
+    EXPECT_EQ(button->getState(), 1);
+    EXPECT_EQ(editor->getStatusBar().getPriority(), BasePluginEditor::midiLearnPriority);
+
+    // The restored controller map switches learning off on the host's thread.
+    std::thread host([&] { tv.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    host.join();
+    EXPECT_FALSE(tv.midiControl->isLearning());
+    EXPECT_EQ(button->getState(), 1);
+    testsupport::pumpMessages();
+    EXPECT_EQ(button->getState(), 0);
+    EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
 }
