@@ -246,7 +246,9 @@ void BasePluginEditor::buildGenericEditor()
             genericControls.add(control.component);
             control.controller->addListener(this);
             control.component->setVisible(true);
-            addChildComponent(control.component, 1);
+            // Behind the status bar: with 111 parameters the last row reaches
+            // below the content (750 + 80 > 800) and would hide the bar's texts.
+            addChildComponent(control.component, 0);
             control.controller->connectToParameter(parameter);
             ++column;
         }

@@ -154,7 +154,9 @@ TEST_F(EditorTest, PaintsTheBackgroundOrTheGreyFallbackWithTheProductName)
 {
     build();
     auto generic = editor->createComponentSnapshot(editor->getLocalBounds());
+    plugin->midiControl->setLearnMode(true);
     guitest::writeSnapshot(*editor, "editor-generic");
+    plugin->midiControl->setLearnMode(false);
     EXPECT_EQ(generic.getPixelAt(1020, 10), juce::Colour(BasePluginEditor::backgroundArgb));
     bool nameDrawn = false;
     for (int x = 0; x < 70; ++x)
@@ -186,7 +188,11 @@ TEST_F(EditorTest, TheGenericEditorLaysOutOneControlPerHostParameter)
         EXPECT_EQ(controller->getListeners(), std::vector<GUIController::Listener*> { editor });
         EXPECT_TRUE(control->isVisible());
         EXPECT_EQ(control->getParentComponent(), editor);
+        // The last row reaches below the content; the status bar stays readable.
+        EXPECT_LT(editor->getIndexOfChildComponent(control), editor->getIndexOfChildComponent(&editor->getStatusBar()));
     }
+    editor->setVisible(true);
+    EXPECT_EQ(editor->getComponentAt(10, 808), &editor->getStatusBar());
 }
 
 TEST_F(EditorTest, GenericControlsTakeTheirKindFromTheParameterAndLeaveGapsAndBreaks)
