@@ -1,6 +1,7 @@
 #include "framework/FloatParameter.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXKnob.h"
+#include "gui/skin/GFXPanel.h"
 #include "tests/common/TestSupport.h"
 #include "tests/framework/TestPlugin.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -121,6 +122,24 @@ TEST(ControllerModel, AUserChangeIsFramedForTheHostBeforeTheControlsListeners)
 
     parameter->removeListener(&sync);
     plugin.removeListener(&host);
+}
+
+TEST(ControllerModel, AListenerGivenToAPanelReachesItsChildren)
+{
+    Log log;
+    ControllerRecorder editor(log, "editor");
+    GFXPanel outer("Outer");
+    auto* inner = new GFXPanel("Inner");
+    auto* knob = new GFXKnob("Knob");
+    inner->childComponents.add(knob);
+    inner->childControllers.add(knob);
+    outer.childComponents.add(inner);
+    outer.childControllers.add(inner);
+    outer.addListener(&editor);
+    outer.addListener(&editor);
+    knob->triggerEvent(7);
+    inner->triggerEvent(8);
+    EXPECT_EQ(log, (Log { "editor event 7", "editor event 8" }));
 }
 
 TEST(ControllerModel, ABoundControlIsShownEveryChangeOnTheMessageThreadOnly)
