@@ -128,7 +128,7 @@ TEST_F(EditorTest, TheEditorHearsEveryParameterThroughTheStartUpPush)
     EXPECT_EQ(watching->parameterChanges, counting.parameterManager.getNumParameters());
 }
 
-TEST_F(EditorTest, SizingPutsTheStatusBarUnderTheContentAndResizesTheHostsWrapper)
+TEST_F(EditorTest, SizingPutsTheStatusBarUnderTheContentAndResizesTheParent)
 {
     build();
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 1024, 816));
@@ -148,6 +148,21 @@ TEST_F(EditorTest, SizingPutsTheStatusBarUnderTheContentAndResizesTheHostsWrappe
     EXPECT_EQ(editor->getHeight(), 220);
     EXPECT_EQ(wrapper.getHeight(), 220);
     wrapper.removeChildComponent(editor);
+}
+
+TEST_F(EditorTest, TheHostsEditorWrapsTheKeptEditorAndFollowsItsSize)
+{
+    build(guitest::readSkinFile("ReadingSkin.xml"));
+    std::unique_ptr<juce::AudioProcessorEditor> hostEditor(plugin->createEditor());
+    ASSERT_NE(hostEditor, nullptr);
+    EXPECT_EQ(editor->getParentComponent(), hostEditor.get());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(hostEditor->getBounds(), juce::Rectangle<int>(0, 0, 320, 256));
+    editor->setEditorSize(330, 250);
+    EXPECT_EQ(hostEditor->getBounds(), juce::Rectangle<int>(0, 0, 330, 266));
+    hostEditor.reset();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->getParentComponent(), nullptr);
 }
 
 TEST_F(EditorTest, PaintsTheBackgroundOrTheGreyFallbackWithTheProductName)
