@@ -113,7 +113,8 @@ BasePluginEditor::~BasePluginEditor()
     statusBar.reset();
     tooltipWindow.reset();
     genericControls.clear();
-    // The look-and-feel goes with the members below it; nothing may point at it then.
+    // The look-and-feel member dies before the windows and the skin controls,
+    // and the library asserts when a component still points at it then.
     setLookAndFeel(nullptr);
 }
 
