@@ -136,6 +136,10 @@ TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPen
     editor->showControllerStatus(tv->parameterManager.getParameterById(0));
     tv->parameterManager.setNormalisedValueOf(0, 0.3f);
     tv->midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, 64));
+    std::thread([&] {
+        editor->learnStateChanged(tv->midiControl.get());
+        editor->controllerMoved(tv->midiControl.get());
+    }).join();
     tv.reset();
     testsupport::pumpMessagesFor(250);
 }
