@@ -131,7 +131,7 @@ public:
     juce::String getPluginFilePath() override { return pluginFile.getFullPathName(); }
     juce::String getBuildDate() override { return {}; }
     juce::String getBuildNumber() override { return {}; }
-    juce::String getPluginFormat() override { return {}; }
+    juce::String getPluginFormat() override { return "VST"; }
     juce::String getArchitecture() override { return "64bit"; }
 
     void handleAsyncUpdate() override;

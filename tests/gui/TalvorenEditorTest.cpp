@@ -1,8 +1,12 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "framework/BoolParameter.h"
+#include "gui/skin/GFXMultiStateButton.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -50,8 +54,10 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     tv.buildEditor();
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->getWidth(), BasePluginEditor::defaultWidth);
-    EXPECT_EQ(editor->getHeight(), BasePluginEditor::defaultHeight);
+    // The product's own skin sizes it.
+    EXPECT_TRUE(editor->isSkinLoaded());
+    EXPECT_EQ(editor->getWidth(), editor->getBackground().getWidth());
+    EXPECT_EQ(editor->getHeight(), editor->getBackground().getHeight() + DefaultLookAndFeel::statusBarHeight);
 
     tv.prepareToPlay(44100.0, 64);
     tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, 64);
@@ -84,4 +90,93 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     block();
     testsupport::pumpMessages();
     EXPECT_FALSE(tv.parameterManager.getBoolValueOf(DrumMachineEditor::nativeModeReadyStateId));
+}
+
+TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPending)
+{
+    registerBasePluginEditor();
+    registerTalvorenEditor();
+    const juce::String skin = R"(<PluginEditor>
+      <Animation name="MidiActivityLed"><gfx resource="Led.png" framesNum="2"/></Animation>
+      <MultiStateButton name="IntSeqButton"><links><link as="connectedTo" param="Internal Sequencer State"/></links>
+        <actions><action type="onClick" event="Toggle Internal Sequencer"/></actions></MultiStateButton>
+      <MultiStateButton name="Step01Button"><links><link as="connectedTo" param="Step 01 State"/></links>
+        <actions><action type="onClick" event="Press Step 01"/></actions></MultiStateButton>
+      <Knob name="TempoKnob"><links><link as="connectedTo" param="Bass Drum Level"/></links></Knob>
+    </PluginEditor>)";
+    guitest::ScopedSkinResources resources(
+        { { "skin.xml", juce::MemoryBlock(skin.toRawUTF8(), skin.getNumBytesAsUTF8()) },
+          { "Led.png", guitest::makeStripPng(16, 16, 2) } });
+
+    auto tv = std::make_unique<Talvoren>();
+    tv->initialise();
+    tv->buildEditor();
+    auto* editor = dynamic_cast<TalvorenEditor*>(tv->getEditorComponent());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isSkinLoaded());
+    for (auto* name : { "IntSeqButton", "Step01Button", "TempoKnob" })
+    {
+        auto* control = dynamic_cast<GUIController*>(BasePluginEditor::findChildByName(*editor, name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_NE(control->getConnectedParameter(), nullptr) << name;
+    }
+    testsupport::pumpMessages();
+
+    // Events fired by the front panel reach the drum machine.
+    const bool sequencerOn = tv->internalSequencerOn.get();
+    auto* button = dynamic_cast<GFXMultiStateButton*>(BasePluginEditor::findChildByName(*editor, "IntSeqButton"));
+    ASSERT_NE(button, nullptr);
+    button->triggerEvent(button->clickEventId);
+    EXPECT_NE(tv->internalSequencerOn.get(), sequencerOn);
+
+    // Leave everything running: learn mode, a lit LED, a clearing status text,
+    // and parameter and MIDI-learn updates not yet delivered.
+    editor->setVisible(true);
+    tv->midiControl->setLearnMode(true);
+    tv->midiReceived = 1;
+    editor->timerCallback();
+    editor->showControllerStatus(tv->parameterManager.getParameterById(0));
+    tv->parameterManager.setNormalisedValueOf(0, 0.3f);
+    tv->midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, 64));
+    std::thread([&] {
+        editor->learnStateChanged(tv->midiControl.get());
+        editor->controllerMoved(tv->midiControl.get());
+    }).join();
+    tv.reset();
+    testsupport::pumpMessagesFor(250);
+}
+
+TEST_F(TalvorenEditorTest, AStateRestoredOnAHostThreadEndsLearningThroughTheMessageThread)
+{
+    registerBasePluginEditor();
+    registerTalvorenEditor();
+    const juce::String skin = R"(<PluginEditor>
+      <MultiStateButton name="MidiLearnButton"><actions><action type="onClick" event="Toggle Midi Learn"/></actions>
+      </MultiStateButton></PluginEditor>)";
+    guitest::ScopedSkinResources resources(
+        { { "skin.xml", juce::MemoryBlock(skin.toRawUTF8(), skin.getNumBytesAsUTF8()) } });
+    Talvoren tv;
+    tv.initialise();
+    tv.buildEditor();
+    auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
+    ASSERT_NE(editor, nullptr);
+    auto* button = editor->getMidiLearnButton();
+    ASSERT_NE(button, nullptr);
+    testsupport::pumpMessages();
+
+    juce::MemoryBlock state;
+    tv.getStateInformation(state);
+    button->triggerEvent(button->clickEventId);
+    ASSERT_TRUE(tv.midiControl->isLearning());
+    EXPECT_EQ(button->getState(), 1);
+    EXPECT_EQ(editor->getStatusBar().getPriority(), BasePluginEditor::midiLearnPriority);
+
+    // The restored controller map switches learning off on the host's thread.
+    std::thread host([&] { tv.setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+    host.join();
+    EXPECT_FALSE(tv.midiControl->isLearning());
+    EXPECT_EQ(button->getState(), 1);
+    testsupport::pumpMessages();
+    EXPECT_EQ(button->getState(), 0);
+    EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
 }

@@ -2,7 +2,6 @@
 // paints whether or not the host sends effEditIdle, and closes and opens
 // again. The picture is taken with XGetImage and its pixels are looked at.
 
-#include "gui/skin/BasePluginEditor.h"
 #include "tools/host/Host.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -25,8 +26,7 @@
 namespace
 {
 const std::string pluginPath = TALVOREN_PLUGIN_PATH;
-// The plain editor's background, 0xRRGGBB.
-constexpr unsigned long editorColour = BasePluginEditor::backgroundArgb & 0xffffff;
+// The plain editor's fallback fill, 0xRRGGBB, behind its generic controls.
 constexpr unsigned long hostColour = 0xff00ff;
 
 int xErrors = 0;
@@ -173,6 +173,38 @@ protected:
     // Waits for the window to show mostly the colour, idling the editor or not.
     bool waitFor(unsigned long rgb, bool idle)
     {
+        return waitUntil([this, rgb] { return share(rgb) > 0.95; }, idle);
+    }
+
+    // The editor covers the window: no host colour left, and a picture
+    // rather than one flat fill (the panel, or the generic editor's fill
+    // around its controls and status bar).
+    bool waitForEditor(bool idle)
+    {
+        return waitUntil([this] { return share(hostColour) < 0.01 && share(mostCommonColour()) < 0.95; }, idle);
+    }
+
+    unsigned long mostCommonColour()
+    {
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return hostColour;
+        std::map<unsigned long, int> counts;
+        for (int y = 2; y < height; y += 37)
+            for (int x = 2; x < width; x += 41)
+                ++counts[XGetPixel(image, x, y) & 0xffffff];
+        XDestroyImage(image);
+        auto best = counts.begin();
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it->second > best->second)
+                best = it;
+        return best == counts.end() ? hostColour : best->first;
+    }
+
+    bool waitUntil(const std::function<bool()>& shown, bool idle)
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline)
         {
@@ -183,7 +215,7 @@ protected:
                 XEvent e;
                 XNextEvent(display, &e);
             }
-            if (share(rgb) > 0.95)
+            if (shown())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -195,7 +227,7 @@ protected:
         for (int round = 0; round < 2; ++round)
         {
             ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
-            EXPECT_TRUE(waitFor(editorColour, idle)) << "round " << round << ": the editor did not paint";
+            EXPECT_TRUE(waitForEditor(idle)) << "round " << round << ": the editor did not paint";
             plugin.dispatch(vst::effEditClose);
             XClearWindow(display, window);
             EXPECT_TRUE(waitFor(hostColour, idle)) << "round " << round << ": the editor stayed after closing";
@@ -227,7 +259,7 @@ TEST_F(EditorWindow, PaintsWithAHostThatNeverIdlesTheEditor)
 TEST_F(EditorWindow, ClosingThePluginWithItsEditorOpenIsClean)
 {
     ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
-    EXPECT_TRUE(waitFor(editorColour, false));
+    EXPECT_TRUE(waitForEditor(false));
     plugin.close();
     XClearWindow(display, window);
     EXPECT_TRUE(waitFor(hostColour, false));
