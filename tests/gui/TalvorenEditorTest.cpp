@@ -58,6 +58,7 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     EXPECT_TRUE(editor->isSkinLoaded());
     EXPECT_EQ(editor->getWidth(), editor->getBackground().getWidth());
     EXPECT_EQ(editor->getHeight(), editor->getBackground().getHeight() + DefaultLookAndFeel::statusBarHeight);
+    guitest::writeSnapshot(*editor, "product-editor");
 
     tv.prepareToPlay(44100.0, 64);
     tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, 64);
