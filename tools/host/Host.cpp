@@ -15,11 +15,13 @@ namespace
 {
 // The host that is calling VSTPluginMain: the plug-in may call back before it
 // has handed us its descriptor.
-PluginHost* loadingHost = nullptr;
+std::atomic<PluginHost*> loadingHost { nullptr };
 // Callbacks with a null descriptor after loading go to the one host that holds
 // a plug-in, when there is exactly one.
-PluginHost* lastLoadedHost = nullptr;
-int hostsWithPlugin = 0;
+std::atomic<PluginHost*> lastLoadedHost { nullptr };
+std::atomic<int> hostsWithPlugin { 0 };
+// True on the thread inside processReplacing: what it asks is asked at the audio level.
+thread_local bool processing = false;
 
 void copyText(void* destination, const std::string& text, std::size_t maxLength)
 {
@@ -51,7 +53,7 @@ vst::VstIntPtr hostCanDo(const std::string& capability)
 }
 } // namespace
 
-PluginHost::PluginHost(HostSettings s) : settings(std::move(s))
+PluginHost::PluginHost(HostSettings s) : settings(std::move(s)), playing(settings.playing)
 {
     settings.blockSize = std::max(1, settings.blockSize);
 }
@@ -101,7 +103,23 @@ PluginHost::LoadResult PluginHost::load(const std::string& path)
         unload();
         return LoadResult::noEntryPoint;
     }
+    return start(entry);
+}
 
+PluginHost::LoadResult PluginHost::load(vst::PluginEntryProc entry)
+{
+    unload();
+    error.clear();
+    if (entry == nullptr)
+    {
+        error = "no entry";
+        return LoadResult::noEntryPoint;
+    }
+    return start(entry);
+}
+
+PluginHost::LoadResult PluginHost::start(vst::PluginEntryProc entry)
+{
     vst::AEffect* made = nullptr;
     loadingHost = this;
     try
@@ -185,8 +203,8 @@ void PluginHost::close()
     effect = nullptr;
     opened = false;
     --hostsWithPlugin;
-    if (lastLoadedHost == this)
-        lastLoadedHost = nullptr;
+    PluginHost* self = this;
+    lastLoadedHost.compare_exchange_strong(self, nullptr);
 }
 
 void PluginHost::unload()
@@ -299,11 +317,8 @@ void PluginHost::scheduleNote(std::int64_t position, int channel, int key, int v
 
 void PluginHost::setPlaying(bool shouldPlay)
 {
-    if (shouldPlay != settings.playing)
-    {
-        settings.playing = shouldPlay;
+    if (playing.exchange(shouldPlay) != shouldPlay)
         transportChanged = true;
-    }
 }
 
 void PluginHost::matchChannelCounts()
@@ -385,7 +400,7 @@ void PluginHost::processBlock(int numFrames)
     processing = false;
 
     samplePosition += numFrames;
-    if (settings.playing)
+    if (playing)
         transportPosition += numFrames;
 }
 
@@ -408,6 +423,8 @@ vst::VstIntPtr PluginHost::setChunk(const std::vector<char>& data, bool program)
 
 const vst::VstTimeInfo& PluginHost::updateTimeInfo()
 {
+    // Per thread: the plug-in may ask from its message thread while the audio thread reads its own.
+    thread_local vst::VstTimeInfo timeInfo{};
     const double rate = settings.sampleRate;
     const double tempo = settings.tempo;
     auto& t = timeInfo;
@@ -429,7 +446,7 @@ const vst::VstTimeInfo& PluginHost::updateTimeInfo()
     t.samplesToNextClock = static_cast<vst::VstInt32>(std::lround((std::ceil(clocks - 1e-9) - clocks) * samplesPerClock));
     t.flags = vst::kVstNanosValid | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstBarsValid
               | vst::kVstTimeSigValid | vst::kVstClockValid;
-    if (settings.playing)
+    if (playing)
         t.flags |= vst::kVstTransportPlaying;
     if (transportChanged)
     {
@@ -458,11 +475,39 @@ void PluginHost::receiveEvents(const vst::VstEvents* events)
             received.deltaFrames = midi->deltaFrames;
             received.samplePosition = samplePosition + midi->deltaFrames;
             std::memcpy(received.bytes, midi->midiData, 4);
-            receivedMidi.push_back(received);
+            const std::lock_guard<std::mutex> lock(live.lock);
+            live.receivedMidi.push_back(received);
         }
         else if (event->type == vst::kVstSysExType)
-            ++counts.sysexReceived;
+            ++live.sysexReceived;
     }
+}
+
+CallbackCounts PluginHost::getCounts() const
+{
+    CallbackCounts counts;
+    counts.automate = live.automate;
+    counts.beginEdit = live.beginEdit;
+    counts.endEdit = live.endEdit;
+    counts.ioChanged = live.ioChanged;
+    counts.updateDisplay = live.updateDisplay;
+    counts.sizeWindow = live.sizeWindow;
+    counts.sysexReceived = live.sysexReceived;
+    for (int opcode = 0; opcode < LiveCounts::numOpcodes; ++opcode)
+        if (const int n = live.byOpcode[static_cast<std::size_t>(opcode)])
+            counts.byOpcode[opcode] = n;
+    const std::lock_guard<std::mutex> lock(live.lock);
+    for (const auto& [opcode, n] : live.otherOpcodes)
+        counts.byOpcode[opcode] = n;
+    counts.lastAutomatedValue = live.lastAutomatedValue;
+    counts.canDoAsked = live.canDoAsked;
+    return counts;
+}
+
+std::vector<ReceivedMidi> PluginHost::getReceivedMidi() const
+{
+    const std::lock_guard<std::mutex> lock(live.lock);
+    return live.receivedMidi;
 }
 
 vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
@@ -483,7 +528,13 @@ vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opco
 vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value,
                                           void* ptr, float opt)
 {
-    ++counts.byOpcode[opcode];
+    if (opcode >= 0 && opcode < LiveCounts::numOpcodes)
+        ++live.byOpcode[static_cast<std::size_t>(opcode)];
+    else
+    {
+        const std::lock_guard<std::mutex> lock(live.lock);
+        ++live.otherOpcodes[opcode];
+    }
     if (settings.logCallbacks)
         std::fprintf(stderr, "host callback: opcode %d index %d value %ld opt %g%s\n", opcode, index,
                      static_cast<long>(value), static_cast<double>(opt), processing ? " (in process)" : "");
@@ -491,9 +542,12 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
     switch (opcode)
     {
     case vst::audioMasterAutomate:
-        ++counts.automate;
-        counts.lastAutomatedValue[index] = opt;
+    {
+        ++live.automate;
+        const std::lock_guard<std::mutex> lock(live.lock);
+        live.lastAutomatedValue[index] = opt;
         return 0;
+    }
     case vst::audioMasterVersion:
         return settings.hostVersion;
     case vst::audioMasterCurrentId:
@@ -506,10 +560,10 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
         return 1;
     case vst::audioMasterIOChanged:
         // the channel counts are read again before the next block
-        ++counts.ioChanged;
+        ++live.ioChanged;
         return 1;
     case vst::audioMasterSizeWindow:
-        ++counts.sizeWindow;
+        ++live.sizeWindow;
         return 0; // no window
     case vst::audioMasterGetSampleRate:
         return static_cast<vst::VstIntPtr>(settings.sampleRate);
@@ -537,19 +591,22 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
     case vst::audioMasterCanDo:
     {
         const std::string capability = ptr != nullptr ? static_cast<const char*>(ptr) : "";
-        counts.canDoAsked.push_back(capability);
+        {
+            const std::lock_guard<std::mutex> lock(live.lock);
+            live.canDoAsked.push_back(capability);
+        }
         return hostCanDo(capability);
     }
     case vst::audioMasterGetLanguage:
         return vst::kVstLangEnglish;
     case vst::audioMasterUpdateDisplay:
-        ++counts.updateDisplay;
+        ++live.updateDisplay;
         return 1;
     case vst::audioMasterBeginEdit:
-        ++counts.beginEdit;
+        ++live.beginEdit;
         return 1;
     case vst::audioMasterEndEdit:
-        ++counts.endEdit;
+        ++live.endEdit;
         return 1;
     default:
         return 0;
