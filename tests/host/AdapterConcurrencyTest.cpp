@@ -106,7 +106,8 @@ std::uint64_t hashOf(const host::PluginHost& plugin, int numFrames)
     return h;
 }
 
-class AdapterConcurrency : public ::testing::TestWithParam<Case>
+// A settings folder of the test's own and the renders.
+class InstanceFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -202,6 +203,11 @@ protected:
 
     juce::File mapFile;
 };
+
+class AdapterConcurrency : public InstanceFixture, public ::testing::WithParamInterface<Case>
+{
+};
+using AdapterChunks = InstanceFixture;
 
 using Other = std::function<void(host::PluginHost&, const std::atomic<bool>&)>;
 
@@ -306,3 +312,28 @@ INSTANTIATE_TEST_SUITE_P(Streams, AdapterConcurrency,
                          ::testing::Values(Case { "StateChunks", Stream::sequencerOnly, true },
                                            Case { "ProgramsAndLearnedControllers", Stream::programsAndControllers, false }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An autosave thread and the host's UI save the state at the same moment: each
+// gets the whole chunk, as a save with nobody else busy gives it.
+TEST_F(AdapterChunks, DISABLED_TwoHostThreadsSaveTheStateAtOnce)
+{
+    host::PluginHost plugin;
+    ASSERT_EQ(plugin.load(&makeInstance), host::PluginHost::LoadResult::ok) << plugin.getError();
+    plugin.open();
+    plugin.resume();
+    const auto expected = plugin.getChunk(false);
+    ASSERT_FALSE(expected.empty());
+
+    std::atomic<int> different { 0 };
+    auto saver = [&] {
+        for (int i = 0; i < 100; ++i)
+            if (plugin.getChunk(false) != expected)
+                ++different;
+    };
+    std::thread autosave(saver);
+    std::thread ui(saver);
+    autosave.join();
+    ui.join();
+    EXPECT_EQ(different, 0);
+    plugin.close();
+}

@@ -23,6 +23,46 @@ std::atomic<int> hostsWithPlugin { 0 };
 // True on the thread inside processReplacing: what it asks is asked at the audio level.
 thread_local bool processing = false;
 
+// Which host holds which descriptor, looked up on every callback from any
+// thread. Not kept in the descriptor: the plug-in's own threads may call back
+// while the host still takes it over.
+constexpr std::size_t maxHosts = 16;
+std::array<std::atomic<PluginHost*>, maxHosts> registeredHosts {};
+std::array<std::atomic<vst::AEffect*>, maxHosts> registeredEffects {};
+
+void registerHost(PluginHost* host, vst::AEffect* effect)
+{
+    for (std::size_t i = 0; i < maxHosts; ++i)
+    {
+        PluginHost* free = nullptr;
+        if (registeredHosts[i].compare_exchange_strong(free, host))
+        {
+            registeredEffects[i] = effect;
+            return;
+        }
+    }
+}
+
+void unregisterHost(PluginHost* host)
+{
+    for (std::size_t i = 0; i < maxHosts; ++i)
+        if (registeredHosts[i] == host)
+        {
+            registeredEffects[i] = nullptr;
+            registeredHosts[i] = nullptr;
+        }
+}
+
+PluginHost* hostOf(vst::AEffect* effect)
+{
+    if (effect == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < maxHosts; ++i)
+        if (registeredEffects[i] == effect)
+            return registeredHosts[i];
+    return nullptr;
+}
+
 void copyText(void* destination, const std::string& text, std::size_t maxLength)
 {
     auto* out = static_cast<char*>(destination);
@@ -133,8 +173,9 @@ PluginHost::LoadResult PluginHost::start(vst::PluginEntryProc entry)
         unload();
         return LoadResult::entryThrew;
     }
-    loadingHost = nullptr;
 
+    if (made == nullptr || made->magic != vst::kEffectMagic)
+        loadingHost = nullptr;
     if (made == nullptr)
     {
         error = "VSTPluginMain returned null";
@@ -153,12 +194,13 @@ PluginHost::LoadResult PluginHost::start(vst::PluginEntryProc entry)
     }
 
     effect = made;
-    // resvd2 is the host's; it leads callbacks back to this host, as JUCE's host does.
-    effect->resvd2 = reinterpret_cast<vst::VstIntPtr>(this);
-    lastLoadedHost = this;
-    ++hostsWithPlugin;
     samplePosition = 0;
     transportPosition = 0;
+    registerHost(this, effect);
+    lastLoadedHost = this;
+    ++hostsWithPlugin;
+    // Until now the plug-in's callbacks came here as the loading host's.
+    loadingHost = nullptr;
     return LoadResult::ok;
 }
 
@@ -203,6 +245,7 @@ void PluginHost::close()
     effect = nullptr;
     opened = false;
     --hostsWithPlugin;
+    unregisterHost(this);
     PluginHost* self = this;
     lastLoadedHost.compare_exchange_strong(self, nullptr);
 }
@@ -513,12 +556,10 @@ std::vector<ReceivedMidi> PluginHost::getReceivedMidi() const
 vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                                         vst::VstIntPtr value, void* ptr, float opt)
 {
-    PluginHost* self = nullptr;
-    if (effect != nullptr && effect->magic == vst::kEffectMagic && effect->resvd2 != 0)
-        self = reinterpret_cast<PluginHost*>(effect->resvd2);
-    else if (loadingHost != nullptr)
+    PluginHost* self = hostOf(effect);
+    if (self == nullptr)
         self = loadingHost;
-    else if (hostsWithPlugin == 1)
+    if (self == nullptr && hostsWithPlugin == 1)
         self = lastLoadedHost;
     if (self == nullptr)
         return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
