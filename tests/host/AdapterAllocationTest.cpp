@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstddef>
@@ -33,9 +34,10 @@ public:
     bool playing = false;
 };
 
-int eventsToHost = 0;
-vst::VstTimeInfo timeInfo {};
-double transportSamples = 0.0; // where the host's playing transport is
+// The plug-in may call the host from its message thread while the audio thread
+// does: the count is an atomic and each thread gets its own time info.
+std::atomic<int> eventsToHost { 0 };
+std::atomic<double> transportSamples { 0.0 }; // where the host's playing transport is
 
 vst::VstIntPtr host(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr, void* ptr, float)
 {
@@ -44,12 +46,15 @@ vst::VstIntPtr host(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::Vst
         case vst::audioMasterVersion:
             return vst::kVstVersion;
         case vst::audioMasterGetTime:
+        {
+            thread_local vst::VstTimeInfo timeInfo {};
             timeInfo.sampleRate = 44100.0;
             timeInfo.tempo = 120.0;
             timeInfo.samplePos = transportSamples;
-            timeInfo.ppqPos = transportSamples / 44100.0 * 2.0;
+            timeInfo.ppqPos = timeInfo.samplePos / 44100.0 * 2.0;
             timeInfo.flags = vst::kVstTransportPlaying | vst::kVstTempoValid | vst::kVstPpqPosValid;
             return reinterpret_cast<vst::VstIntPtr>(&timeInfo);
+        }
         case vst::audioMasterProcessEvents:
             eventsToHost += static_cast<const vst::VstEvents*>(ptr)->numEvents;
             return 1;
@@ -116,7 +121,7 @@ TEST(VstAdapterAudioPath, RendersWithMidiInAndOutWithoutAllocating)
     }
 
     EXPECT_EQ(counter.count(), 0);
-    EXPECT_GT(eventsToHost, 50 * 4 * 4);
+    EXPECT_GT(eventsToHost.load(), 50 * 4 * 4);
     EXPECT_TRUE(plugin->playing);
     EXPECT_EQ(channels[23][0], 1.0f); // the last, accumulating block added to the one before
 
