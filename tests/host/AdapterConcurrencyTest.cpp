@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -106,6 +105,18 @@ std::uint64_t hashOf(const host::PluginHost& plugin, int numFrames)
     return h;
 }
 
+// What the other threads share: the instance, the state it had before the
+// render began, and whether the render is done.
+struct Context
+{
+    host::PluginHost& plugin;
+    std::vector<char> bank, program;
+    std::atomic<bool> done { false };
+};
+
+// Work another thread does until the render is done.
+using Other = std::function<void(Context&)>;
+
 // A settings folder of the test's own and the renders.
 class InstanceFixture : public ::testing::Test
 {
@@ -120,14 +131,17 @@ protected:
 
     // One instance renders numBlocks on an audio thread of its own while
     // `others` (if any) run until it is done.
-    Render render(Stream stream, const std::vector<std::function<void(host::PluginHost&, const std::atomic<bool>&)>>& others)
+    Render render(Stream stream, const std::vector<Other>& others)
     {
         host::HostSettings settings;
         settings.sampleRate = sampleRate;
         settings.blockSize = blockSize;
         settings.tempo = tempo;
         host::PluginHost plugin(settings);
-        EXPECT_EQ(plugin.load(&makeInstance), host::PluginHost::LoadResult::ok) << plugin.getError();
+        const auto loaded = plugin.load(&makeInstance);
+        EXPECT_EQ(loaded, host::PluginHost::LoadResult::ok) << plugin.getError();
+        if (loaded != host::PluginHost::LoadResult::ok)
+            return {};
         auto& tv = processorOf(plugin);
         VstAdapter::callOnMessageThread([&] {
             for (size_t k = 0; k < std::size(learnedControllers); ++k)
@@ -140,10 +154,10 @@ protected:
         plugin.resume();
 
         Render result;
-        std::atomic<bool> done { false };
+        Context context { plugin, plugin.getChunk(false), plugin.getChunk(true) };
         std::vector<std::thread> threads;
         for (const auto& other : others)
-            threads.emplace_back([&plugin, &done, other] { other(plugin, done); });
+            threads.emplace_back([&context, other] { other(context); });
         std::thread audio([&] {
             result.blockHashes.reserve(numBlocks);
             for (int b = 0; b < numBlocks; ++b)
@@ -154,7 +168,7 @@ protected:
                 result.worstBlockMicroseconds = std::max(result.worstBlockMicroseconds, took.count());
                 result.blockHashes.push_back(hashOf(plugin, blockSize));
             }
-            done = true;
+            context.done = true;
         });
         audio.join();
         for (auto& t : threads)
@@ -209,22 +223,18 @@ class AdapterConcurrency : public InstanceFixture, public ::testing::WithParamIn
 };
 using AdapterChunks = InstanceFixture;
 
-using Other = std::function<void(host::PluginHost&, const std::atomic<bool>&)>;
-
 // A host's autosave and undo: the state saved, and restored as it was, over and over.
 Other saveAndRestore(bool restore)
 {
-    return [restore](host::PluginHost& plugin, const std::atomic<bool>& done) {
-        const auto bank = plugin.getChunk(false);
-        const auto program = plugin.getChunk(true);
-        while (!done)
+    return [restore](Context& c) {
+        while (!c.done)
         {
-            plugin.getChunk(false);
-            plugin.getChunk(true);
+            c.plugin.getChunk(false);
+            c.plugin.getChunk(true);
             if (restore)
             {
-                plugin.setChunk(bank, false);
-                plugin.setChunk(program, true);
+                c.plugin.setChunk(c.bank, false);
+                c.plugin.setChunk(c.program, true);
             }
         }
     };
@@ -233,12 +243,12 @@ Other saveAndRestore(bool restore)
 // The host's display: key names (pattern names among them), parameter texts.
 Other hostDisplay()
 {
-    return [](host::PluginHost& plugin, const std::atomic<bool>& done) {
-        for (int round = 0; !done; ++round)
+    return [](Context& c) {
+        for (int round = 0; !c.done; ++round)
         {
             for (int key = 0; key < 128; key += 3)
-                plugin.getMidiKeyName(9, (key + round) % 128);
-            plugin.getParameterDisplay(round % 111);
+                c.plugin.getMidiKeyName(9, (key + round) % 128);
+            c.plugin.getParameterDisplay(round % 111);
         }
     };
 }
@@ -248,9 +258,9 @@ Other hostDisplay()
 // the sound stays the same).
 Other editor(const juce::File& mapFile)
 {
-    return [mapFile](host::PluginHost& plugin, const std::atomic<bool>& done) {
-        auto& tv = processorOf(plugin);
-        for (int round = 0; !done; ++round)
+    return [mapFile](Context& c) {
+        auto& tv = processorOf(c.plugin);
+        for (int round = 0; !c.done; ++round)
             VstAdapter::callOnMessageThread([&] {
                 if (auto* component = tv.getEditorComponent())
                     component->timerCallback();
