@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <thread>
@@ -77,6 +78,7 @@ struct Case
     const char* name;
     Stream stream;
     bool restoresChunks; // only where the stream leaves the state as it was
+    bool sendsFromAHostThread; // events that change nothing, from a thread other than the audio thread
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -240,6 +242,38 @@ Other saveAndRestore(bool restore)
     };
 }
 
+// A host that delivers events on a thread of its own: keys above the host
+// patterns, which do nothing while the internal sequencer plays.
+Other hostThreadEvents()
+{
+    return [](Context& c) {
+        constexpr int numEvents = 8;
+        std::vector<vst::VstMidiEvent> events(numEvents);
+        std::vector<char> listMemory(sizeof(vst::VstEvents) + numEvents * sizeof(vst::VstEvent*));
+        auto* list = reinterpret_cast<vst::VstEvents*>(listMemory.data());
+        auto** slots = reinterpret_cast<vst::VstEvent**>(listMemory.data() + offsetof(vst::VstEvents, events));
+        list->numEvents = numEvents;
+        for (int round = 0; !c.done; ++round)
+        {
+            for (int i = 0; i < numEvents; ++i)
+            {
+                auto& e = events[static_cast<size_t>(i)];
+                e = {};
+                e.type = vst::kVstMidiType;
+                e.byteSize = sizeof(e);
+                e.deltaFrames = (round * 31 + i * 57) % blockSize;
+                e.midiData[0] = static_cast<char>(i % 2 == 0 ? 0x90 : 0x80);
+                e.midiData[1] = static_cast<char>(108 + (round + i) % 20);
+                e.midiData[2] = 100;
+                slots[i] = reinterpret_cast<vst::VstEvent*>(&e);
+            }
+            c.plugin.dispatch(vst::effProcessEvents, 0, 0, list);
+            // At a host's pace: a few lists a block, well within any event queue.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
+}
+
 // The host's display: key names (pattern names among them), parameter texts.
 Other hostDisplay()
 {
@@ -283,7 +317,10 @@ TEST_P(AdapterConcurrency, DISABLED_AnOfflineRenderIsBitIdenticalWhileOtherThrea
 {
     const auto& c = GetParam();
     const auto alone = render(c.stream, {});
-    const auto busy = render(c.stream, { saveAndRestore(c.restoresChunks), hostDisplay(), editor(mapFile) });
+    std::vector<Other> others { saveAndRestore(c.restoresChunks), hostDisplay(), editor(mapFile) };
+    if (c.sendsFromAHostThread)
+        others.push_back(hostThreadEvents());
+    const auto busy = render(c.stream, others);
 
     std::printf("[ figures  ] worst block: %.0f us alone, %.0f us with the other threads\n",
                 alone.worstBlockMicroseconds, busy.worstBlockMicroseconds);
@@ -319,8 +356,9 @@ TEST_P(AdapterConcurrency, DISABLED_AnOfflineRenderIsBitIdenticalWhileOtherThrea
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AdapterConcurrency,
-                         ::testing::Values(Case { "StateChunks", Stream::sequencerOnly, true },
-                                           Case { "ProgramsAndLearnedControllers", Stream::programsAndControllers, false }),
+                         ::testing::Values(Case { "StateChunks", Stream::sequencerOnly, true, false },
+                                           Case { "ProgramsAndLearnedControllers", Stream::programsAndControllers, false, false },
+                                           Case { "EventsFromAHostThread", Stream::programsAndControllers, false, true }),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An autosave thread and the host's UI save the state at the same moment: each
