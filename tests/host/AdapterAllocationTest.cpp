@@ -201,8 +201,8 @@ TEST(VstAdapterAudioPath, DISABLED_EventsFarBeyondTheBlockNeverGrowTheQueue)
         microseconds.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         // A queue that grows has lost its bound: the blocks after only get slower.
-        ASSERT_EQ(allocations, 0) << "block " << b << " of " << numBlocks << ", which took " << microseconds.back()
-                                  << " us";
+        ASSERT_EQ(allocations, 0) << "block " << b << " of " << numBlocks << ", which took "
+                                  << static_cast<long>(microseconds.back()) << " us";
     }
 
     const auto lastTenth = microseconds.begin() + numBlocks * 9 / 10;
