@@ -480,6 +480,9 @@ void VstAdapter::receiveEvents(const vst::VstEvents* events)
 {
     if (events == nullptr)
         return;
+    int expected = 0;
+    const bool here = std::this_thread::get_id() == renderingThread.load()
+                      && deliveredHereState.compare_exchange_strong(expected, 1);
     const auto* const* list = eventSlots(events);
     for (int i = 0; i < events->numEvents; ++i)
     {
@@ -495,15 +498,36 @@ void VstAdapter::receiveEvents(const vst::VstEvents* events)
         std::memcpy(event.data, midi->midiData, event.size);
         event.samplePosition = juce::jmax(0, midi->deltaFrames);
         // What does not fit until the next block is dropped.
-        if (!incomingQueue.push(event))
+        if (here)
+        {
+            if (numDeliveredHere >= maxIncomingEvents)
+                break;
+            deliveredHere[static_cast<size_t>(numDeliveredHere++)] = event;
+        }
+        else if (!incomingQueue.push(event))
             break;
     }
+    if (here)
+        deliveredHereState.store(0);
 }
 
 // Audio thread: the events delivered since the last block, in the order the
 // host sent them.
 void VstAdapter::takeIncomingMidi()
 {
+    renderingThread.store(std::this_thread::get_id());
+    int expected = 0;
+    if (deliveredHereState.compare_exchange_strong(expected, 2))
+    {
+        for (int i = 0; i < numDeliveredHere && numIncomingEvents < maxIncomingEvents; ++i)
+        {
+            const auto& e = deliveredHere[static_cast<size_t>(i)];
+            incomingMidi.addEvent(e.data, e.size, e.samplePosition);
+            ++numIncomingEvents;
+        }
+        numDeliveredHere = 0;
+        deliveredHereState.store(0);
+    }
     IncomingMidiQueue::Event event;
     while (numIncomingEvents < maxIncomingEvents && incomingQueue.pop(event))
     {

@@ -6,9 +6,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // The VST 2.4 face of one plug-in instance: owns the processor and turns the
@@ -144,6 +147,16 @@ private:
 
     // Filled by whichever thread the host delivers events on.
     IncomingMidiQueue incomingQueue { static_cast<size_t>(maxIncomingEvents) };
+
+    // Events the host delivers on the thread that renders, as hosts do before
+    // each block, go here instead: another thread's delivery, still under way
+    // in the queue, can never hold them back to a later block. The state says
+    // who holds the list (0 nobody, 1 a delivery, 2 the block); neither side
+    // ever waits for the other.
+    std::atomic<std::thread::id> renderingThread {};
+    std::atomic<int> deliveredHereState { 0 };
+    std::array<IncomingMidiQueue::Event, maxIncomingEvents> deliveredHere {};
+    int numDeliveredHere = 0;
 
     // The audio thread's alone; their room is reserved once, here.
     juce::MidiBuffer incomingMidi;

@@ -2,15 +2,19 @@
 
 namespace testsupport
 {
-// Counts the allocations the calling thread makes while it lives, to show
-// that an audio path allocates nothing. The test programs' global operator
-// new counts only for threads that hold one.
+// Counts the calls into the heap (allocations and releases) that the calling
+// thread makes while it lives, to show that an audio path never touches the
+// heap. The test programs replace the C library's malloc family, which
+// operator new and JUCE's containers reach, and count only for threads that
+// hold one; sanitizer builds count through their allocator's hooks.
 class ScopedAllocationCounter
 {
 public:
     ScopedAllocationCounter();
     ~ScopedAllocationCounter();
 
+    // Allocations (malloc, calloc, realloc, the aligned forms, operator new)
+    // and releases (free, operator delete) of non-null memory.
     int count() const;
 
     ScopedAllocationCounter(const ScopedAllocationCounter&) = delete;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/common/AllocationCounter.h"
 
 TEST(TalvorenCore, AudioThreadOperationsDoNotAllocate)
@@ -17,7 +19,10 @@ TEST(TalvorenCore, AudioThreadOperationsDoNotAllocate)
         testsupport::ScopedAllocationCounter probeCounter;
         void* volatile probe = ::operator new(16); // the counter itself works
         ::operator delete(probe);
-        ASSERT_EQ(probeCounter.count(), 1);
+        void* volatile raw = std::malloc(16);
+        raw = std::realloc(raw, 64);
+        std::free(raw);
+        ASSERT_EQ(probeCounter.count(), 6); // realloc: an allocation and a release
     }
     testsupport::ScopedAllocationCounter counter;
     double frame[numInstruments];

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -60,11 +61,27 @@ public:
     }
 };
 
+// What the host was told. The plug-in may call from its message thread and the
+// audio thread at once, so the counts are atomics and the list has a lock.
 struct HostLog
 {
-    int automate = 0;
+    std::atomic<int> automate { 0 };
+    std::atomic<vst::VstIntPtr> sampleRateAnswer { 0 };
+    std::mutex lock;
     std::vector<int> midiOutDeltas;
-    vst::VstIntPtr sampleRateAnswer = 0;
+
+    void reset()
+    {
+        automate = 0;
+        sampleRateAnswer = 0;
+        const std::lock_guard<std::mutex> l(lock);
+        midiOutDeltas.clear();
+    }
+    std::vector<int> deltas()
+    {
+        const std::lock_guard<std::mutex> l(lock);
+        return midiOutDeltas;
+    }
 };
 HostLog hostLog;
 
@@ -84,6 +101,7 @@ vst::VstIntPtr testHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst:
             const auto* list = static_cast<const vst::VstEvents*>(ptr);
             const auto* const* events = reinterpret_cast<const vst::VstEvent* const*>(
                 reinterpret_cast<const char*>(list) + offsetof(vst::VstEvents, events));
+            const std::lock_guard<std::mutex> l(hostLog.lock);
             for (int i = 0; i < list->numEvents; ++i)
                 hostLog.midiOutDeltas.push_back(events[i]->deltaFrames);
             return 1;
@@ -98,7 +116,7 @@ struct Instance
 {
     explicit Instance(int announcedOutputs = 24)
     {
-        hostLog = {};
+        hostLog.reset();
         auto processor = std::make_unique<AdapterTestPlugin>();
         processor->outputs = announcedOutputs;
         processor->initialise();
@@ -239,7 +257,7 @@ TEST(VstAdapter, TextSetsTheParameterAsTheHostsChange)
     EXPECT_EQ(instance.dispatch(vst::effString2Parameter, 3, 0, value), 1);
     EXPECT_EQ(p->getNormalisedValue(), expected->getNormalisedValue());
     EXPECT_EQ(instance.effect->getParameter(instance.effect, 3), expected->getNormalisedValue());
-    EXPECT_EQ(hostLog.automate, 0) << "the host's own change came back as automation";
+    EXPECT_EQ(hostLog.automate.load(), 0) << "the host's own change came back as automation";
 
     EXPECT_EQ(instance.dispatch(vst::effString2Parameter, 111, 0, value), 0);
     EXPECT_EQ(instance.dispatch(vst::effString2Parameter, -1, 0, value), 0);
@@ -248,7 +266,7 @@ TEST(VstAdapter, TextSetsTheParameterAsTheHostsChange)
 
     // The same change made elsewhere does reach the host.
     p->setNormalisedValue(0.75f, true);
-    EXPECT_EQ(hostLog.automate, 1);
+    EXPECT_EQ(hostLog.automate.load(), 1);
 }
 
 TEST(VstAdapter, ChunksAreTheAdaptersMemoryAndEmptyDataIsIgnored)
@@ -343,7 +361,7 @@ TEST(VstAdapter, LongBlocksAreRenderedInPreparedPiecesWithTheirMidi)
     EXPECT_EQ(instance.plugin->blocks, 4);
     EXPECT_EQ(instance.plugin->largestBlock, 64);
     EXPECT_EQ(instance.plugin->midiPositions, (std::vector<int> { 150 - 128, 400 - 192 }));
-    EXPECT_EQ(hostLog.midiOutDeltas, (std::vector<int> { 150, 199 }));
+    EXPECT_EQ(hostLog.deltas(), (std::vector<int> { 150, 199 }));
 }
 
 TEST(VstAdapter, AccumulatingProcessAddsToTheHostsChannels)

@@ -15,11 +15,53 @@ namespace
 {
 // The host that is calling VSTPluginMain: the plug-in may call back before it
 // has handed us its descriptor.
-PluginHost* loadingHost = nullptr;
+std::atomic<PluginHost*> loadingHost { nullptr };
 // Callbacks with a null descriptor after loading go to the one host that holds
 // a plug-in, when there is exactly one.
-PluginHost* lastLoadedHost = nullptr;
-int hostsWithPlugin = 0;
+std::atomic<PluginHost*> lastLoadedHost { nullptr };
+std::atomic<int> hostsWithPlugin { 0 };
+// True on the thread inside processReplacing: what it asks is asked at the audio level.
+thread_local bool processing = false;
+
+// Which host holds which descriptor, looked up on every callback from any
+// thread. Not kept in the descriptor: the plug-in's own threads may call back
+// while the host still takes it over.
+constexpr std::size_t maxHosts = 16;
+std::array<std::atomic<PluginHost*>, maxHosts> registeredHosts {};
+std::array<std::atomic<vst::AEffect*>, maxHosts> registeredEffects {};
+
+void registerHost(PluginHost* host, vst::AEffect* effect)
+{
+    for (std::size_t i = 0; i < maxHosts; ++i)
+    {
+        PluginHost* free = nullptr;
+        if (registeredHosts[i].compare_exchange_strong(free, host))
+        {
+            registeredEffects[i] = effect;
+            return;
+        }
+    }
+}
+
+void unregisterHost(PluginHost* host)
+{
+    for (std::size_t i = 0; i < maxHosts; ++i)
+        if (registeredHosts[i] == host)
+        {
+            registeredEffects[i] = nullptr;
+            registeredHosts[i] = nullptr;
+        }
+}
+
+PluginHost* hostOf(vst::AEffect* effect)
+{
+    if (effect == nullptr)
+        return nullptr;
+    for (std::size_t i = 0; i < maxHosts; ++i)
+        if (registeredEffects[i] == effect)
+            return registeredHosts[i];
+    return nullptr;
+}
 
 void copyText(void* destination, const std::string& text, std::size_t maxLength)
 {
@@ -51,7 +93,7 @@ vst::VstIntPtr hostCanDo(const std::string& capability)
 }
 } // namespace
 
-PluginHost::PluginHost(HostSettings s) : settings(std::move(s))
+PluginHost::PluginHost(HostSettings s) : settings(std::move(s)), playing(settings.playing)
 {
     settings.blockSize = std::max(1, settings.blockSize);
 }
@@ -101,7 +143,23 @@ PluginHost::LoadResult PluginHost::load(const std::string& path)
         unload();
         return LoadResult::noEntryPoint;
     }
+    return start(entry);
+}
 
+PluginHost::LoadResult PluginHost::load(vst::PluginEntryProc entry)
+{
+    unload();
+    error.clear();
+    if (entry == nullptr)
+    {
+        error = "no entry";
+        return LoadResult::noEntryPoint;
+    }
+    return start(entry);
+}
+
+PluginHost::LoadResult PluginHost::start(vst::PluginEntryProc entry)
+{
     vst::AEffect* made = nullptr;
     loadingHost = this;
     try
@@ -115,8 +173,9 @@ PluginHost::LoadResult PluginHost::load(const std::string& path)
         unload();
         return LoadResult::entryThrew;
     }
-    loadingHost = nullptr;
 
+    if (made == nullptr || made->magic != vst::kEffectMagic)
+        loadingHost = nullptr;
     if (made == nullptr)
     {
         error = "VSTPluginMain returned null";
@@ -135,12 +194,13 @@ PluginHost::LoadResult PluginHost::load(const std::string& path)
     }
 
     effect = made;
-    // resvd2 is the host's; it leads callbacks back to this host, as JUCE's host does.
-    effect->resvd2 = reinterpret_cast<vst::VstIntPtr>(this);
-    lastLoadedHost = this;
-    ++hostsWithPlugin;
     samplePosition = 0;
     transportPosition = 0;
+    registerHost(this, effect);
+    lastLoadedHost = this;
+    ++hostsWithPlugin;
+    // Until now the plug-in's callbacks came here as the loading host's.
+    loadingHost = nullptr;
     return LoadResult::ok;
 }
 
@@ -185,8 +245,9 @@ void PluginHost::close()
     effect = nullptr;
     opened = false;
     --hostsWithPlugin;
-    if (lastLoadedHost == this)
-        lastLoadedHost = nullptr;
+    unregisterHost(this);
+    PluginHost* self = this;
+    lastLoadedHost.compare_exchange_strong(self, nullptr);
 }
 
 void PluginHost::unload()
@@ -299,11 +360,8 @@ void PluginHost::scheduleNote(std::int64_t position, int channel, int key, int v
 
 void PluginHost::setPlaying(bool shouldPlay)
 {
-    if (shouldPlay != settings.playing)
-    {
-        settings.playing = shouldPlay;
+    if (playing.exchange(shouldPlay) != shouldPlay)
         transportChanged = true;
-    }
 }
 
 void PluginHost::matchChannelCounts()
@@ -385,7 +443,7 @@ void PluginHost::processBlock(int numFrames)
     processing = false;
 
     samplePosition += numFrames;
-    if (settings.playing)
+    if (playing)
         transportPosition += numFrames;
 }
 
@@ -408,6 +466,8 @@ vst::VstIntPtr PluginHost::setChunk(const std::vector<char>& data, bool program)
 
 const vst::VstTimeInfo& PluginHost::updateTimeInfo()
 {
+    // Per thread: the plug-in may ask from its message thread while the audio thread reads its own.
+    thread_local vst::VstTimeInfo timeInfo{};
     const double rate = settings.sampleRate;
     const double tempo = settings.tempo;
     auto& t = timeInfo;
@@ -429,7 +489,7 @@ const vst::VstTimeInfo& PluginHost::updateTimeInfo()
     t.samplesToNextClock = static_cast<vst::VstInt32>(std::lround((std::ceil(clocks - 1e-9) - clocks) * samplesPerClock));
     t.flags = vst::kVstNanosValid | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstBarsValid
               | vst::kVstTimeSigValid | vst::kVstClockValid;
-    if (settings.playing)
+    if (playing)
         t.flags |= vst::kVstTransportPlaying;
     if (transportChanged)
     {
@@ -458,22 +518,48 @@ void PluginHost::receiveEvents(const vst::VstEvents* events)
             received.deltaFrames = midi->deltaFrames;
             received.samplePosition = samplePosition + midi->deltaFrames;
             std::memcpy(received.bytes, midi->midiData, 4);
-            receivedMidi.push_back(received);
+            const std::lock_guard<std::mutex> lock(live.lock);
+            live.receivedMidi.push_back(received);
         }
         else if (event->type == vst::kVstSysExType)
-            ++counts.sysexReceived;
+            ++live.sysexReceived;
     }
+}
+
+CallbackCounts PluginHost::getCounts() const
+{
+    CallbackCounts counts;
+    counts.automate = live.automate;
+    counts.beginEdit = live.beginEdit;
+    counts.endEdit = live.endEdit;
+    counts.ioChanged = live.ioChanged;
+    counts.updateDisplay = live.updateDisplay;
+    counts.sizeWindow = live.sizeWindow;
+    counts.sysexReceived = live.sysexReceived;
+    for (int opcode = 0; opcode < LiveCounts::numOpcodes; ++opcode)
+        if (const int n = live.byOpcode[static_cast<std::size_t>(opcode)])
+            counts.byOpcode[opcode] = n;
+    const std::lock_guard<std::mutex> lock(live.lock);
+    for (const auto& [opcode, n] : live.otherOpcodes)
+        counts.byOpcode[opcode] = n;
+    counts.lastAutomatedValue = live.lastAutomatedValue;
+    counts.canDoAsked = live.canDoAsked;
+    return counts;
+}
+
+std::vector<ReceivedMidi> PluginHost::getReceivedMidi() const
+{
+    const std::lock_guard<std::mutex> lock(live.lock);
+    return live.receivedMidi;
 }
 
 vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                                         vst::VstIntPtr value, void* ptr, float opt)
 {
-    PluginHost* self = nullptr;
-    if (effect != nullptr && effect->magic == vst::kEffectMagic && effect->resvd2 != 0)
-        self = reinterpret_cast<PluginHost*>(effect->resvd2);
-    else if (loadingHost != nullptr)
+    PluginHost* self = hostOf(effect);
+    if (self == nullptr)
         self = loadingHost;
-    else if (hostsWithPlugin == 1)
+    if (self == nullptr && hostsWithPlugin == 1)
         self = lastLoadedHost;
     if (self == nullptr)
         return opcode == vst::audioMasterVersion ? vst::kVstVersion : 0;
@@ -483,7 +569,13 @@ vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opco
 vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value,
                                           void* ptr, float opt)
 {
-    ++counts.byOpcode[opcode];
+    if (opcode >= 0 && opcode < LiveCounts::numOpcodes)
+        ++live.byOpcode[static_cast<std::size_t>(opcode)];
+    else
+    {
+        const std::lock_guard<std::mutex> lock(live.lock);
+        ++live.otherOpcodes[opcode];
+    }
     if (settings.logCallbacks)
         std::fprintf(stderr, "host callback: opcode %d index %d value %ld opt %g%s\n", opcode, index,
                      static_cast<long>(value), static_cast<double>(opt), processing ? " (in process)" : "");
@@ -491,9 +583,12 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
     switch (opcode)
     {
     case vst::audioMasterAutomate:
-        ++counts.automate;
-        counts.lastAutomatedValue[index] = opt;
+    {
+        ++live.automate;
+        const std::lock_guard<std::mutex> lock(live.lock);
+        live.lastAutomatedValue[index] = opt;
         return 0;
+    }
     case vst::audioMasterVersion:
         return settings.hostVersion;
     case vst::audioMasterCurrentId:
@@ -506,10 +601,10 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
         return 1;
     case vst::audioMasterIOChanged:
         // the channel counts are read again before the next block
-        ++counts.ioChanged;
+        ++live.ioChanged;
         return 1;
     case vst::audioMasterSizeWindow:
-        ++counts.sizeWindow;
+        ++live.sizeWindow;
         return 0; // no window
     case vst::audioMasterGetSampleRate:
         return static_cast<vst::VstIntPtr>(settings.sampleRate);
@@ -537,19 +632,22 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
     case vst::audioMasterCanDo:
     {
         const std::string capability = ptr != nullptr ? static_cast<const char*>(ptr) : "";
-        counts.canDoAsked.push_back(capability);
+        {
+            const std::lock_guard<std::mutex> lock(live.lock);
+            live.canDoAsked.push_back(capability);
+        }
         return hostCanDo(capability);
     }
     case vst::audioMasterGetLanguage:
         return vst::kVstLangEnglish;
     case vst::audioMasterUpdateDisplay:
-        ++counts.updateDisplay;
+        ++live.updateDisplay;
         return 1;
     case vst::audioMasterBeginEdit:
-        ++counts.beginEdit;
+        ++live.beginEdit;
         return 1;
     case vst::audioMasterEndEdit:
-        ++counts.endEdit;
+        ++live.endEdit;
         return 1;
     default:
         return 0;

@@ -2,17 +2,22 @@
 
 // A plain VST 2.4 host without a GUI: loads a plug-in's shared object, answers
 // its callback like a simple sequencer host (fixed tempo, running transport),
-// feeds it MIDI and renders blocks with processReplacing. Single-threaded: the
-// thread that loads the plug-in also dispatches and processes, so it is the
-// plug-in's message thread as well as its audio thread.
+// feeds it MIDI and renders blocks with processReplacing. One thread drives it:
+// the thread that loads the plug-in also dispatches and processes. The
+// callback itself is safe on any thread, since a plug-in calls it from its
+// own message thread and the audio thread at once: counts are atomics, the
+// lists behind a lock, and each thread gets its own time info.
 //
 // Self-contained (framework/VstAbi.h and the standard library only), so that
 // tests can link Host.cpp beside their own code.
 
 #include "framework/VstAbi.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +55,7 @@ struct ReceivedMidi
     std::uint8_t bytes[4] = {0, 0, 0, 0};
 };
 
+// A snapshot of the callbacks counted so far.
 struct CallbackCounts
 {
     int automate = 0;
@@ -99,6 +105,8 @@ public:
 
     // dlopen, VSTPluginMain with our callback, magic check.
     LoadResult load(const std::string& path);
+    // The same with an entry linked into this program (tests of a plug-in in process).
+    LoadResult load(vst::PluginEntryProc entry);
     const std::string& getError() const { return error; }
     static const char* describe(LoadResult);
 
@@ -156,11 +164,13 @@ public:
     std::vector<char> getChunk(bool program);
     vst::VstIntPtr setChunk(const std::vector<char>& data, bool program);
 
-    const CallbackCounts& getCounts() const { return counts; }
-    const std::vector<ReceivedMidi>& getReceivedMidi() const { return receivedMidi; }
+    CallbackCounts getCounts() const;
+    std::vector<ReceivedMidi> getReceivedMidi() const;
+    // The calling thread's time info; valid until that thread asks again.
     const vst::VstTimeInfo& getTimeInfo() { return updateTimeInfo(); }
 
 private:
+    LoadResult start(vst::PluginEntryProc entry);
     static vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32 index,
                                        vst::VstIntPtr value, void* ptr, float opt);
     vst::VstIntPtr handleCallback(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
@@ -176,14 +186,13 @@ private:
     vst::AEffect* effect = nullptr;
     bool opened = false;
     bool resumed = false;
-    bool processing = false; // inside processReplacing
-    bool transportChanged = true; // reported once after each resume
+    std::atomic<bool> playing { true };
+    std::atomic<bool> transportChanged { true }; // reported once after each resume
     bool usedAccumulating = false;
     std::string error;
 
-    std::int64_t samplePosition = 0;
-    std::int64_t transportPosition = 0; // advances while playing
-    vst::VstTimeInfo timeInfo{};
+    std::atomic<std::int64_t> samplePosition { 0 };
+    std::atomic<std::int64_t> transportPosition { 0 }; // advances while playing
 
     std::vector<std::vector<float>> inputs, outputs;
     std::vector<float*> inputPointers, outputPointers;
@@ -193,7 +202,19 @@ private:
     std::unique_ptr<unsigned char[]> eventList; // VstEvents with room for all pointers
     std::size_t eventListCapacity = 0;
 
-    std::vector<ReceivedMidi> receivedMidi;
-    CallbackCounts counts;
+    // What the callback records, from whichever thread calls it.
+    struct LiveCounts
+    {
+        std::atomic<int> automate { 0 }, beginEdit { 0 }, endEdit { 0 }, ioChanged { 0 }, updateDisplay { 0 },
+            sizeWindow { 0 }, sysexReceived { 0 };
+        static constexpr int numOpcodes = 128; // beyond every host opcode of the interface
+        std::array<std::atomic<int>, numOpcodes> byOpcode {};
+        std::mutex lock; // for the containers below
+        std::map<vst::VstInt32, int> otherOpcodes;
+        std::map<vst::VstInt32, float> lastAutomatedValue;
+        std::vector<std::string> canDoAsked;
+        std::vector<ReceivedMidi> receivedMidi;
+    };
+    mutable LiveCounts live;
 };
 } // namespace host
