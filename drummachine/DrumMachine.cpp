@@ -132,11 +132,13 @@ void DrumMachine::initialise()
     outputsMono = defaultOutputsMono.get();
     applyDefaultOutputAssignments();
 
-    if (defaultDrumMapMode.get() == factoryMapping)
+    // A user map that cannot be read leaves the factory map in its place, as
+    // presets do: an empty map would make every note silent.
+    const bool userMap = defaultDrumMapMode.get() == userDefinedDrumMap;
+    if (!(userMap && juce::File::isAbsolutePath(userDefinedDrumMapFile)
+          && loadDrumMapFile(juce::File(userDefinedDrumMapFile)))
+        && (userMap || defaultDrumMapMode.get() == factoryMapping))
         loadDrumMapResource("default" + getDrumMapFileExtension());
-    else if (defaultDrumMapMode.get() == userDefinedDrumMap)
-        loadDrumMapFile(juce::File::isAbsolutePath(userDefinedDrumMapFile) ? juce::File(userDefinedDrumMapFile)
-                                                                            : juce::File());
 
     sequencer->initialisePatterns();
     updatePatternStates();
@@ -245,6 +247,9 @@ juce::String DrumMachine::getParameterTextById(int id)
 //==============================================================================
 void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
 {
+    sampleRateRefused = !isUsableSampleRate(rate);
+    if (sampleRateRefused)
+        return;
     if (core != nullptr)
     {
         core->prepareToPlay(rate, samplesPerBlock);
@@ -293,6 +298,12 @@ void DrumMachine::startNativeSequenceWithClock()
 void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    if (sampleRateRefused)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
     blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto& seq = *sequencer;
     seq.saveNativePlayPosition();
@@ -765,15 +776,16 @@ bool DrumMachine::isDrumMapElement(const juce::XmlElement& element) const
     return isPluginDocument(element, "DrumMap") || DrumMap::isDrumMapElement(element);
 }
 
-void DrumMachine::readDrumMap(const juce::XmlElement& element)
+bool DrumMachine::readDrumMap(const juce::XmlElement& element)
 {
     if (!isDrumMapElement(element))
-        return;
+        return false;
     DrumMap parsed;
     parsed.read(element);
     const juce::ScopedLock block(getCallbackLock());
     const juce::ScopedLock sl(drumMapNameLock);
     drumMap = parsed;
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
@@ -784,13 +796,13 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
     return root;
 }
 
-void DrumMachine::loadDrumMapFile(const juce::File& file)
+bool DrumMachine::loadDrumMapFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file))
-    {
-        readDrumMap(*root);
-        updateHostDisplay();
-    }
+    auto root = documentfiles::readXmlFile(file);
+    if (root == nullptr || !readDrumMap(*root))
+        return false;
+    updateHostDisplay();
+    return true;
 }
 
 bool DrumMachine::saveDrumMapFile(const juce::File& file) const
@@ -801,10 +813,7 @@ bool DrumMachine::saveDrumMapFile(const juce::File& file) const
 bool DrumMachine::loadDrumMapResource(const juce::String& resourceName)
 {
     auto root = xml::parse(loadResourceAsString(resourceName));
-    if (root == nullptr)
-        return false;
-    readDrumMap(*root);
-    return true;
+    return root != nullptr && readDrumMap(*root);
 }
 
 juce::String DrumMachine::getDrumMapFileExtension() const

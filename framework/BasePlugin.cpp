@@ -3,6 +3,7 @@
 #include "framework/DocumentFiles.h"
 #include "framework/ListenerWalk.h"
 #include "framework/XmlHelpers.h"
+#include "framework/XmlReader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -313,9 +314,20 @@ void BasePlugin::loadUserSettings()
     const auto file = getUserSettingsFile();
     if (file == juce::File())
         return;
+    // Only a file that is missing (it is made at close) or that was read may
+    // be written at close: anything else there stays exactly as it is.
     if (auto root = documentfiles::readXmlFile(file))
-        readUserSettings(*root);
-    userSettingsLoaded = true;
+    {
+        if (isUserSettingsDocument(*root))
+        {
+            readUserSettings(*root);
+            userSettingsLoaded = true;
+        }
+    }
+    else
+    {
+        userSettingsLoaded = !file.exists() && documentfiles::findWriteTarget(file) == file;
+    }
 }
 
 void BasePlugin::saveUserSettings()
@@ -359,7 +371,7 @@ void BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
 {
     if (data == nullptr || sizeInBytes <= 0)
         return;
-    if (auto element = getXmlFromBinary(data, sizeInBytes))
+    if (auto element = xmlreader::parseChunk(data, static_cast<size_t>(sizeInBytes)))
         applyChunkElement(*element, apply);
 }
 
