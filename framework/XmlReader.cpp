@@ -15,7 +15,7 @@ struct Check
 {
     XML_Parser parser = nullptr;
     int depth = 0;
-    std::unordered_set<std::string> attributeNames;
+    std::unordered_set<std::string> elementNames, attributeNames;
     bool refused = false;
 
     void refuse()
@@ -25,10 +25,13 @@ struct Check
     }
 };
 
-void XMLCALL startElement(void* userData, const XML_Char*, const XML_Char** attributes)
+void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto& check = *static_cast<Check*>(userData);
     if (++check.depth > maximumDepth)
+        return check.refuse();
+    // Expat's table of element names grows like its attribute tables.
+    if (check.elementNames.emplace(name).second && static_cast<int>(check.elementNames.size()) > maximumElementNames)
         return check.refuse();
     for (auto** a = attributes; *a != nullptr; a += 2)
         if (check.attributeNames.emplace(*a).second
@@ -53,6 +56,54 @@ void XMLCALL entityDeclaration(void* userData, const XML_Char*, int, const XML_C
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+const char* find(const char* from, const char* end, const char* what, std::size_t length)
+{
+    auto* found = static_cast<const char*>(::memmem(from, static_cast<std::size_t>(end - from), what, length));
+    return found != nullptr ? found + length : end;
+}
+
+// Expat reads a whole start tag before it reports the element, and keeps its
+// attributes in tables that grow worse than linearly: a tag with a million
+// attributes takes seconds. One linear pass first refuses a tag with more
+// attributes than a document may name, and anything that declares a DTD.
+bool tagsWithinLimits(const char* text, std::size_t size)
+{
+    const char* p = text;
+    const char* const end = text + size;
+    while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)))) != nullptr)
+    {
+        const auto left = static_cast<std::size_t>(end - p);
+        if (left >= 4 && std::memcmp(p, "<!--", 4) == 0)
+            p = find(p + 4, end, "-->", 3);
+        else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0)
+            p = find(p + 9, end, "]]>", 3);
+        else if (left >= 2 && p[1] == '!')
+            return false;
+        else if (left >= 2 && p[1] == '?')
+            p = find(p + 2, end, "?>", 2);
+        else
+        {
+            int attributes = 0;
+            char quote = 0;
+            for (++p; p < end; ++p)
+            {
+                const char c = *p;
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '=' && ++attributes > maximumAttributeNames)
+                    return false;
+                else if (c == '>' || c == '<')
+                    break;
+            }
+        }
+        if (p >= end)
+            break;
+    }
+    return true;
+}
+
 // The part of the text both parsers see: up to the first zero byte, without
 // a UTF-8 byte order mark and leading white space (JUCE skips both, expat
 // wants an XML declaration at the very start).
@@ -75,7 +126,8 @@ void trim(const char*& text, std::size_t& size)
 
 bool isAcceptable(const char* text, std::size_t size)
 {
-    if (text == nullptr || size == 0 || size > maximumSize || size > static_cast<std::size_t>(INT_MAX))
+    if (text == nullptr || size == 0 || size > maximumSize || size > static_cast<std::size_t>(INT_MAX)
+        || !tagsWithinLimits(text, size))
         return false;
     // The text is given as UTF-8 whatever its declaration names, as JUCE reads
     // it.

@@ -7,18 +7,19 @@
 
 // The one road by which the plug-in reads XML: host chunks, files and
 // resources. A document is first checked by expat (well-formed, valid UTF-8,
-// no DTD, bounded nesting and attribute names), and only a document that
+// no DTD, bounded nesting and numbers of names), and only a document that
 // passes is handed to JUCE's parser, which builds the elements. JUCE's parser
 // on its own loops for ever on some broken texts, recurses once per level of
 // nesting and pools every distinct attribute name in a sorted array.
 namespace xmlreader
 {
 // Far above any document of the plug-in (they nest at most seven deep and use
-// fewer than twenty attribute names), and low enough that building,
-// copying and deleting the elements, which recurse once per level, fit a
-// thread stack of a few hundred kilobytes.
+// fewer than forty names), and low enough that building, copying and deleting
+// the elements, which recurse once per level, fit a thread stack of a few
+// hundred kilobytes.
 constexpr int maximumDepth = 256;
 constexpr int maximumAttributeNames = 1024;
+constexpr int maximumElementNames = 1024;
 constexpr std::size_t maximumSize = 64u << 20;
 
 // True when the text (UTF-8, no terminator needed) is a document JUCE's

@@ -20,12 +20,20 @@ std::string nested(int depth)
     return text;
 }
 
-std::string withAttributeNames(int count)
+std::string withAttributeNames(int count, const std::string& prefix = "n")
 {
     std::string text = "<a";
     for (int i = 0; i < count; ++i)
-        text += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        text += " " + prefix + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     return text + "/>";
+}
+
+std::string withElementNames(int count)
+{
+    std::string text = "<root>";
+    for (int i = 1; i < count; ++i)
+        text += "<e" + std::to_string(i) + "/>";
+    return text + "</root>";
 }
 
 std::string chunk(const std::string& text, juce::uint32 length)
@@ -61,7 +69,12 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
         { "broken UTF-8 in a value", "<a b='\xc3'/>", false },
         { "deep nesting", nested(30000), false },
         { "nesting past the limit", nested(xmlreader::maximumDepth + 1), false },
-        { "too many attribute names", withAttributeNames(xmlreader::maximumAttributeNames + 1), false },
+        { "too many attributes in one tag", withAttributeNames(xmlreader::maximumAttributeNames + 1), false },
+        { "a million attributes in one tag", withAttributeNames(1000000), false },
+        { "too many attribute names in all",
+          "<r>" + withAttributeNames(600) + withAttributeNames(600, "m") + "</r>", false },
+        { "element names at the limit", withElementNames(xmlreader::maximumElementNames), true },
+        { "too many element names", withElementNames(xmlreader::maximumElementNames + 1), false },
         { "a DTD", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", false },
         { "an external DTD", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>", false },
         { "an undefined entity", "<a>&x;</a>", false },
