@@ -134,10 +134,10 @@ void DrumMachine::initialise()
 
     // A user map that cannot be read leaves the factory map in its place, as
     // presets do: an empty map would make every note silent.
-    const bool userMap = defaultDrumMapMode.get() == userDefinedDrumMap;
-    if (!(userMap && juce::File::isAbsolutePath(userDefinedDrumMapFile)
-          && loadDrumMapFile(juce::File(userDefinedDrumMapFile)))
-        && (userMap || defaultDrumMapMode.get() == factoryMapping))
+    const int mapMode = defaultDrumMapMode.get();
+    const bool userMapRead = mapMode == userDefinedDrumMap && juce::File::isAbsolutePath(userDefinedDrumMapFile)
+                             && loadDrumMapFile(juce::File(userDefinedDrumMapFile));
+    if (mapMode == factoryMapping || (mapMode == userDefinedDrumMap && !userMapRead))
         loadDrumMapResource("default" + getDrumMapFileExtension());
 
     sequencer->initialisePatterns();
