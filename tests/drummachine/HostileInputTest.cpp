@@ -139,12 +139,14 @@ juce::String linkTarget(const juce::File& file)
     return n > 0 ? juce::String::fromUTF8(target, static_cast<int>(n)) : juce::String();
 }
 
-juce::MemoryBlock bytesOf(const juce::File& file)
+// As a string: JUCE compares empty memory blocks through a null pointer.
+std::string bytesOf(const juce::File& file)
 {
     juce::MemoryBlock block;
     if (kindOf(file) == Kind::regular)
         file.loadFileAsData(block);
-    return block;
+    return block.getSize() == 0 ? std::string()
+                                : std::string(static_cast<const char*>(block.getData()), block.getSize());
 }
 
 const char* const validSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
