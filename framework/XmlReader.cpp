@@ -48,6 +48,14 @@ void XMLCALL startDoctype(void* userData, const XML_Char*, const XML_Char*, cons
     static_cast<Check*>(userData)->refuse();
 }
 
+// JUCE's parser loops for ever on a well-formed processing instruction
+// followed by text inside an element ("<a><?x?>t</a>"). None of the plug-in's
+// documents has one (the XML declaration is none).
+void XMLCALL processingInstruction(void* userData, const XML_Char*, const XML_Char*)
+{
+    static_cast<Check*>(userData)->refuse();
+}
+
 void XMLCALL entityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                const XML_Char*, const XML_Char*, const XML_Char*)
 {
@@ -140,6 +148,7 @@ bool isAcceptable(const char* text, std::size_t size)
     XML_SetElementHandler(parser, startElement, endElement);
     XML_SetStartDoctypeDeclHandler(parser, startDoctype);
     XML_SetEntityDeclHandler(parser, entityDeclaration);
+    XML_SetProcessingInstructionHandler(parser, processingInstruction);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
     // The whole text in one call: expat then never re-scans a long token.
     const bool wellFormed = XML_Parse(parser, text, static_cast<int>(size), XML_TRUE) == XML_STATUS_OK;

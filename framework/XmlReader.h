@@ -7,9 +7,10 @@
 
 // The one road by which the plug-in reads XML: host chunks, files and
 // resources. A document is first checked by expat (well-formed, valid UTF-8,
-// no DTD, bounded nesting and numbers of names), and only a document that
-// passes is handed to JUCE's parser, which builds the elements. JUCE's parser
-// on its own loops for ever on some broken texts, recurses once per level of
+// no DTD, no processing instruction, bounded nesting and numbers of names),
+// and only a document that passes is handed to JUCE's parser, which builds the
+// elements. JUCE's parser on its own loops for ever on some broken texts and
+// on processing instructions followed by text, recurses once per level of
 // nesting and pools every distinct attribute name in a sorted array.
 namespace xmlreader
 {

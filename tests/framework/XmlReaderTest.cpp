@@ -65,6 +65,8 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
         { "nesting at the limit", nested(xmlreader::maximumDepth), true },
         { "attribute names at the limit", withAttributeNames(xmlreader::maximumAttributeNames), true },
         { "the processing instruction that hangs JUCE", "<a><?\xef?>", false },
+        { "a well-formed processing instruction before text, which hangs JUCE too", "<a><?x?>t</a>", false },
+        { "a processing instruction before the root", "<?xml version=\"1.0\"?><?x y?><a/>", false },
         { "broken UTF-8 in text", "<a>\xff</a>", false },
         { "broken UTF-8 in a value", "<a b='\xc3'/>", false },
         { "deep nesting", nested(30000), false },
