@@ -66,7 +66,27 @@ function(tv_juce_library name pluginhost_vst)
     Threads::Threads ${CMAKE_DL_LIBS} rt)
 endfunction()
 
-tv_juce_library(tv_juce 0)
+# A fuzz build made by another compiler may link the JUCE library of a release
+# build instead of compiling JUCE again (same options, so the same layout).
+set(TV_JUCE_PREBUILT "" CACHE FILEPATH "A libtv_juce.a of a release build to link instead of compiling JUCE")
+if(TV_JUCE_PREBUILT)
+  add_library(tv_juce INTERFACE)
+  target_include_directories(tv_juce SYSTEM INTERFACE "${TV_JUCE_MODULES_DIR}")
+  target_compile_features(tv_juce INTERFACE cxx_std_17)
+  set(_juce_defs JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 JUCE_STANDALONE_APPLICATION=0 JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0 JUCE_LOAD_CURL_SYMBOLS_LAZILY=0 JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_USE_DARK_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0 JUCE_PLUGINHOST_VST=0 JUCE_PLUGINHOST_VST3=0 JUCE_PLUGINHOST_LADSPA=0
+    JUCE_PLUGINHOST_LV2=0 JUCE_PLUGINHOST_AU=0 JUCE_PLUGINHOST_ARA=0 JUCE_MODAL_LOOPS_PERMITTED=0
+    JUCE_DONT_DECLARE_PROJECTINFO=1 NDEBUG=1)
+  foreach(m IN LISTS TV_JUCE_MODULE_LIST)
+    list(APPEND _juce_defs JUCE_MODULE_AVAILABLE_${m}=1)
+  endforeach()
+  target_compile_definitions(tv_juce INTERFACE ${_juce_defs})
+  target_link_libraries(tv_juce INTERFACE "${TV_JUCE_PREBUILT}" PkgConfig::TV_FREETYPE PkgConfig::TV_IMAGE_LIBS
+    ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt)
+else()
+  tv_juce_library(tv_juce 0)
+endif()
 
 # A second JUCE with its VST2 host, for the test that loads the plug-in as a
 # JUCE host does. JUCE reads the interface from pluginterfaces/vst2.x/; Debian's

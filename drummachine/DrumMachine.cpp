@@ -135,11 +135,13 @@ void DrumMachine::initialise()
     outputsMono = defaultOutputsMono.get();
     applyDefaultOutputAssignments();
 
-    if (defaultDrumMapMode.get() == factoryMapping)
+    // A user map that cannot be read leaves the factory map in its place, as
+    // presets do: an empty map would make every note silent.
+    const int mapMode = defaultDrumMapMode.get();
+    const bool userMapRead = mapMode == userDefinedDrumMap && juce::File::isAbsolutePath(userDefinedDrumMapFile)
+                             && loadDrumMapFile(juce::File(userDefinedDrumMapFile));
+    if (mapMode == factoryMapping || (mapMode == userDefinedDrumMap && !userMapRead))
         loadDrumMapResource("default" + getDrumMapFileExtension());
-    else if (defaultDrumMapMode.get() == userDefinedDrumMap)
-        loadDrumMapFile(juce::File::isAbsolutePath(userDefinedDrumMapFile) ? juce::File(userDefinedDrumMapFile)
-                                                                            : juce::File());
 
     sequencer->initialisePatterns();
     updatePatternStates();
@@ -248,6 +250,9 @@ juce::String DrumMachine::getParameterTextById(int id)
 //==============================================================================
 void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
 {
+    sampleRateRefused = !isUsableSampleRate(rate);
+    if (sampleRateRefused)
+        return;
     if (core != nullptr)
     {
         core->prepareToPlay(rate, samplesPerBlock);
@@ -296,6 +301,12 @@ void DrumMachine::startNativeSequenceWithClock()
 void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    if (sampleRateRefused)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
     blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     auto& seq = *sequencer;
     seq.saveNativePlayPosition();
@@ -820,16 +831,17 @@ bool DrumMachine::isDrumMapElement(const juce::XmlElement& element) const
     return isPluginDocument(element, "DrumMap") || DrumMap::isDrumMapElement(element);
 }
 
-void DrumMachine::readDrumMap(const juce::XmlElement& element)
+bool DrumMachine::readDrumMap(const juce::XmlElement& element)
 {
     if (!isDrumMapElement(element))
-        return;
+        return false;
     DrumMap parsed;
     parsed.read(element);
     // Swapped in: the old map leaves with `parsed`, after the locks.
     const HandOver block(getCallbackLock());
     const juce::ScopedLock sl(drumMapNameLock);
     std::swap(drumMap, parsed);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
@@ -840,13 +852,13 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
     return root;
 }
 
-void DrumMachine::loadDrumMapFile(const juce::File& file)
+bool DrumMachine::loadDrumMapFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file))
-    {
-        readDrumMap(*root);
-        updateHostDisplay();
-    }
+    auto root = documentfiles::readXmlFile(file);
+    if (root == nullptr || !readDrumMap(*root))
+        return false;
+    updateHostDisplay();
+    return true;
 }
 
 bool DrumMachine::saveDrumMapFile(const juce::File& file) const
@@ -857,10 +869,7 @@ bool DrumMachine::saveDrumMapFile(const juce::File& file) const
 bool DrumMachine::loadDrumMapResource(const juce::String& resourceName)
 {
     auto root = xml::parse(loadResourceAsString(resourceName));
-    if (root == nullptr || !isDrumMapElement(*root))
-        return false;
-    readDrumMap(*root);
-    return true;
+    return root != nullptr && readDrumMap(*root);
 }
 
 juce::String DrumMachine::getDrumMapFileExtension() const

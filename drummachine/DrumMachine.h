@@ -247,9 +247,10 @@ public:
     // Drum map
     void resetDrumMap();
     bool isDrumMapElement(const juce::XmlElement& element) const;
-    void readDrumMap(const juce::XmlElement& element);
+    // False, with the map unchanged, for a document that is no drum map.
+    bool readDrumMap(const juce::XmlElement& element);
     std::unique_ptr<juce::XmlElement> createDrumMapXml() const;
-    void loadDrumMapFile(const juce::File& file);
+    bool loadDrumMapFile(const juce::File& file);
     bool saveDrumMapFile(const juce::File& file) const;
     bool loadDrumMapResource(const juce::String& resourceName);
     juce::String getDrumMapFileExtension() const;
@@ -291,6 +292,8 @@ public:
     //==========================================================================
     // State the editor and the documents read and write directly.
     double sampleRate = 0.0;
+    // Prepared with a rate the voices refuse: every block is silent until a usable one.
+    bool sampleRateRefused = false;
     bool hostWasPlaying = false;
     bool nativeStartedByKey = false;
     RelaxedAtomic<int> defaultDrumMapMode { factoryMapping };

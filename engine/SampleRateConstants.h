@@ -15,6 +15,14 @@ struct SampleRateConstants
 
 void setSampleRateConstants(SampleRateConstants& constants, double sampleRate);
 
-// Every coefficient divides by the rate: a rate that is zero, negative or not
+// The lowest rate the voices are built for: below it the resonators' and
+// filters' corners near or past half the rate make them unstable, and at a few
+// hertz the coefficients overflow.
+constexpr double minimumSampleRate = 8000.0;
+
+// Every coefficient divides by the rate: a rate below the minimum or not
 // finite is refused, and whoever is given one keeps the rate it had.
-inline bool isUsableSampleRate(double sampleRate) { return std::isfinite(sampleRate) && sampleRate > 0.0; }
+inline bool isUsableSampleRate(double sampleRate)
+{
+    return std::isfinite(sampleRate) && sampleRate >= minimumSampleRate;
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 
 const double TalvorenBassDrum::curveOffset = std::exp(-0.1) - 1.0;
+const double TalvorenBassDrum::kneeSlope = std::exp(-(diodeKnee + 0.1));
+const double TalvorenBassDrum::kneeValue = (kneeSlope - 1.0) - curveOffset;
 
 void TalvorenBassDrum::setTone(double value)
 {
@@ -50,18 +52,28 @@ void TalvorenBassDrum::setSampleRate(float rate)
 
 void TalvorenBassDrum::trigger(float velocity)
 {
+    // The pulse charges the resonator, and only its negative phase after
+    // countdown B takes part of that charge back. A trigger during the attack
+    // of the previous stroke (gate A still open) therefore strikes no new pulse:
+    // restarting it there cut the negative phase off every time, so that a
+    // stream of triggers a few samples apart fed the resonator a growing
+    // charge. The envelopes, the gain and the pitch filter restart as always.
+    const bool strikesPulse = gateA != 1.0;
     TalvorenInstrument::trigger(velocity);
     const double k = rateConstants.smoothing;
     velocityGain = synth::velocityGain(velocity, 4.17f);
     countdownA = rateConstants.sampleRate * 0.0043;
-    countdownB = rateConstants.sampleRate * 0.00097;
     gateA = 1.0;
     attackRate = 0.1 * k;
     attackEnvelope = 0.0;
     pitchEnvelope = 0.0;
     ramp1 = ramp2 = ramp3 = 0.0;
     rampDone = 0;
-    pulse = 0.5;
-    pulseRate = 0.5 * k;
+    if (strikesPulse)
+    {
+        countdownB = rateConstants.sampleRate * 0.00097;
+        pulse = 0.5;
+        pulseRate = 0.5 * k;
+    }
     setPitchHighPass(1000.0);
 }

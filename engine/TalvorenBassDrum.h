@@ -27,6 +27,21 @@ protected:
     // exp(-0.1) - 1: moves the diode curve through 0.
     static const double curveOffset;
 
+    // The diode curve: exponential in its forward direction (negative band
+    // swings) down to a knee well beyond the deepest swing of any single stroke
+    // (about -0.35), then saturating like a diode whose current is limited, so
+    // that a resonance built up by triggers in phase with it stays bounded.
+    static constexpr double diodeKnee = -0.6;
+    static constexpr double diodeSaturationWidth = 0.5;
+    static const double kneeValue; // the curve at the knee
+    static const double kneeSlope; // its slope there
+    static double diodeCurve(double band)
+    {
+        if (band >= diodeKnee)
+            return (std::exp(-(band + 0.1)) - 1.0) - curveOffset;
+        return kneeValue + kneeSlope * diodeSaturationWidth * std::tanh((diodeKnee - band) / diodeSaturationWidth);
+    }
+
     double tone = 0.0, decayValue = 0.0, sweep = 0.0;
     double toneCoefficient = 0.0; // aT
     double toneGain = 0.0;        // 1 - aT
@@ -83,7 +98,7 @@ inline double TalvorenBassDrum::tick()
         const double g = 2.0 * std::sin(synth::pi * (frequency + 47.5) / sr);
         const double band = resonator.process(excitation, g, damping);
 
-        const double curve = (std::exp(-(band + 0.1)) - 1.0) - curveOffset;
+        const double curve = diodeCurve(band);
         toneState = (curve - 2.0 * pulse) * toneGain + toneCoefficient * toneState + synth::epsilon;
         hp50State = (toneState - hp50PreviousInput) * hp50Gain + hp50Coefficient * hp50State + synth::epsilon;
         hp50PreviousInput = toneState;

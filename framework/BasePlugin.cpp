@@ -3,6 +3,7 @@
 #include "framework/DocumentFiles.h"
 #include "framework/ListenerWalk.h"
 #include "framework/XmlHelpers.h"
+#include "framework/XmlReader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -299,12 +300,21 @@ void BasePlugin::loadUserSettings()
     const auto file = getUserSettingsFile();
     if (file == juce::File())
         return;
+    // Only a file that is missing (it is made at close) or that was read may
+    // be written at close: anything else there stays exactly as it is.
     if (auto root = documentfiles::readXmlFile(file))
     {
-        const juce::ScopedLock sl(getStateLock());
-        readUserSettings(*root);
+        if (isUserSettingsDocument(*root))
+        {
+            const juce::ScopedLock sl(getStateLock());
+            readUserSettings(*root);
+            userSettingsLoaded = true;
+        }
     }
-    userSettingsLoaded = true;
+    else
+    {
+        userSettingsLoaded = !file.exists() && documentfiles::findWriteTarget(file) == file;
+    }
 }
 
 void BasePlugin::saveUserSettings()
@@ -371,7 +381,7 @@ bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
-    auto element = getXmlFromBinary(data, sizeInBytes);
+    auto element = xmlreader::parseChunk(data, static_cast<size_t>(sizeInBytes));
     if (element == nullptr)
         return false;
     const bool accepted = apply == &BasePlugin::readProgramState ? isProgramStateDocument(*element)

@@ -838,14 +838,13 @@ bool BasePluginOldStyle::loadPresetBankFile(const juce::File& file)
 {
     auto root = documentfiles::readXmlFile(file);
     const bool accepted = root != nullptr && isPresetBankElement(*root);
-    if (accepted)
-    {
-        readPresetBank(*root);
-        if (currentPresetIndex < numPresets)
-            applyPreset();
-    }
+    if (!accepted)
+        return false; // a folder the bank could not be read from is no place to return to
+    readPresetBank(*root);
+    if (currentPresetIndex < numPresets)
+        applyPreset();
     setRecentlyUsedDirectory(file.getParentDirectory());
-    return accepted;
+    return true;
 }
 
 bool BasePluginOldStyle::savePresetBankFile(const juce::File& file)

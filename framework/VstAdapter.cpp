@@ -20,9 +20,11 @@ bool isMessageThread()
     return mm != nullptr && mm->isThisTheMessageThread();
 }
 
+// Below 8000 Hz no voice of an instrument can be rendered faithfully (nor
+// stably); such a rate is refused like 0, and the blocks stay silent.
 bool isValidSampleRate(double rate)
 {
-    return std::isfinite(rate) && rate >= 1.0 && rate <= 10.0e6;
+    return std::isfinite(rate) && rate >= 8000.0 && rate <= 10.0e6;
 }
 
 // VstEvents declares two event pointers and is allocated with room for more;

@@ -1,6 +1,7 @@
 #include "framework/XmlHelpers.h"
 
 #include "framework/NumberText.h"
+#include "framework/XmlReader.h"
 
 namespace xml
 {
@@ -9,44 +10,78 @@ bool tagIs(const juce::XmlElement& element, juce::StringRef tag)
     return element.getTagName().equalsIgnoreCase(tag);
 }
 
-const juce::String* findAttributeName(const juce::XmlElement& element, juce::StringRef attribute)
+namespace
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
+// Up to this many attributes a walk by index (which starts from the first
+// attribute at every step) is cheapest.
+constexpr int indexWalkLimit = 16;
+
+// The value of the first attribute whose name matches ignoring case. JUCE
+// offers no walk over an element's attributes other than by index, which is
+// quadratic in their number; NamedValueSet copies them in one walk.
+bool findAttribute(const juce::XmlElement& element, juce::StringRef attribute, juce::String& value)
+{
+    const int count = element.getNumAttributes();
+    if (count <= indexWalkLimit)
     {
-        const auto& name = element.getAttributeName(i);
-        if (name.equalsIgnoreCase(attribute))
-            return &name;
+        for (int i = 0; i < count; ++i)
+        {
+            if (element.getAttributeName(i).equalsIgnoreCase(attribute))
+            {
+                value = element.getAttributeValue(i);
+                return true;
+            }
+        }
+        return false;
     }
-    return nullptr;
+
+    juce::NamedValueSet attributes;
+    attributes.setFromXmlAttributes(element);
+    for (int i = 0; i < attributes.size(); ++i)
+    {
+        const auto name = attributes.getName(i).toString();
+        // The set decodes attributes named "base64:..." and drops the prefix.
+        if (attributes.getValueAt(i).isBinaryData())
+        {
+            const auto fullName = "base64:" + name;
+            if (fullName.equalsIgnoreCase(attribute))
+            {
+                value = element.getStringAttribute(fullName);
+                return true;
+            }
+        }
+        else if (name.equalsIgnoreCase(attribute))
+        {
+            value = attributes.getValueAt(i).toString();
+            return true;
+        }
+    }
+    return false;
 }
+} // namespace
 
 bool hasAttribute(const juce::XmlElement& element, juce::StringRef attribute)
 {
-    return findAttributeName(element, attribute) != nullptr;
+    juce::String value;
+    return findAttribute(element, attribute, value);
 }
 
 juce::String getAttribute(const juce::XmlElement& element, juce::StringRef attribute, const juce::String& defaultValue)
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (element.getAttributeName(i).equalsIgnoreCase(attribute))
-            return element.getAttributeValue(i);
-    return defaultValue;
+    juce::String value;
+    return findAttribute(element, attribute, value) ? value : defaultValue;
 }
 
 int getIntAttribute(const juce::XmlElement& element, juce::StringRef attribute, int defaultValue)
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (element.getAttributeName(i).equalsIgnoreCase(attribute))
-            return numbertext::parseInt(element.getAttributeValue(i));
-    return defaultValue;
+    juce::String value;
+    return findAttribute(element, attribute, value) ? numbertext::parseInt(value) : defaultValue;
 }
 
 double getDoubleAttribute(const juce::XmlElement& element, juce::StringRef attribute, double defaultValue)
 {
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        if (element.getAttributeName(i).equalsIgnoreCase(attribute))
-            return numbertext::parseDouble(element.getAttributeValue(i));
-    return defaultValue;
+    juce::String value;
+    return findAttribute(element, attribute, value) ? numbertext::parseDouble(value) : defaultValue;
 }
 
 juce::XmlElement* getChild(const juce::XmlElement& element, juce::StringRef tag)
@@ -68,8 +103,6 @@ std::vector<juce::XmlElement*> getChildren(const juce::XmlElement& element, juce
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (text.isEmpty())
-        return nullptr;
-    return juce::XmlDocument::parse(text);
+    return xmlreader::parse(text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 } // namespace xml

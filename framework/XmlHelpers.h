@@ -10,9 +10,7 @@ namespace xml
 {
 bool tagIs(const juce::XmlElement& element, juce::StringRef tag);
 
-// The attribute's exact name as it stands in the element, or null when absent.
-const juce::String* findAttributeName(const juce::XmlElement& element, juce::StringRef attribute);
-
+// Lookups take time linear in the element's number of attributes.
 bool hasAttribute(const juce::XmlElement& element, juce::StringRef attribute);
 juce::String getAttribute(const juce::XmlElement& element, juce::StringRef attribute,
                           const juce::String& defaultValue = {});
@@ -28,6 +26,7 @@ juce::XmlElement* getChild(const juce::XmlElement& element, juce::StringRef tag)
 // The children with the tag, in document order.
 std::vector<juce::XmlElement*> getChildren(const juce::XmlElement& element, juce::StringRef tag);
 
-// Parses text into its document element; null when the text is no XML.
+// Parses text into its document element through the guarded reader of
+// XmlReader.h; null when the text is no XML or is refused.
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 } // namespace xml

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once as a release build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the concurrency tests
-# under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets under
+# libFuzzer where clang has it, and the concurrency tests under
+# ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -12,6 +13,18 @@ export LC_ALL=C
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# The fuzz targets under clang's libFuzzer (with AddressSanitizer and
+# UndefinedBehaviorSanitizer), linking the release build's JUCE: each runs
+# over its corpus, then mutates for a few seconds. Elsewhere the two builds
+# above and below replay the corpus.
+if command -v clang++ >/dev/null && echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, long) { return 0; }' \
+     | clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTV_FUZZ=ON -DTV_FUZZ_SECONDS=10 -DTV_JUCE_PREBUILT="$(pwd)/build/libtv_juce.a" >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target tv_fuzz_targets
+  ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
+fi
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"

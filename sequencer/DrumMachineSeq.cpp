@@ -186,14 +186,15 @@ void DrumMachineSeq::backUpAfterLoad(bool randomizationEnded)
         owner->randomizationEnded();
 }
 
-void DrumMachineSeq::readPatternBank(const juce::XmlElement& element, PatternType type)
+bool DrumMachineSeq::readPatternBank(const juce::XmlElement& element, PatternType type)
 {
     if (!isPatternBankDocument(element, type))
-        return;
+        return false;
 
     const bool ended = endRandomizationBeforeLoad();
     readPatternBankEntries(element, type);
     backUpAfterLoad(ended);
+    return true;
 }
 
 void DrumMachineSeq::readPatternBankEntries(const juce::XmlElement& element, PatternType type)
@@ -414,19 +415,16 @@ bool DrumMachineSeq::savePatternBankFile(const juce::File& file)
     return documentfiles::writeXmlFile(*createPatternBankXml(getCurrentPatternType()), file);
 }
 
-void DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType type)
+bool DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType type)
 {
-    if (auto root = documentfiles::readXmlFile(file))
-        readPatternBank(*root, type);
+    auto root = documentfiles::readXmlFile(file);
+    return root != nullptr && readPatternBank(*root, type);
 }
 
 bool DrumMachineSeq::loadPatternBankResource(const juce::String& name, PatternType type)
 {
     auto root = xml::parse(loadResourceAsString(name));
-    if (root == nullptr || !isPatternBankDocument(*root, type))
-        return false;
-    readPatternBank(*root, type);
-    return true;
+    return root != nullptr && readPatternBank(*root, type);
 }
 
 //==============================================================================
@@ -440,10 +438,11 @@ void DrumMachineSeq::namePatterns(PatternType type)
 
 void DrumMachineSeq::loadDefaultBank(int mode, const juce::String& userFile, PatternType type)
 {
-    if (mode == factoryPatterns)
+    // A user bank that cannot be read leaves the factory bank in its place, as
+    // presets do: empty patterns would make the sequencer play nothing.
+    if (mode == factoryPatterns
+        || (mode == userDefinedPatterns && !loadPatternBankFromFile(fileFromPath(userFile), type)))
         loadPatternBankResource("default" + getPatternBankFileExtensionForType(type), type);
-    else if (mode == userDefinedPatterns)
-        loadPatternBankFromFile(fileFromPath(userFile), type);
 }
 
 void DrumMachineSeq::initialisePatterns()

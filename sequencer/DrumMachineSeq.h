@@ -145,7 +145,8 @@ public:
     juce::String getPatternBankFileWildcard();
 
     // Banks: the patterns go into consecutive slots; other children take none.
-    void readPatternBank(const juce::XmlElement& element, PatternType type);
+    // False, with nothing changed, for a document that is no bank of the type.
+    bool readPatternBank(const juce::XmlElement& element, PatternType type);
     void readPatternBankOfCurrentType(const juce::XmlElement& element);
     std::unique_ptr<juce::XmlElement> createPatternBankXml(PatternType type);
 
@@ -174,7 +175,7 @@ public:
     bool savePatternFile(const juce::File& file);
     void loadPatternBankFile(const juce::File& file);
     bool savePatternBankFile(const juce::File& file);
-    void loadPatternBankFromFile(const juce::File& file, PatternType type);
+    bool loadPatternBankFromFile(const juce::File& file, PatternType type);
     bool loadPatternBankResource(const juce::String& name, PatternType type);
 
     // Names the patterns "Pattern 1", "Pattern 2"... and loads the default

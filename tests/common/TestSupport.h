@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 
 namespace testsupport
@@ -13,4 +15,15 @@ void pumpMessagesFor(int milliseconds);
 
 // Pumps until the condition holds or the time runs out; answers the condition.
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+
+// A fresh temporary folder, removed with the object.
+struct TempFolder
+{
+    TempFolder() { folder.createDirectory(); }
+    ~TempFolder() { folder.deleteRecursively(); }
+    juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
+
+    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("tvtest", "", false);
+};
 } // namespace testsupport

@@ -442,14 +442,28 @@ TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
     EXPECT_EQ(other.outputNumbers[Cymbal].get(), 9);
 }
 
-TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadLeavesTheMapEmpty)
+TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadFallsBackToTheFactoryMap)
 {
-    TestDrumMachine dmUser;
-    dmUser.setUserDefinedDrumMapFile("/nonexistent/map.tvdrmap");
-    dmUser.start();
-    dmUser.internalSequencerOn = false;
-    for (int key = 0; key < 128; ++key)
-        EXPECT_EQ(dmUser.getMidiKeyName(key), "---");
+    TestDrumMachine factory;
+    factory.start();
+    factory.internalSequencerOn = false;
+    testsupport::TempFolder temp;
+    temp.file("garbage.tvdrmap").replaceWithText("no map");
+    temp.file("preset.tvdrmap").replaceWithText("<Preset application='Talvoren'/>");
+    temp.file("hang.tvdrmap").replaceWithText(juce::String::fromUTF8("<a><?\xef?>"));
+    for (const auto& path : { juce::String("/nonexistent/map.tvdrmap"), temp.file("garbage.tvdrmap").getFullPathName(),
+                              temp.file("preset.tvdrmap").getFullPathName(), temp.file("hang.tvdrmap").getFullPathName(),
+                              temp.folder.getFullPathName() })
+    {
+        TestDrumMachine dmUser;
+        dmUser.setUserDefinedDrumMapFile(path);
+        dmUser.start();
+        dmUser.internalSequencerOn = false;
+        EXPECT_EQ(dmUser.getUserDefinedDrumMapFile(), path); // the choice itself is kept
+        for (int key = 0; key < 128; ++key)
+            ASSERT_EQ(dmUser.getMidiKeyName(key), factory.getMidiKeyName(key)) << path << " key " << key;
+    }
+    EXPECT_NE(factory.getMidiKeyName(36), "---");
 }
 
 TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)

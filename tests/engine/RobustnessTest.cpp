@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -22,8 +23,16 @@ bool isClean(double v) { return std::isfinite(v) && std::fpclassify(v) != FP_SUB
 
 TEST(TalvorenCore, UnusableSampleRatesAreIgnored)
 {
-    const float unusable[] = { 0.0f, -0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    const float unusable[] = { 0.0f,
+                               -0.0f,
+                               -44100.0f,
+                               std::numeric_limits<float>::quiet_NaN(),
+                               std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity(),
+                               1.0f,
+                               50.0f,
+                               7999.0f };
+    constexpr int numUnusable = static_cast<int>(sizeof unusable / sizeof unusable[0]);
     TalvorenCore core(nullptr), reference(nullptr);
     for (auto* c : { &core, &reference })
     {
@@ -33,7 +42,7 @@ TEST(TalvorenCore, UnusableSampleRatesAreIgnored)
         c->resetTriggerOutput();
     }
     double a[numInstruments], b[numInstruments];
-    for (int s = 0; s < 3000; ++s)
+    for (int s = 0; s < 500 * numUnusable; ++s)
     {
         if (s % 500 == 0)
         {
@@ -43,7 +52,7 @@ TEST(TalvorenCore, UnusableSampleRatesAreIgnored)
         }
         if (s % 500 == 250)
         {
-            const float rate = unusable[(s / 500) % 6];
+            const float rate = unusable[s / 500];
             core.setSampleRate(rate);
             core.prepareToPlay(static_cast<double>(rate), 512);
             for (int i = 0; i < numInstruments; ++i)
@@ -96,7 +105,7 @@ TEST(TalvorenCore, OutputsStayCleanUnderRandomAndExtremeSettings)
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     std::uniform_real_distribution<float> level(0.0f, 1.378f);
     std::uniform_int_distribution<int> track(0, numTracks - 1);
-    for (float rate : { 22050.0f, 44100.0f, 96000.0f })
+    for (float rate : { static_cast<float>(minimumSampleRate), 22050.0f, 44100.0f, 96000.0f })
     {
         TalvorenCore core(nullptr);
         core.setSampleRate(rate);
@@ -128,6 +137,54 @@ TEST(TalvorenCore, OutputsStayCleanUnderRandomAndExtremeSettings)
                     ASSERT_TRUE(isClean(frame[i]))
                         << rate << " round " << round << " voice " << i << " at " << s << ": " << frame[i];
             }
+        }
+    }
+}
+
+// Storms of triggers a few samples apart at the highest trigger level. The
+// bass drum's output grew without bound under them (to 1e6 after 50 hits 4
+// samples apart); now it stays below one and a half single hits, at the
+// factory settings and with every other parameter at 0 or 1. The other voices
+// are linear resonators: a storm at a resonator's own period (or twice it)
+// builds its swing up only as far as its damping allows, to about 18 single
+// hits for the claves and the short cow bell.
+TEST(TalvorenCore, TriggerStormsStayNearTheSingleHitPeak)
+{
+    const auto peakOf = [](int voice, float setting, int hits, int gap) {
+        TalvorenCore core(nullptr);
+        setAll(core, setting);
+        for (int id : { 32, 35, 38, 45, 47, 48 }) // the factory preset's other values
+            core.setParameter(id, setting == 0.5f ? 1.0f : setting);
+        if (setting == 0.0f)
+            for (int id = 0; id < numInstruments; ++id)
+                core.setParameter(id, 1.0f); // audible levels
+        core.setParameter(58, 1.0f);
+        double frame[numInstruments];
+        double peak = 0.0;
+        for (int s = 0; s < hits * gap + 11025; ++s)
+        {
+            if (s % gap == 0 && s / gap < hits)
+                core.trigger(voice, 1.378f);
+            core.renderNextSample(frame);
+            peak = std::max(peak, std::abs(frame[voice]));
+        }
+        return peak;
+    };
+    const struct
+    {
+        int hits, gap;
+    } storms[] = { { 10, 16 }, { 50, 4 }, { 200, 4 }, { 50, 1 }, { 50, 2 }, { 20, 8 }, { 20, 43 }, { 20, 44 } };
+    for (int voice = 0; voice < numInstruments; ++voice)
+    {
+        const double bound = voice == BassDrum ? 1.5 : 20.0;
+        for (float setting : { 0.0f, 0.5f, 1.0f })
+        {
+            const double single = peakOf(voice, setting, 1, 1);
+            ASSERT_GT(single, 1e-3) << instrumentShortNames[voice] << " at " << setting;
+            for (const auto& storm : storms)
+                EXPECT_LE(peakOf(voice, setting, storm.hits, storm.gap), bound * single)
+                    << instrumentShortNames[voice] << " at " << setting << ": " << storm.hits << " hits "
+                    << storm.gap << " samples apart";
         }
     }
 }

@@ -91,10 +91,9 @@ TEST(PresetState, StartUpLoadsTheBankTheDefaultPresetsModeSelects)
         { "user bank is a folder", user("sub"), "Talvoren Factory Presets", "Classic Analog Kit", home },
         { "no file attribute", settingsText(presetsResource("default=\"userDefinedPresets\"")),
           "Talvoren Factory Presets", "Classic Analog Kit", home },
-        { "broken user bank", user("broken.tvprsb"), "Talvoren Factory Presets", "Classic Analog Kit",
-          banks.folder },
-        { "user file is no bank", user("preset.tvprsb"), "Talvoren Factory Presets", "Classic Analog Kit",
-          banks.folder },
+        // A folder the bank could not be read from does not become the recently used one.
+        { "broken user bank", user("broken.tvprsb"), "Talvoren Factory Presets", "Classic Analog Kit", home },
+        { "user file is no bank", user("preset.tvprsb"), "Talvoren Factory Presets", "Classic Analog Kit", home },
     };
     for (const auto& c : cases)
     {

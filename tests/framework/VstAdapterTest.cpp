@@ -298,6 +298,9 @@ TEST(VstAdapter, NothingIsRenderedBeforeAValidRate)
     Instance instance;
     instance.dispatch(vst::effSetSampleRate, 0, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
     instance.dispatch(vst::effSetSampleRate, 0, 0, nullptr, -44100.0f);
+    // below 8000 Hz the voices cannot run: refused like 0
+    for (float rate : { 1.0f, 50.0f, 7999.0f })
+        instance.dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
     instance.dispatch(vst::effSetBlockSize, 0, 256);
     instance.dispatch(vst::effMainsChanged, 0, 1);
     instance.sendNote(0);
@@ -305,6 +308,8 @@ TEST(VstAdapter, NothingIsRenderedBeforeAValidRate)
     EXPECT_EQ(instance.plugin->blocks, 0);
     EXPECT_EQ(instance.plugin->preparedRate, 0.0);
 
+    instance.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 8000.0f);
+    EXPECT_EQ(instance.plugin->preparedRate, 8000.0);
     instance.dispatch(vst::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     EXPECT_EQ(instance.plugin->preparedRate, 48000.0);
     EXPECT_EQ(instance.render(256, 5), std::vector<float>(256, 6.0f));

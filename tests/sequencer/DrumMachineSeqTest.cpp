@@ -439,7 +439,9 @@ TEST(DrumMachineSeq, InitialisePatternsNamesAndLoadsTheChosenBanks)
     }
 }
 
-TEST(DrumMachineSeq, BrokenUserBankFilesLeaveTheNamedEmptyPatterns)
+// A user bank that cannot be read must not leave the sequencer with empty
+// patterns (no sound, no MIDI out): the factory bank takes its place.
+TEST(DrumMachineSeq, BrokenUserBankFilesFallBackToTheFactoryBank)
 {
     TempFolder temp;
     TestOwner owner;
@@ -450,13 +452,19 @@ TEST(DrumMachineSeq, BrokenUserBankFilesLeaveTheNamedEmptyPatterns)
     temp.file("state.xml").replaceWithText("<PluginState application=\"Talvoren\">" + good + "</PluginState>");
     temp.file("empty.tvptrbH").create();
     temp.file("folder.tvptrbH").createDirectory();
+    temp.file("hang.tvptrbH").replaceWithText(juce::String::fromUTF8("<a><?\xef?>"));
+
+    RecordingSeq factory(owner);
+    factory.defaultNativePatterns = DrumMachineSeq::clearPatterns;
+    factory.initialisePatterns();
+    ASSERT_EQ(factory.reads.size(), static_cast<size_t>(RecordingSeq::numHost));
 
     const juce::String paths[] = {
         temp.file("missing.tvptrbH").getFullPathName(), temp.file("folder.tvptrbH").getFullPathName(),
         temp.file("notxml.tvptrbH").getFullPathName(),  temp.file("truncated.tvptrbH").getFullPathName(),
         temp.file("native.tvptrbN").getFullPathName(),  temp.file("state.xml").getFullPathName(),
-        temp.file("empty.tvptrbH").getFullPathName(),   "",
-        "relative/bank.tvptrbH",
+        temp.file("empty.tvptrbH").getFullPathName(),   temp.file("hang.tvptrbH").getFullPathName(),
+        "",                                             "relative/bank.tvptrbH",
     };
     for (const auto& path : paths)
     {
@@ -466,10 +474,14 @@ TEST(DrumMachineSeq, BrokenUserBankFilesLeaveTheNamedEmptyPatterns)
         ASSERT_EQ(seq.defaultHostPatterns, 2) << path;
         seq.defaultNativePatterns = DrumMachineSeq::clearPatterns; // only the host bank is under test
         seq.initialisePatterns();
-        EXPECT_TRUE(seq.reads.empty()) << path;
-        EXPECT_EQ(seq.hostPatterns[0].name, "Pattern 1") << path;
-        EXPECT_EQ(seq.hostPatterns[0].getStep(0, 0), 0) << path;
-        EXPECT_EQ(seq.hostPatterns[2].name, "Pattern 3") << path;
+        EXPECT_EQ(seq.reads.size(), factory.reads.size()) << path;
+        for (int i : { 0, 1, RecordingSeq::numHost - 1 })
+        {
+            EXPECT_EQ(seq.hostPatterns[i].name, factory.hostPatterns[i].name) << path;
+            for (int t = 0; t < numTracks; ++t)
+                for (int s = 0; s < SimplePattern::numSteps; ++s)
+                    ASSERT_EQ(seq.hostPatterns[i].getStep(t, s), factory.hostPatterns[i].getStep(t, s)) << path;
+        }
     }
 }
 

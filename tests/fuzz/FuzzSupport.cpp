@@ -1,0 +1,82 @@
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fuzzsupport
+{
+namespace
+{
+juce::File scratchFolder()
+{
+    // In memory where there is such a folder: every input is written once.
+    static const juce::File folder = [] {
+        const juce::File shm("/dev/shm");
+        const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation(juce::File::tempDirectory);
+        auto f = base.getChildFile("talvoren-fuzz-" + juce::String(static_cast<int>(::getpid())));
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
+void writeBytes(const juce::File& file, const std::uint8_t* data, std::size_t size)
+{
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    for (std::size_t done = 0; done < size;)
+    {
+        const auto n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+struct Instance
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Talvoren talvoren;
+
+    Instance()
+    {
+        talvoren.settingsFolder = scratchFolder();
+        talvoren.midiControl->setApplicationName(talvoren.getProductName());
+        talvoren.initialise();
+        talvoren.parameterManager.refreshAll();
+        talvoren.setPlayConfigDetails(0, talvoren.getMaxNumOutputChannels(), 44100.0, 512);
+        talvoren.prepareToPlay(44100.0, 512);
+    }
+
+    ~Instance() { scratchFolder().deleteRecursively(); }
+};
+
+Instance& instance()
+{
+    static Instance made;
+    return made;
+}
+} // namespace
+
+Talvoren& product() { return instance().talvoren; }
+
+juce::File asFile(const std::uint8_t* data, std::size_t size)
+{
+    const auto file = scratchFolder().getChildFile("input");
+    writeBytes(file, data, size);
+    return file;
+}
+
+void writeSettings(const std::uint8_t* data, std::size_t size)
+{
+    writeBytes(product().getUserSettingsFile(), data, size);
+}
+} // namespace fuzzsupport
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzsupport::product();
+    return 0;
+}
