@@ -653,12 +653,24 @@ vst::VstIntPtr VstAdapter::getChunk(bool program, void** data)
         *data = nullptr;
         return 0;
     }
+    const auto thread = std::this_thread::get_id();
     const std::lock_guard<std::mutex> lock(chunksLock);
-    auto& kept = chunks[nextChunk];
-    nextChunk = (nextChunk + 1) % numKeptChunks;
-    kept.swapWith(built);
-    *data = kept.getData();
-    return static_cast<vst::VstIntPtr>(kept.getSize());
+    auto* kept = &chunks[0];
+    for (auto& c : chunks)
+    {
+        if (c.thread == thread)
+        {
+            kept = &c;
+            break;
+        }
+        if (c.lastUse < kept->lastUse)
+            kept = &c;
+    }
+    kept->thread = thread;
+    kept->lastUse = ++chunkRequests;
+    kept->data.swapWith(built);
+    *data = kept->data.getData();
+    return static_cast<vst::VstIntPtr>(kept->data.getSize());
 }
 
 vst::VstIntPtr VstAdapter::setChunk(bool program, const void* data, vst::VstIntPtr size)

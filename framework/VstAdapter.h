@@ -163,11 +163,19 @@ private:
     juce::MidiBuffer blockMidi;
     int numIncomingEvents = 0;
 
-    // The last chunks handed out: each stays valid for this many later requests.
-    static constexpr int numKeptChunks = 8;
+    // The chunks handed out, one per asking thread: each stays valid until
+    // that thread asks again (or, past this many threads, until it is the
+    // longest unused).
+    static constexpr int numKeptChunks = 16;
+    struct KeptChunk
+    {
+        std::thread::id thread;
+        juce::MemoryBlock data;
+        juce::uint64 lastUse = 0;
+    };
     std::mutex chunksLock;
-    juce::MemoryBlock chunks[numKeptChunks];
-    int nextChunk = 0;
+    KeptChunk chunks[numKeptChunks];
+    juce::uint64 chunkRequests = 0;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     vst::ERect editorRect {};
 };
