@@ -1,5 +1,7 @@
 #include "drummachine/MidiEventQueue.h"
 
+#include "framework/MidiBufferAppend.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -83,14 +85,7 @@ void MidiEventQueue::clear()
 
 void MidiEventQueue::appendInOrder(juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int position)
 {
-    if (numBytes <= 0 || numBytes > 0xffff)
-        return;
-    juce::uint8 header[sizeof(juce::int32) + sizeof(juce::uint16)];
-    const auto size = static_cast<juce::uint16>(numBytes);
-    std::memcpy(header, &position, sizeof(juce::int32));
-    std::memcpy(header + sizeof(juce::int32), &size, sizeof(juce::uint16));
-    buffer.data.addArray(static_cast<const juce::uint8*>(header), static_cast<int>(sizeof(header)));
-    buffer.data.addArray(data, numBytes);
+    midibuffer::appendInOrder(buffer, data, numBytes, position);
 }
 
 void MidiEventQueue::clampPositions(juce::MidiBuffer& buffer, int lastSample)

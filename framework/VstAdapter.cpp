@@ -1,5 +1,8 @@
 #include "framework/VstAdapter.h"
 
+#include "framework/MidiBufferAppend.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -513,29 +516,40 @@ void VstAdapter::receiveEvents(const vst::VstEvents* events)
         deliveredHereState.store(0);
 }
 
-// Audio thread: the events delivered since the last block, in the order the
-// host sent them.
+// Audio thread: the events delivered since the last block, sorted by their
+// position, in the order the host sent them where positions are equal (as
+// MidiBuffer::addEvent would place them, without its search per event).
 void VstAdapter::takeIncomingMidi()
 {
     renderingThread.store(std::this_thread::get_id());
+    int numTaken = 0;
+    const auto take = [this, &numTaken](const IncomingMidiQueue::Event& e) {
+        takenEvents[static_cast<size_t>(numTaken)] = { e, numTaken };
+        ++numTaken;
+    };
     int expected = 0;
     if (deliveredHereState.compare_exchange_strong(expected, 2))
     {
-        for (int i = 0; i < numDeliveredHere && numIncomingEvents < maxIncomingEvents; ++i)
-        {
-            const auto& e = deliveredHere[static_cast<size_t>(i)];
-            incomingMidi.addEvent(e.data, e.size, e.samplePosition);
-            ++numIncomingEvents;
-        }
+        for (int i = 0; i < numDeliveredHere && numTaken < maxIncomingEvents; ++i)
+            take(deliveredHere[static_cast<size_t>(i)]);
         numDeliveredHere = 0;
         deliveredHereState.store(0);
     }
     IncomingMidiQueue::Event event;
-    while (numIncomingEvents < maxIncomingEvents && incomingQueue.pop(event))
+    while (numTaken < maxIncomingEvents && incomingQueue.pop(event))
+        take(event);
+
+    std::sort(takenEvents.begin(), takenEvents.begin() + numTaken, [](const TakenEvent& a, const TakenEvent& b) {
+        return a.event.samplePosition != b.event.samplePosition ? a.event.samplePosition < b.event.samplePosition
+                                                                : a.order < b.order;
+    });
+    incomingMidi.clear();
+    for (int i = 0; i < numTaken; ++i)
     {
-        incomingMidi.addEvent(event.data, event.size, event.samplePosition);
-        ++numIncomingEvents;
+        const auto& e = takenEvents[static_cast<size_t>(i)].event;
+        midibuffer::appendInOrder(incomingMidi, e.data, e.size, e.samplePosition);
     }
+    numIncomingEvents = numTaken;
 }
 
 void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
@@ -578,9 +592,10 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
         {
             const int position = meta.samplePosition;
             // Events beyond the host's block go with the last piece: the
-            // processor decides what to do with them.
+            // processor decides what to do with them. The events are sorted,
+            // so each piece's are appended in order.
             if (position >= start && (position < start + n || lastPiece))
-                blockMidi.addEvent(meta.data, meta.numBytes, position - start);
+                midibuffer::appendInOrder(blockMidi, meta.data, meta.numBytes, position - start);
         }
 
         renderBuffer.setSize(numChannels, n, false, false, true);

@@ -158,6 +158,14 @@ private:
     std::array<IncomingMidiQueue::Event, maxIncomingEvents> deliveredHere {};
     int numDeliveredHere = 0;
 
+    // The audio thread's: a block's events as taken, to be sorted.
+    struct TakenEvent
+    {
+        IncomingMidiQueue::Event event;
+        int order = 0;
+    };
+    std::array<TakenEvent, maxIncomingEvents> takenEvents {};
+
     // The audio thread's alone; their room is reserved once, here.
     juce::MidiBuffer incomingMidi;
     juce::MidiBuffer blockMidi;

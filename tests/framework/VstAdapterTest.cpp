@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -467,4 +468,31 @@ TEST(VstAdapter, HostThreadsSaveAndDeliverEventsAtOnce)
 
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(instance.plugin->midiPositions.size(), static_cast<size_t>(numNotes));
+}
+
+// A full list in reverse order reaches the block sorted, in one pass.
+TEST(VstAdapter, AFullListOfEventsInAnyOrderReachesTheBlockSorted)
+{
+    Instance instance;
+    instance.start(48000.0f, 4096);
+    std::vector<vst::VstMidiEvent> notes(VstAdapter::maxIncomingEvents);
+    std::vector<char> memory(sizeof(vst::VstEvents) + sizeof(vst::VstEvent*) * notes.size());
+    auto* list = reinterpret_cast<vst::VstEvents*>(memory.data());
+    auto** slots = reinterpret_cast<vst::VstEvent**>(memory.data() + offsetof(vst::VstEvents, events));
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& note = notes[i];
+        note.type = vst::kVstMidiType;
+        note.byteSize = sizeof(note);
+        note.deltaFrames = static_cast<vst::VstInt32>(notes.size() - 1 - i);
+        note.midiData[0] = static_cast<char>(0x99);
+        note.midiData[1] = 36;
+        note.midiData[2] = 100;
+        slots[i] = reinterpret_cast<vst::VstEvent*>(&note);
+    }
+    list->numEvents = static_cast<vst::VstInt32>(notes.size());
+    instance.dispatch(vst::effProcessEvents, 0, 0, list);
+    instance.render(4096, 0);
+    ASSERT_EQ(instance.plugin->midiPositions.size(), notes.size());
+    EXPECT_TRUE(std::is_sorted(instance.plugin->midiPositions.begin(), instance.plugin->midiPositions.end()));
 }
