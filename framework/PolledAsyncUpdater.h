@@ -30,6 +30,12 @@ public:
     // collecting timer calls it; tests may call it to run updates at once.
     static int dispatchPendingUpdates();
 
+    // While set, the collecting timer stays off: a message loop of the
+    // caller's runs dispatchPendingUpdates instead, at a pace of its own.
+    static void setCollectedByCaller(bool collected);
+    // True while any updater exists.
+    static bool anyUpdaters();
+
     // How often the message thread looks for raised flags.
     static constexpr int pollIntervalMs = 10;
 

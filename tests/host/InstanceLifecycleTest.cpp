@@ -1,0 +1,265 @@
+// Instances of the built plug-in made and closed the way hosts do: on several
+// threads at once, one made while the last goes, and left idle. The host here
+// is a plain callback that any thread may call. A watchdog ends the program
+// when a run hangs, so a deadlock fails the test instead of stalling the suite.
+
+#include "framework/VstAbi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace
+{
+const std::string pluginPath = TALVOREN_PLUGIN_PATH;
+constexpr int blockSize = 256;
+
+// Callbacks that name an effect the adapter has not finished setting up.
+std::atomic<int> callbacksForIncompleteEffects { 0 };
+
+vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr, void*, float)
+{
+    if (effect != nullptr && (effect->magic != vst::kEffectMagic || effect->dispatcher == nullptr))
+        ++callbacksForIncompleteEffects;
+    switch (opcode)
+    {
+        case vst::audioMasterVersion:
+            return vst::kVstVersion;
+        case vst::audioMasterGetSampleRate:
+            return 44100;
+        case vst::audioMasterGetBlockSize:
+            return blockSize;
+        default:
+            return 0;
+    }
+}
+
+// Ends the program when it is not dismissed in time.
+class Watchdog
+{
+public:
+    Watchdog(std::chrono::seconds limit, std::string what)
+        : thread([this, limit, what] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (!wake.wait_for(lock, limit, [this] { return dismissed; }))
+              {
+                  std::fprintf(stderr, "Hung for %d s: %s\n", static_cast<int>(limit.count()), what.c_str());
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            dismissed = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool dismissed = false;
+    std::thread thread;
+};
+
+// Lets a group of threads start together.
+class StartLine
+{
+public:
+    explicit StartLine(int count) : waiting(count) {}
+
+    void arriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (--waiting == 0)
+            go.notify_all();
+        else
+            go.wait(lock, [this] { return waiting == 0; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable go;
+    int waiting;
+};
+
+class InstanceLifecycle : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        library = ::dlopen(pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << ::dlerror();
+        entry = reinterpret_cast<vst::PluginEntryProc>(::dlsym(library, vst::kPluginEntryName));
+        ASSERT_NE(entry, nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (library != nullptr)
+            ::dlclose(library);
+        library = nullptr;
+    }
+
+    void SetUp() override { callbacksForIncompleteEffects = 0; }
+
+    static vst::AEffect* create() { return entry(&hostCallback); }
+
+    static vst::VstIntPtr dispatch(vst::AEffect* e, vst::VstInt32 opcode, vst::VstIntPtr value = 0, float opt = 0.0f)
+    {
+        return e->dispatcher(e, opcode, 0, value, nullptr, opt);
+    }
+
+    // Opens the instance and renders a few blocks, as a host's first use does.
+    static void play(vst::AEffect* e, int blocks = 4)
+    {
+        dispatch(e, vst::effOpen);
+        dispatch(e, vst::effSetSampleRate, 0, 44100.0f);
+        dispatch(e, vst::effSetBlockSize, blockSize);
+        dispatch(e, vst::effMainsChanged, 1);
+        std::vector<std::vector<float>> channels(static_cast<size_t>(e->numOutputs), std::vector<float>(blockSize));
+        std::vector<float*> outputs;
+        for (auto& c : channels)
+            outputs.push_back(c.data());
+        for (int i = 0; i < blocks; ++i)
+            e->processReplacing(e, nullptr, outputs.data(), blockSize);
+    }
+
+    static void destroy(vst::AEffect* e)
+    {
+        dispatch(e, vst::effMainsChanged, 0);
+        dispatch(e, vst::effClose);
+    }
+
+    static void* library;
+    static vst::PluginEntryProc entry;
+};
+
+void* InstanceLifecycle::library = nullptr;
+vst::PluginEntryProc InstanceLifecycle::entry = nullptr;
+
+TEST_F(InstanceLifecycle, ThreadsCreatingAtOnceEachGetAWorkingInstance)
+{
+    struct Case
+    {
+        int threads;
+        int runs;
+    };
+    for (const auto c : { Case { 2, 30 }, Case { 4, 10 } })
+    {
+        const Watchdog watchdog(std::chrono::seconds(120), std::to_string(c.threads) + " threads creating at once");
+        for (int run = 0; run < c.runs; ++run)
+        {
+            StartLine startLine(c.threads);
+            std::atomic<int> made { 0 };
+            std::vector<std::thread> threads;
+            for (int t = 0; t < c.threads; ++t)
+                threads.emplace_back([&] {
+                    startLine.arriveAndWait();
+                    if (auto* e = create())
+                    {
+                        ++made;
+                        play(e);
+                        destroy(e);
+                    }
+                });
+            for (auto& t : threads)
+                t.join();
+            ASSERT_EQ(made, c.threads) << c.threads << " threads, run " << run;
+        }
+    }
+    EXPECT_EQ(callbacksForIncompleteEffects, 0);
+}
+
+TEST_F(InstanceLifecycle, CreatingWhileTheLastInstanceGoesNeverHangs)
+{
+    const Watchdog watchdog(std::chrono::seconds(120), "creating while the last instance goes");
+    for (int run = 0; run < 30; ++run)
+    {
+        auto* last = create();
+        ASSERT_NE(last, nullptr);
+        play(last);
+
+        StartLine startLine(2);
+        vst::AEffect* next = nullptr;
+        std::thread closer([&] {
+            startLine.arriveAndWait();
+            destroy(last);
+        });
+        std::thread maker([&] {
+            startLine.arriveAndWait();
+            next = create();
+        });
+        closer.join();
+        maker.join();
+        ASSERT_NE(next, nullptr) << "run " << run;
+        play(next);
+        destroy(next);
+    }
+    EXPECT_EQ(callbacksForIncompleteEffects, 0);
+}
+
+// Context switches of the process's threads, the calling thread left out.
+long contextSwitchesOfOtherThreads()
+{
+    const auto self = std::to_string(static_cast<long>(::syscall(SYS_gettid)));
+    long total = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task"))
+    {
+        while (const dirent* task = ::readdir(tasks))
+        {
+            const std::string name = task->d_name;
+            if (name == "." || name == ".." || name == self)
+                continue;
+            std::ifstream status("/proc/self/task/" + name + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    total += std::atol(line.substr(line.find(':') + 1).c_str());
+        }
+        ::closedir(tasks);
+    }
+    return total;
+}
+
+TEST_F(InstanceLifecycle, AnIdleInstanceBarelyWakesUp)
+{
+    auto* e = create();
+    ASSERT_NE(e, nullptr);
+    play(e, 64);
+
+    // Audio stopped, mains left on, no editor: what wakes now is the module's own doing.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const auto before = contextSwitchesOfOtherThreads();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const auto after = contextSwitchesOfOtherThreads();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perSecond = static_cast<double>(after - before) / seconds;
+    std::printf("Idle instance: %.1f wake-ups per second\n", perSecond);
+    RecordProperty("IdleWakeupsPerSecond", std::to_string(perSecond));
+    EXPECT_LT(perSecond, 20.0);
+
+    destroy(e);
+}
+} // namespace
