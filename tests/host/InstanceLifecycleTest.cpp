@@ -32,10 +32,21 @@ constexpr int blockSize = 256;
 // Callbacks that name an effect the adapter has not finished setting up.
 std::atomic<int> callbacksForIncompleteEffects { 0 };
 
+// A host lock that display updates wait for, as a host's GUI lock would;
+// set by a test, and the callbacks it has held up.
+std::atomic<std::mutex*> displayLock { nullptr };
+std::atomic<int> displayUpdatesHeldUp { 0 };
+
 vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr, void*, float)
 {
     if (effect != nullptr && (effect->magic != vst::kEffectMagic || effect->dispatcher == nullptr))
         ++callbacksForIncompleteEffects;
+    if (opcode == vst::audioMasterUpdateDisplay)
+        if (auto* lock = displayLock.load())
+        {
+            ++displayUpdatesHeldUp;
+            const std::lock_guard<std::mutex> held(*lock);
+        }
     switch (opcode)
     {
         case vst::audioMasterVersion:
@@ -123,6 +134,7 @@ protected:
     }
 
     void SetUp() override { callbacksForIncompleteEffects = 0; }
+    void TearDown() override { displayLock = nullptr; }
 
     static vst::AEffect* create() { return entry(&hostCallback); }
 
@@ -218,6 +230,41 @@ TEST_F(InstanceLifecycle, CreatingWhileTheLastInstanceGoesNeverHangs)
         destroy(next);
     }
     EXPECT_EQ(callbacksForIncompleteEffects, 0);
+}
+
+// The message thread stuck in a host callback that waits for the closing
+// thread: closing gives up waiting for it, and the instance goes once the
+// callback returns, after which the module starts afresh.
+TEST_F(InstanceLifecycle, ClosingWhileTheMessageThreadWaitsForTheHostIsBounded)
+{
+    const Watchdog watchdog(std::chrono::seconds(60), "closing while the message thread waits for the host");
+    auto* e = create();
+    ASSERT_NE(e, nullptr);
+    play(e);
+
+    static std::mutex hostLock; // outlives a failed test's callbacks
+    {
+        std::unique_lock<std::mutex> held(hostLock);
+        displayUpdatesHeldUp = 0;
+        displayLock = &hostLock;
+        // A restore makes the message thread update the host's display.
+        void* data = nullptr;
+        const auto size = e->dispatcher(e, vst::effGetChunk, 0, 0, &data, 0.0f);
+        ASSERT_GT(size, 0);
+        const std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        e->dispatcher(e, vst::effSetChunk, 0, size, const_cast<char*>(chunk.data()), 0.0f);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (displayUpdatesHeldUp == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GT(displayUpdatesHeldUp, 0) << "the restore never reached the host's display";
+        destroy(e);
+    }
+    displayLock = nullptr;
+
+    auto* next = create();
+    ASSERT_NE(next, nullptr);
+    play(next);
+    destroy(next);
 }
 
 // Context switches of the process's threads, the calling thread left out.
