@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -123,7 +124,7 @@ struct State
                              [this] { return loop->finished; }))
             loop.reset();
         else
-            loop.release(); // cannot be joined; a crash is likelier than without this, a hang is not
+            loop.release(); // still busy: left to the end of the process rather than waited for
     }
 
     // Waits (bounded) for a loop that was told to end to finish, and joins it.
@@ -142,6 +143,7 @@ struct State
 void Loop::run()
 {
     messageThreadId = std::this_thread::get_id();
+    ::pthread_setname_np(::pthread_self(), "Talvoren msg");
     juce::initialiseJuce_GUI();
     ModuleXErrorHandler::install();
     PolledAsyncUpdater::setCollectedByCaller(true);
@@ -282,13 +284,6 @@ void ModuleMessageThread::release()
     if (isThisTheMessageThread())
         return;
     state.awaitFinished(lock);
-}
-
-bool ModuleMessageThread::isRunning()
-{
-    auto& state = State::get();
-    const std::lock_guard<std::mutex> lock(state.mutex);
-    return state.users > 0;
 }
 
 bool ModuleMessageThread::isThisTheMessageThread()

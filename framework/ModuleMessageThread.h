@@ -21,7 +21,6 @@ public:
     // (unless it is the thread itself, which then ends after its current job).
     static void release();
 
-    static bool isRunning();
     static bool isThisTheMessageThread();
 
     // Runs the job on the message thread and waits for it, at once when the

@@ -4,8 +4,9 @@
 
 // An asynchronous updater that any thread, the audio thread included, may
 // trigger: triggering only raises an atomic flag (no lock, no allocation, no
-// system call). A message-thread timer collects the raised flags and calls
-// handleAsyncUpdate once for any number of triggers made before it runs.
+// system call). A message-thread timer (or a message loop that takes over its
+// work) collects the raised flags and calls handleAsyncUpdate once for any
+// number of triggers made before it runs.
 // JUCE's AsyncUpdater posts a message under a lock with a write() on Linux,
 // which the audio thread must not do.
 class PolledAsyncUpdater

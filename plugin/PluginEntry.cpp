@@ -13,11 +13,11 @@ const VstAdapter::Identity identity { vst::fourCharCode('T', 'L', 'V', '2'), (1 
 
 vst::AEffect* createInstance(vst::audioMasterCallback host)
 {
-    if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
-        return nullptr;
-
+    // JUCE is made first (by the module's message thread), then the host asked.
     auto user = std::make_unique<ModuleMessageThread::User>();
     if (!*user)
+        return nullptr;
+    if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
     // The processor and its adapter are made in one job on the message thread,

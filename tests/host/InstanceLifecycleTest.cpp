@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,7 +20,6 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -267,24 +265,37 @@ TEST_F(InstanceLifecycle, ClosingWhileTheMessageThreadWaitsForTheHostIsBounded)
     destroy(next);
 }
 
-// Context switches of the process's threads, the calling thread left out.
-long contextSwitchesOfOtherThreads()
+std::string firstLine(const std::string& path)
 {
-    const auto self = std::to_string(static_cast<long>(::syscall(SYS_gettid)));
-    long total = 0;
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Context switches of the plug-in's threads: the ones it named (the module's
+// message thread, JUCE's), where this program's own and a sanitizer's keep
+// the program's name.
+long contextSwitchesOfThePluginsThreads()
+{
+    const auto programName = firstLine("/proc/self/comm");
+    std::vector<std::string> ids;
     if (DIR* tasks = ::opendir("/proc/self/task"))
     {
         while (const dirent* task = ::readdir(tasks))
-        {
-            const std::string name = task->d_name;
-            if (name == "." || name == ".." || name == self)
-                continue;
-            std::ifstream status("/proc/self/task/" + name + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    total += std::atol(line.substr(line.find(':') + 1).c_str());
-        }
+            if (task->d_name[0] != '.')
+                ids.push_back(task->d_name);
         ::closedir(tasks);
+    }
+    long total = 0;
+    for (const auto& id : ids)
+    {
+        if (firstLine("/proc/self/task/" + id + "/comm") == programName)
+            continue;
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.substr(line.find(':') + 1).c_str());
     }
     return total;
 }
@@ -297,10 +308,10 @@ TEST_F(InstanceLifecycle, AnIdleInstanceBarelyWakesUp)
 
     // Audio stopped, mains left on, no editor: what wakes now is the module's own doing.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const auto before = contextSwitchesOfOtherThreads();
+    const auto before = contextSwitchesOfThePluginsThreads();
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const auto after = contextSwitchesOfOtherThreads();
+    const auto after = contextSwitchesOfThePluginsThreads();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perSecond = static_cast<double>(after - before) / seconds;
     std::printf("Idle instance: %.1f wake-ups per second\n", perSecond);
