@@ -263,3 +263,16 @@ TEST_F(EditorWindow, AHostWithoutAnXErrorHandlerSurvivesTheEditor)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// The module's handler passes errors of the host's own connection on to the
+// host's handler.
+TEST_F(EditorWindow, TheHostsOwnXErrorsStillReachItsHandler)
+{
+    ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+    EXPECT_TRUE(waitFor(editorColour, false));
+    const int before = xErrors;
+    XMapWindow(display, window + 0x100000); // no such window
+    XSync(display, False);
+    EXPECT_EQ(xErrors, before + 1);
+    plugin.dispatch(vst::effEditClose);
+}
