@@ -118,9 +118,16 @@ VstAdapter::~VstAdapter()
 // it: the last user waits for it to end before the host may unload the module.
 void VstAdapter::close(VstAdapter* adapter)
 {
-    if (adapter->messageLoop != MessageLoop::ownThread || ModuleMessageThread::isThisTheMessageThread())
+    if (adapter->messageLoop != MessageLoop::ownThread)
     {
         delete adapter;
+        return;
+    }
+    // Only our own code runs on the module's thread, so a host closing there
+    // does so from inside a callback, with the instance below on the stack.
+    if (ModuleMessageThread::isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync([adapter] { delete adapter; });
         return;
     }
     auto user = std::move(adapter->messageThreadUser);

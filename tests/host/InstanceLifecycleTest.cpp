@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,17 +35,31 @@ std::atomic<int> callbacksForIncompleteEffects { 0 };
 // set by a test, and the callbacks it has held up.
 std::atomic<std::mutex*> displayLock { nullptr };
 std::atomic<int> displayUpdatesHeldUp { 0 };
+// Set: the host closes the next instance that updates its display, from
+// inside that callback, once the host's other calls are done.
+std::atomic<bool> closeOnDisplayUpdate { false };
+std::atomic<bool> otherCallsDone { false };
+std::atomic<bool> closedFromDisplayUpdate { false };
 
 vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr, void*, float)
 {
     if (effect != nullptr && (effect->magic != vst::kEffectMagic || effect->dispatcher == nullptr))
         ++callbacksForIncompleteEffects;
     if (opcode == vst::audioMasterUpdateDisplay)
+    {
         if (auto* lock = displayLock.load())
         {
             ++displayUpdatesHeldUp;
             const std::lock_guard<std::mutex> held(*lock);
         }
+        if (effect != nullptr && closeOnDisplayUpdate.exchange(false))
+        {
+            for (int i = 0; i < 5000 && !otherCallsDone; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+            closedFromDisplayUpdate = true;
+        }
+    }
     switch (opcode)
     {
         case vst::audioMasterVersion:
@@ -132,7 +147,29 @@ protected:
     }
 
     void SetUp() override { callbacksForIncompleteEffects = 0; }
-    void TearDown() override { displayLock = nullptr; }
+    void TearDown() override
+    {
+        displayLock = nullptr;
+        closeOnDisplayUpdate = false;
+    }
+
+    // A restore, which makes the message thread update the host's display.
+    static void restoreOwnState(vst::AEffect* e)
+    {
+        void* data = nullptr;
+        const auto size = e->dispatcher(e, vst::effGetChunk, 0, 0, &data, 0.0f);
+        ASSERT_GT(size, 0);
+        const std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+        e->dispatcher(e, vst::effSetChunk, 0, size, const_cast<char*>(chunk.data()), 0.0f);
+    }
+
+    static bool waitUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    }
 
     static vst::AEffect* create() { return entry(&hostCallback); }
 
@@ -245,16 +282,8 @@ TEST_F(InstanceLifecycle, ClosingWhileTheMessageThreadWaitsForTheHostIsBounded)
         std::unique_lock<std::mutex> held(hostLock);
         displayUpdatesHeldUp = 0;
         displayLock = &hostLock;
-        // A restore makes the message thread update the host's display.
-        void* data = nullptr;
-        const auto size = e->dispatcher(e, vst::effGetChunk, 0, 0, &data, 0.0f);
-        ASSERT_GT(size, 0);
-        const std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
-        e->dispatcher(e, vst::effSetChunk, 0, size, const_cast<char*>(chunk.data()), 0.0f);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (displayUpdatesHeldUp == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_GT(displayUpdatesHeldUp, 0) << "the restore never reached the host's display";
+        restoreOwnState(e);
+        ASSERT_TRUE(waitUntil([] { return displayUpdatesHeldUp > 0; })) << "the restore never reached the host's display";
         destroy(e);
     }
     displayLock = nullptr;
@@ -271,6 +300,30 @@ std::string firstLine(const std::string& path)
     std::string line;
     std::getline(file, line);
     return line;
+}
+
+// A host that closes the last instance from inside a callback on the message
+// thread, with the instance's own code below it on the stack.
+TEST_F(InstanceLifecycle, ClosingFromInsideACallbackOnTheMessageThreadIsSafe)
+{
+    const Watchdog watchdog(std::chrono::seconds(60), "closing from inside a callback");
+    auto* e = create();
+    ASSERT_NE(e, nullptr);
+    play(e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    closedFromDisplayUpdate = false;
+    otherCallsDone = false;
+    closeOnDisplayUpdate = true;
+    // The restore's update also asks for the panel's states, which are
+    // published after the host's display is updated.
+    restoreOwnState(e);
+    otherCallsDone = true;
+    ASSERT_TRUE(waitUntil([] { return closedFromDisplayUpdate.load(); }));
+
+    auto* next = create();
+    ASSERT_NE(next, nullptr);
+    play(next);
+    destroy(next);
 }
 
 // Context switches of the plug-in's threads: the ones it named (the module's
