@@ -283,7 +283,8 @@ TEST_F(InstanceLifecycle, ClosingWhileTheMessageThreadWaitsForTheHostIsBounded)
         displayUpdatesHeldUp = 0;
         displayLock = &hostLock;
         restoreOwnState(e);
-        ASSERT_TRUE(waitUntil([] { return displayUpdatesHeldUp > 0; })) << "the restore never reached the host's display";
+        ASSERT_TRUE(waitUntil([] { return displayUpdatesHeldUp > 0; }))
+            << "the restore never reached the host's display";
         destroy(e);
     }
     displayLock = nullptr;
@@ -294,14 +295,6 @@ TEST_F(InstanceLifecycle, ClosingWhileTheMessageThreadWaitsForTheHostIsBounded)
     destroy(next);
 }
 
-std::string firstLine(const std::string& path)
-{
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line;
-}
-
 // A host that closes the last instance from inside a callback on the message
 // thread, with the instance's own code below it on the stack.
 TEST_F(InstanceLifecycle, ClosingFromInsideACallbackOnTheMessageThreadIsSafe)
@@ -310,6 +303,7 @@ TEST_F(InstanceLifecycle, ClosingFromInsideACallbackOnTheMessageThreadIsSafe)
     auto* e = create();
     ASSERT_NE(e, nullptr);
     play(e);
+    // The new instance's own updates pass first, so that the restore's is the one caught.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     closedFromDisplayUpdate = false;
     otherCallsDone = false;
@@ -324,6 +318,14 @@ TEST_F(InstanceLifecycle, ClosingFromInsideACallbackOnTheMessageThreadIsSafe)
     ASSERT_NE(next, nullptr);
     play(next);
     destroy(next);
+}
+
+std::string firstLine(const std::string& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
 }
 
 // Context switches of the plug-in's threads: the ones it named (the module's
