@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -265,7 +266,15 @@ bool ModuleMessageThread::acquire()
     if (!state.awaitFinished(lock))
         return false;
     state.loop = std::make_unique<Loop>();
-    state.loop->start();
+    try
+    {
+        state.loop->start();
+    }
+    catch (const std::system_error&)
+    {
+        state.loop.reset(); // no thread to be had
+        return false;
+    }
     // JUCE's start-up is the module's own work, which waits for nobody.
     state.changed.wait(lock, [&state] { return state.loop->started; });
     ++state.users;
