@@ -208,10 +208,11 @@ void Loop::sleep(int timeoutMs)
         std::uint64_t count = 0;
         [[maybe_unused]] const auto read = ::read(wakeFd, &count, sizeof count);
     }
-    // A descriptor closed under the copy: take a fresh one.
-    for (const auto& p : fds)
+    // A descriptor closed before JUCE let go of it: left out (poll skips
+    // negative ones) until JUCE's next change of its list.
+    for (auto& p : fds)
         if ((p.revents & POLLNVAL) != 0)
-            fdsChanged = true;
+            p.fd = -1;
 }
 
 // What a caller hands to the message thread; shared, so that a caller that
