@@ -101,6 +101,7 @@ struct State
     std::condition_variable changed;
     int users = 0;
     std::unique_ptr<Loop> loop;
+    unsigned generation = 0; // of the loop, counted up for each new one
 
     static State& get()
     {
@@ -128,15 +129,15 @@ struct State
             loop.release(); // still busy: left to the end of the process rather than waited for
     }
 
-    // Waits (bounded) for a loop that was told to end to finish, and joins it.
-    bool awaitFinished(std::unique_lock<std::mutex>& lock)
+    // Waits (bounded) for the loop of that generation, told to end, to finish,
+    // and joins it unless another waiter did; a newer loop may run by then.
+    bool awaitEnd(std::unique_lock<std::mutex>& lock, unsigned ending)
     {
-        if (loop == nullptr)
-            return true;
-        if (!changed.wait_for(lock, std::chrono::milliseconds(ModuleMessageThread::handOverTimeoutMs),
-                              [this] { return loop == nullptr || loop->finished; }))
+        const auto ended = [this, ending] { return generation != ending || loop == nullptr || loop->finished; };
+        if (!changed.wait_for(lock, std::chrono::milliseconds(ModuleMessageThread::handOverTimeoutMs), ended))
             return false;
-        loop.reset();
+        if (generation == ending)
+            loop.reset();
         return true;
     }
 };
@@ -258,14 +259,17 @@ bool ModuleMessageThread::acquire()
 {
     auto& state = State::get();
     std::unique_lock<std::mutex> lock(state.mutex);
+    // A loop that the last user told to end must be gone before JUCE starts
+    // again; while this waits, another newcomer may have started the next.
+    while (state.users == 0 && state.loop != nullptr)
+        if (!state.awaitEnd(lock, state.generation))
+            return false;
     if (state.users > 0)
     {
         ++state.users;
         return true;
     }
-    // A loop that the last user told to end must be gone before JUCE starts again.
-    if (!state.awaitFinished(lock))
-        return false;
+    ++state.generation;
     state.loop = std::make_unique<Loop>();
     try
     {
@@ -293,7 +297,7 @@ void ModuleMessageThread::release()
     // comes next joins it.
     if (isThisTheMessageThread())
         return;
-    state.awaitFinished(lock);
+    state.awaitEnd(lock, state.generation);
 }
 
 bool ModuleMessageThread::isThisTheMessageThread()

@@ -242,8 +242,10 @@ TEST_F(InstanceLifecycle, ThreadsCreatingAtOnceEachGetAWorkingInstance)
 TEST_F(InstanceLifecycle, CreatingWhileTheLastInstanceGoesNeverHangs)
 {
     const Watchdog watchdog(std::chrono::seconds(120), "creating while the last instance goes");
-    for (int run = 0; run < 30; ++run)
+    for (int run = 0; run < 100; ++run)
     {
+        // The creation starts a little later each run, across the closing's span.
+        const auto makerDelay = std::chrono::microseconds(run % 20 * 500);
         auto* last = create();
         ASSERT_NE(last, nullptr);
         play(last);
@@ -256,6 +258,7 @@ TEST_F(InstanceLifecycle, CreatingWhileTheLastInstanceGoesNeverHangs)
         });
         std::thread maker([&] {
             startLine.arriveAndWait();
+            std::this_thread::sleep_for(makerDelay);
             next = create();
         });
         closer.join();
