@@ -17,6 +17,18 @@ public:
 
     void timerCallback() override {}
 
+    // The host shows the editor or hides it: its timer, and whatever else of
+    // it polls, runs only while it is shown, so a closed editor costs nothing.
+    void setShownByHost(bool shown)
+    {
+        if (shown)
+            startTimer(timerIntervalMs);
+        else
+            stopTimer();
+        shownByHostChanged(shown);
+    }
+    virtual void shownByHostChanged(bool) {}
+
     // The editor period of the activity lights.
     static constexpr int timerIntervalMs = 25;
 };

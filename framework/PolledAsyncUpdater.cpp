@@ -13,6 +13,8 @@ struct PolledAsyncUpdaterRegistry : private juce::Timer
     // delete other updaters while the walk runs.
     PolledAsyncUpdater* walkNext = nullptr;
     std::atomic<bool> anyPending { false };
+    std::atomic<int> count { 0 };
+    bool collectedByCaller = false;
 
     static PolledAsyncUpdaterRegistry& get()
     {
@@ -31,8 +33,9 @@ struct PolledAsyncUpdaterRegistry : private juce::Timer
         else
             first = u;
         last = u;
+        ++count;
 
-        if (!isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        if (!collectedByCaller && !isTimerRunning() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
             startTimer(PolledAsyncUpdater::pollIntervalMs);
     }
 
@@ -50,6 +53,7 @@ struct PolledAsyncUpdaterRegistry : private juce::Timer
         else
             last = u->previous;
         u->previous = u->next = nullptr;
+        --count;
 
         // With no updater left the timer stops, so it never outlives JUCE's
         // message manager when the last instance of the plug-in goes.
@@ -77,6 +81,14 @@ struct PolledAsyncUpdaterRegistry : private juce::Timer
         walkNext = nullptr;
         walking = false;
         return count;
+    }
+
+    void setCollectedByCaller(bool collected)
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        collectedByCaller = collected;
+        if (collected)
+            stopTimer();
     }
 
     void timerCallback() override { dispatch(); }
@@ -114,4 +126,14 @@ void PolledAsyncUpdater::handleUpdateNowIfNeeded()
 int PolledAsyncUpdater::dispatchPendingUpdates()
 {
     return PolledAsyncUpdaterRegistry::get().dispatch();
+}
+
+void PolledAsyncUpdater::setCollectedByCaller(bool collected)
+{
+    PolledAsyncUpdaterRegistry::get().setCollectedByCaller(collected);
+}
+
+bool PolledAsyncUpdater::anyUpdaters()
+{
+    return PolledAsyncUpdaterRegistry::get().count.load(std::memory_order_acquire) > 0;
 }

@@ -50,101 +50,6 @@ constexpr int midiBufferEventBytes(int numBytes)
 }
 } // namespace
 
-//==============================================================================
-// The module's own message thread: one for all instances, made by the first
-// adapter that asks for it and stopped by the last. Stopping makes the closing
-// thread the message thread again, so JUCE shuts down on its message thread.
-class VstAdapter::MessageThread : public juce::Thread
-{
-public:
-    MessageThread() : juce::Thread("Talvoren message thread") {}
-
-    static void acquire()
-    {
-        const std::lock_guard<std::mutex> lock(mutex());
-        if (users()++ == 0)
-        {
-            instance() = std::make_unique<MessageThread>();
-            instance()->begin();
-        }
-    }
-
-    static void release()
-    {
-        const std::lock_guard<std::mutex> lock(mutex());
-        if (--users() == 0)
-        {
-            instance()->signalThreadShouldExit();
-            instance()->stopThread(-1);
-            instance().reset();
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        }
-    }
-
-    static bool isRunning()
-    {
-        const std::lock_guard<std::mutex> lock(mutex());
-        return instance() != nullptr && instance()->isThreadRunning();
-    }
-
-    void run() override
-    {
-        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-        started.signal();
-        // Polls rather than sleeps in the loop's poll(), which holds the run
-        // loop's lock for as long as it sleeps; a 1 ms nap keeps stopping quick.
-        while (!threadShouldExit())
-            if (!juce::dispatchNextMessageOnSystemQueue(true))
-                juce::Thread::sleep(1);
-    }
-
-private:
-    void begin()
-    {
-        startThread();
-        started.wait(-1);
-    }
-
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static int& users()
-    {
-        static int count = 0;
-        return count;
-    }
-    static std::unique_ptr<MessageThread>& instance()
-    {
-        static std::unique_ptr<MessageThread> thread;
-        return thread;
-    }
-
-    juce::WaitableEvent started;
-};
-
-void VstAdapter::callOnMessageThread(const std::function<void()>& job)
-{
-    if (isMessageThread())
-    {
-        job();
-        return;
-    }
-    // Waits without a limit: the job refers to the caller's frame.
-    juce::WaitableEvent done;
-    juce::MessageManager::callAsync([&job, &done] {
-        job();
-        done.signal();
-    });
-    done.wait(-1);
-}
-
-bool VstAdapter::isOwnMessageThreadRunning()
-{
-    return MessageThread::isRunning();
-}
-
 bool VstAdapter::onMessageThreadOrHandOver(const std::function<void()>& job)
 {
     if (isMessageThread())
@@ -155,14 +60,13 @@ bool VstAdapter::onMessageThreadOrHandOver(const std::function<void()>& job)
     // Without a loop of our own nobody may be running the host's one.
     if (messageLoop != MessageLoop::ownThread)
         return false;
-    callOnMessageThread(job);
-    return true;
+    return ModuleMessageThread::call(job);
 }
 
 //==============================================================================
 VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<BasePlugin> p, const Identity& id,
-                       std::unique_ptr<juce::ScopedJuceInitialiser_GUI> lifetime, MessageLoop loop)
-    : juceLifetime(std::move(lifetime)), messageLoop(loop), host(hostCallback), processor(std::move(p)),
+                       std::unique_ptr<ModuleMessageThread::User> user, MessageLoop loop)
+    : messageThreadUser(std::move(user)), messageLoop(loop), host(hostCallback), processor(std::move(p)),
       identity(id)
 {
     const int numInputs = processor->getMaxNumInputChannels();
@@ -196,8 +100,9 @@ VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<Ba
     outgoingEvents.resize(maxOutgoingEvents);
     outgoingList.calloc(sizeof(vst::VstEvents) + sizeof(vst::VstEvent*) * maxOutgoingEvents);
 
-    if (messageLoop == MessageLoop::ownThread)
-        MessageThread::acquire();
+    // The kept editor ticks only while it is shown.
+    if (auto* component = processor->getEditorComponent())
+        component->setShownByHost(false);
 }
 
 VstAdapter::~VstAdapter()
@@ -213,8 +118,35 @@ VstAdapter::~VstAdapter()
     if (!onMessageThreadOrHandOver(teardown))
         teardown();
     effect.object = nullptr;
-    if (messageLoop == MessageLoop::ownThread)
-        MessageThread::release();
+}
+
+// With the module's own thread the whole instance goes on it, so that nothing
+// of it runs there while it is taken apart. The thread is let go here, off
+// it: the last user waits for it to end before the host may unload the module.
+void VstAdapter::close(VstAdapter* adapter)
+{
+    if (adapter->messageLoop != MessageLoop::ownThread)
+    {
+        delete adapter;
+        return;
+    }
+    // Only our own code runs on the module's thread, so a host closing there
+    // does so from inside a callback, with the instance below on the stack.
+    if (ModuleMessageThread::isThisTheMessageThread())
+    {
+        juce::MessageManager::callAsync([adapter] { delete adapter; });
+        return;
+    }
+    auto user = std::move(adapter->messageThreadUser);
+    if (ModuleMessageThread::call([adapter] { delete adapter; }))
+        return;
+    // The thread did not take it in time, busy in something that waits for
+    // this thread (a host callback): the instance goes once it is free.
+    std::shared_ptr<ModuleMessageThread::User> laterUser(std::move(user));
+    juce::MessageManager::callAsync([adapter, laterUser]() mutable {
+        delete adapter;
+        laterUser.reset();
+    });
 }
 
 //==============================================================================
@@ -228,7 +160,7 @@ vst::VstIntPtr VstAdapter::dispatcherCallback(vst::AEffect* e, vst::VstInt32 opc
     {
         if (opcode == vst::effClose)
         {
-            delete adapter;
+            close(adapter);
             return 1;
         }
         return adapter->dispatch(opcode, index, value, ptr, opt);
@@ -754,6 +686,8 @@ vst::VstIntPtr VstAdapter::editorOpen(void* parentWindow)
             return;
         editor->setVisible(true);
         editor->addToDesktop(0, parentWindow);
+        if (auto* component = processor->getEditorComponent())
+            component->setShownByHost(true);
         result = 1;
     });
     return result;
@@ -764,6 +698,8 @@ void VstAdapter::editorClose()
 {
     if (editor == nullptr)
         return;
+    if (auto* component = processor->getEditorComponent())
+        component->setShownByHost(false);
     editor->removeFromDesktop();
     // The library's processor keeps its active editor until told it goes.
     processor->editorBeingDeleted(editor.get());

@@ -2,6 +2,7 @@
 
 #include "framework/BasePlugin.h"
 #include "framework/IncomingMidiQueue.h"
+#include "framework/ModuleMessageThread.h"
 #include "framework/VstAbi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -44,27 +45,22 @@ public:
         // effEditIdle runs the pending messages. For processes that run the
         // loop themselves (tests).
         hostIdle,
-        // A message thread of the module's own, shared by its instances,
-        // runs the loop whether or not the host ever sends effEditIdle; editor
-        // and instance creation and deletion are handed to it. The plug-in's.
+        // The module's own message thread runs the loop whether or not the
+        // host ever sends effEditIdle; editor and instance creation and
+        // deletion are handed to it. The plug-in's.
         ownThread,
     };
 
     // Takes the processor after its start-up steps; the channel counts are
-    // asked of it here, once.
+    // asked of it here, once. With the module's own message thread the
+    // adapter is made on it, and holds it as one of its users.
     VstAdapter(vst::audioMasterCallback host, std::unique_ptr<BasePlugin> processor, const Identity& identity,
-               std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime,
+               std::unique_ptr<ModuleMessageThread::User> messageThreadUser,
                MessageLoop messageLoop = MessageLoop::hostIdle);
     ~VstAdapter() override;
 
     vst::AEffect* getEffect() { return &effect; }
     BasePlugin& getProcessor() { return *processor; }
-
-    // Runs the job on JUCE's message thread and waits for it: at once when the
-    // caller is the message thread, else handed over to it.
-    static void callOnMessageThread(const std::function<void()>& job);
-    // True while the module's own message thread runs.
-    static bool isOwnMessageThreadRunning();
 
     // Copies text as UTF-8, whole characters only, within maxBytes bytes, then a zero byte.
     static void copyUtf8(const juce::String& text, char* destination, size_t maxBytes);
@@ -83,9 +79,8 @@ public:
     static constexpr int maxRenderChannels = 64;
 
 private:
-    class MessageThread;
-
     static VstAdapter* from(vst::AEffect* e) { return static_cast<VstAdapter*>(e->object); }
+    static void close(VstAdapter* adapter);
     static vst::VstIntPtr dispatcherCallback(vst::AEffect*, vst::VstInt32, vst::VstInt32, vst::VstIntPtr, void*, float);
     static void processReplacingCallback(vst::AEffect*, float**, float**, vst::VstInt32);
     static void processCallback(vst::AEffect*, float**, float**, vst::VstInt32);
@@ -128,7 +123,7 @@ private:
     // AudioPlayHead: the host's transport through audioMasterGetTime.
     juce::Optional<PositionInfo> getPosition() const override;
 
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceLifetime;
+    std::unique_ptr<ModuleMessageThread::User> messageThreadUser;
     const MessageLoop messageLoop;
     vst::audioMasterCallback host;
     std::unique_ptr<BasePlugin> processor;

@@ -1,5 +1,6 @@
 // The module's one exported symbol: makes one plug-in instance for the host.
 #include "drummachine/Talvoren.h"
+#include "framework/ModuleMessageThread.h"
 #include "framework/VstAbi.h"
 #include "framework/VstAdapter.h"
 #include "gui/editor/TalvorenEditor.h"
@@ -12,36 +13,35 @@ const VstAdapter::Identity identity { vst::fourCharCode('T', 'L', 'V', '2'), (1 
 
 vst::AEffect* createInstance(vst::audioMasterCallback host)
 {
-    auto juceLifetime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    juce::MessageManager::getInstance();
-
+    // JUCE is made first (by the module's message thread), then the host asked.
+    auto user = std::make_unique<ModuleMessageThread::User>();
+    if (!*user)
+        return nullptr;
     if (host == nullptr || host(nullptr, vst::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
-    // The first instance is made here, on the thread that made the message
-    // manager; later ones on the module's message thread, which then runs.
-    std::unique_ptr<BasePlugin> processor;
-    VstAdapter::callOnMessageThread([&processor] {
+    // The processor and its adapter are made in one job on the message thread,
+    // so nothing of the processor runs there before the adapter is complete.
+    vst::AEffect* effect = nullptr;
+    ModuleMessageThread::call([host, &user, &effect] {
         try
         {
             registerBasePluginEditor();
             registerTalvorenEditor();
-            processor = std::make_unique<Talvoren>();
+            std::unique_ptr<BasePlugin> processor = std::make_unique<Talvoren>();
             processor->prepareInstance();
             processor->initialise();
             processor->buildEditor();
+            auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(user),
+                                           VstAdapter::MessageLoop::ownThread);
+            effect = adapter->getEffect();
         }
         catch (...)
         {
-            processor.reset();
+            effect = nullptr;
         }
     });
-    if (processor == nullptr)
-        return nullptr;
-
-    auto* adapter = new VstAdapter(host, std::move(processor), identity, std::move(juceLifetime),
-                                   VstAdapter::MessageLoop::ownThread);
-    return adapter->getEffect();
+    return effect;
 }
 } // namespace
 

@@ -66,8 +66,7 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
 {
     setLookAndFeel(&lookAndFeel);
 
-    tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
-    tooltipWindow->setOpaque(false);
+    shownByHostChanged(true);
 
     statusBar = std::make_unique<StatusBar>();
     addAndMakeVisible(*statusBar);
@@ -99,6 +98,20 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
 
     midiLearnButton = dynamic_cast<GFXMultiStateButton*>(findChildByName(*this, "MidiLearnButton"));
     midiActivityLed = dynamic_cast<GFXAnimation*>(findChildByName(*this, "MidiActivityLed"));
+}
+
+void BasePluginEditor::shownByHostChanged(bool shown)
+{
+    if (!shown)
+    {
+        tooltipWindow.reset();
+        return;
+    }
+    if (tooltipWindow == nullptr)
+    {
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, tooltipDelayMs);
+        tooltipWindow->setOpaque(false);
+    }
 }
 
 BasePluginEditor::~BasePluginEditor()

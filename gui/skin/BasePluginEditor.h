@@ -115,7 +115,10 @@ public:
     OptionsWindow& getOptionsWindow() const noexcept { return *optionsWindow; }
     MidiControlComponent& getMidiControlPage() const noexcept { return *midiControlPage; }
     AboutWindow& getAboutWindow() const noexcept { return *aboutWindow; }
-    juce::TooltipWindow& getTooltipWindow() const noexcept { return *tooltipWindow; }
+    // Null while the host does not show the editor: the tooltip window polls
+    // the mouse for as long as it exists.
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    void shownByHostChanged(bool shown) override;
     GFXAnimation* getMidiActivityLed() const noexcept { return midiActivityLed; }
     GFXMultiStateButton* getMidiLearnButton() const noexcept { return midiLearnButton; }
     GFXPanel* getDebugPanel() const noexcept { return debugPanel.get(); }

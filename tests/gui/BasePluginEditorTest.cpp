@@ -108,8 +108,15 @@ TEST_F(EditorTest, ConstructionBuildsTheWindowsThePageAndTheListeners)
     EXPECT_EQ(page.getMapFileWildcard(), "*.xxccmap");
     EXPECT_EQ(page.getDefaultMapBox().getListeners(), std::vector<DefaultResourceCheckBox::Listener*> { editor });
 
-    EXPECT_EQ(editor->getTooltipWindow().getParentComponent(), editor);
-    EXPECT_FALSE(editor->getTooltipWindow().isOpaque());
+    ASSERT_NE(editor->getTooltipWindow(), nullptr);
+    EXPECT_EQ(editor->getTooltipWindow()->getParentComponent(), editor);
+    EXPECT_FALSE(editor->getTooltipWindow()->isOpaque());
+    // Hidden by the host, it polls nothing.
+    editor->setShownByHost(false);
+    EXPECT_EQ(editor->getTooltipWindow(), nullptr);
+    EXPECT_FALSE(editor->isTimerRunning());
+    editor->setShownByHost(true);
+    EXPECT_NE(editor->getTooltipWindow(), nullptr);
     EXPECT_EQ(editor->getStatusBar().getParentComponent(), editor);
     EXPECT_TRUE(editor->getStatusBar().isVisible());
     EXPECT_EQ(editor->getMidiLearnButton(), nullptr);

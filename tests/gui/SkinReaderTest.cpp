@@ -126,7 +126,7 @@ TEST_F(EditorTest, EarlierControlsAreOnTopAndNamesFindTheLastOfTheDocument)
     const int statusIndex = editor->getIndexOfChildComponent(&editor->getStatusBar());
     for (auto* window : { static_cast<juce::Component*>(&editor->getAboutWindow()),
                           static_cast<juce::Component*>(&editor->getOptionsWindow()),
-                          static_cast<juce::Component*>(&editor->getTooltipWindow()) })
+                          static_cast<juce::Component*>(editor->getTooltipWindow()) })
     {
         for (auto* control : components)
         {

@@ -6,6 +6,7 @@
 #include "drummachine/Talvoren.h"
 #include "framework/HandOver.h"
 #include "framework/MidiControl.h"
+#include "framework/ModuleMessageThread.h"
 #include "framework/VstAdapter.h"
 #include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/BasePluginEditor.h"
@@ -49,16 +50,24 @@ juce::File& settingsFolder()
 // test reaches its processor, with a settings folder of the test's own.
 vst::AEffect* makeInstance(vst::audioMasterCallback host)
 {
-    registerBasePluginEditor();
-    registerTalvorenEditor();
-    auto processor = std::make_unique<Talvoren>();
-    processor->prepareInstance();
-    processor->settingsFolder = settingsFolder();
-    processor->initialise();
-    processor->buildEditor();
-    auto* adapter = new VstAdapter(host, std::move(processor), { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" },
-                                   nullptr, VstAdapter::MessageLoop::ownThread);
-    return adapter->getEffect();
+    auto user = std::make_unique<ModuleMessageThread::User>();
+    if (!*user)
+        return nullptr;
+    vst::AEffect* effect = nullptr;
+    ModuleMessageThread::call([host, &user, &effect] {
+        registerBasePluginEditor();
+        registerTalvorenEditor();
+        auto processor = std::make_unique<Talvoren>();
+        processor->prepareInstance();
+        processor->settingsFolder = settingsFolder();
+        processor->initialise();
+        processor->buildEditor();
+        auto* adapter = new VstAdapter(host, std::move(processor),
+                                       { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" }, std::move(user),
+                                       VstAdapter::MessageLoop::ownThread);
+        effect = adapter->getEffect();
+    });
+    return effect;
 }
 
 Talvoren& processorOf(host::PluginHost& plugin)
@@ -146,7 +155,7 @@ protected:
         if (loaded != host::PluginHost::LoadResult::ok)
             return {};
         auto& tv = processorOf(plugin);
-        VstAdapter::callOnMessageThread([&] {
+        ModuleMessageThread::call([&] {
             for (size_t k = 0; k < std::size(learnedControllers); ++k)
                 tv.midiControl->assignController(learnedControllers[k],
                                                  tv.parameterManager.getParameterById(learnedParameters[k]), false);
@@ -296,7 +305,7 @@ Other editor(const juce::File& mapFile)
     return [mapFile](Context& c) {
         auto& tv = processorOf(c.plugin);
         for (int round = 0; !c.done; ++round)
-            VstAdapter::callOnMessageThread([&] {
+            ModuleMessageThread::call([&] {
                 if (auto* component = tv.getEditorComponent())
                     component->timerCallback();
                 tv.updatePatternNameState();

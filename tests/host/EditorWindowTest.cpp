@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,7 +67,12 @@ public:
         pid = ::fork();
         if (pid == 0)
         {
-            ::close(fds[0]);
+            // The server goes with the test process, and holds none of its
+            // descriptors (a death test waits for its pipe to close).
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != fds[1])
+                    ::close(fd);
             const std::string fd = std::to_string(fds[1]);
             const int devNull = ::open("/dev/null", O_WRONLY);
             ::dup2(devNull, 2);
@@ -263,4 +269,42 @@ TEST_F(EditorWindow, ClosingThePluginWithItsEditorOpenIsClean)
     plugin.close();
     XClearWindow(display, window);
     EXPECT_TRUE(waitFor(hostColour, false));
+}
+
+// Xlib's own handler ends the process on the first X error, and a missing
+// window manager raises some (BadAtom). In a child process, since that end
+// would take the test program with it; a hang there ends it too.
+TEST_F(EditorWindow, AHostWithoutAnXErrorHandlerSurvivesTheEditor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(30));
+                std::_Exit(3);
+            }).detach();
+            // As loaded by a host that never set a handler.
+            plugin.unload();
+            XSetErrorHandler(nullptr);
+            ASSERT_EQ(plugin.load(pluginPath), host::PluginHost::LoadResult::ok) << plugin.getError();
+            plugin.open();
+            plugin.resume();
+            openPaintCloseAndOpenAgain(false);
+            plugin.unload();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The module's handler passes errors of the host's own connection on to the
+// host's handler.
+TEST_F(EditorWindow, TheHostsOwnXErrorsStillReachItsHandler)
+{
+    ASSERT_EQ(plugin.dispatch(vst::effEditOpen, 0, 0, reinterpret_cast<void*>(window)), 1);
+    EXPECT_TRUE(waitForEditor(false));
+    const int before = xErrors;
+    XMapWindow(display, window + 0x100000); // no such window
+    XSync(display, False);
+    EXPECT_EQ(xErrors, before + 1);
+    plugin.dispatch(vst::effEditClose);
 }
