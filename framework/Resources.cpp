@@ -45,12 +45,14 @@ std::unique_ptr<juce::MemoryBlock> loadResource(const juce::String& name)
 juce::String loadResourceAsString(const juce::String& name)
 {
     auto block = loadResource(name);
-    if (block == nullptr)
-        return {};
+    return block != nullptr ? textFromBlock(*block) : juce::String();
+}
 
-    const auto* bytes = static_cast<const char*>(block->getData());
-    const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, block->getSize()));
-    const auto length = zero != nullptr ? static_cast<size_t>(zero - bytes) : block->getSize();
+juce::String textFromBlock(const juce::MemoryBlock& block)
+{
+    const auto* bytes = static_cast<const char*>(block.getData());
+    const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, block.getSize()));
+    const auto length = zero != nullptr ? static_cast<size_t>(zero - bytes) : block.getSize();
     return juce::String::fromUTF8(bytes, static_cast<int>(length));
 }
 

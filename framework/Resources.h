@@ -13,6 +13,9 @@ std::unique_ptr<juce::MemoryBlock> loadResource(const juce::String& name);
 // The resource as UTF-8 text, ending at its first zero byte; empty when missing.
 juce::String loadResourceAsString(const juce::String& name);
 
-// Decodes the resource into image (the null image when decoding fails);
-// false, leaving image unchanged, when the resource is missing.
+// Bytes as UTF-8 text, ending at the first zero byte.
+juce::String textFromBlock(const juce::MemoryBlock& block);
+
+// Decodes the resource into image; false, leaving image unchanged, when the
+// resource is missing or does not decode.
 bool loadResourceImage(const juce::String& name, juce::Image& image);

@@ -2,8 +2,6 @@
 
 #include "framework/Resources.h"
 
-#include <cstring>
-
 namespace
 {
 std::map<juce::String, juce::MemoryBlock> overlay;
@@ -35,12 +33,7 @@ namespace skinresources
 juce::String loadText(const juce::String& name)
 {
     auto block = load(name);
-    if (block == nullptr)
-        return {};
-    const auto* bytes = static_cast<const char*>(block->getData());
-    const auto* zero = static_cast<const char*>(std::memchr(bytes, 0, block->getSize()));
-    const auto length = zero != nullptr ? static_cast<size_t>(zero - bytes) : block->getSize();
-    return juce::String::fromUTF8(bytes, static_cast<int>(length));
+    return block != nullptr ? textFromBlock(*block) : juce::String();
 }
 
 bool loadImage(const juce::String& name, juce::Image& image)
@@ -58,7 +51,11 @@ bool loadImage(const juce::String& name, juce::Image& image)
     auto block = load(name);
     if (block == nullptr)
         return false;
-    image = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
+    // An image that does not decode is not loaded: the caller's stays.
+    auto decoded = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
+    if (!decoded.isValid())
+        return false;
+    image = decoded;
     juce::ImageCache::addImageToCache(image, key);
     return true;
 }
