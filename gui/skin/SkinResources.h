@@ -14,9 +14,8 @@ namespace skinresources
 // The resource as UTF-8 text; empty when missing.
 juce::String loadText(const juce::String& name);
 
-// As loadResourceImage: false when the resource is missing, leaving image
-// unchanged; otherwise true and the decoded image (null when it does not
-// decode).
+// As loadResourceImage: false, leaving image unchanged, when the resource is
+// missing or does not decode.
 bool loadImage(const juce::String& name, juce::Image& image);
 
 // Resources looked up before the module's, by file name ignoring case; an
