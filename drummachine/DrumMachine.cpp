@@ -580,22 +580,22 @@ void DrumMachine::renderRun(int numSamples)
         const int n = juce::jmin(framesPerChunk, numSamples - done);
         for (int s = 0; s < n; ++s)
         {
-            auto& frame = renderFrames[static_cast<size_t>(s)];
-            core->renderNextSample(frame.data());
+            double* const frame = renderFrames.data() + s * frameSize;
+            core->renderNextSample(frame);
             if (triggerOutputOn)
                 frame[triggerPulseSlot] = core->renderTriggerOutputSample();
         }
+        // Source by source, each output sample takes its values in the order
+        // one sample at a time would add them; the samples are independent.
         for (int r = 0; r < numRoutes; ++r)
         {
             const Route& to = routes[r];
             float* const out = outputPointers[static_cast<size_t>(to.channel)] + start + done;
-            for (int s = 0; s < n; ++s)
+            for (int k = 0; k < to.numSources; ++k)
             {
-                const auto& frame = renderFrames[static_cast<size_t>(s)];
-                float sum = out[s];
-                for (int k = 0; k < to.numSources; ++k)
-                    sum += static_cast<float>(frame[static_cast<size_t>(to.sources[k])]);
-                out[s] = sum;
+                const double* const source = renderFrames.data() + to.sources[k];
+                for (int s = 0; s < n; ++s)
+                    out[s] += static_cast<float>(source[s * frameSize]);
             }
         }
         done += n;

@@ -403,8 +403,8 @@ private:
     // one sample at a time would sum it, without a chain of stores between voices.
     static constexpr int framesPerChunk = 64;
     static constexpr int triggerPulseSlot = ::numInstruments;
-    using Frame = std::array<double, ::numInstruments + 1>;
-    std::array<Frame, framesPerChunk> renderFrames {};
+    static constexpr int frameSize = ::numInstruments + 1;
+    std::array<double, framesPerChunk * frameSize> renderFrames {};
     // The start of each output channel in the block, and the samples rendered into them.
     std::array<float*, maxOutputChannels> outputPointers {};
     int numOutputChannelsInBlock = 0;
