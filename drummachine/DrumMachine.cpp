@@ -423,18 +423,43 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         nativeAuxClock.setGate(seq.getNativePatternFlam());
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    Clock* const clocks[] = { &hostClock, &nativeClock, &hostAuxClock, &nativeAuxClock };
+    int nextEvent = midiQueue.nextEventPosition();
+    for (int i = 0; i < numSamples;)
     {
-        bool firstEvent = true;
-        while (midiQueue.nextEventAt(i, eventHolder))
+        // Samples without an event, a tap, a phase change or a reschedule due
+        // do nothing but move the clocks on: they are taken in one go.
+        if (nextEvent > i && !isTapPending())
         {
-            if (firstEvent)
+            std::int64_t quiet = juce::jmin(numSamples, nextEvent) - i;
+            for (const Clock* clock : clocks)
+                quiet = juce::jmin(quiet, clock->getQuietTicks());
+            if (quiet > 0)
             {
-                midiReceived.exchange(1);
-                renderPending();
-                firstEvent = false;
+                for (Clock* clock : clocks)
+                    clock->skipQuietTicks(quiet);
+                const int n = static_cast<int>(quiet);
+                midiOutputPosition += n;
+                pendingSamples += n;
+                i += n;
+                continue;
             }
-            handleMidiMessage(eventHolder);
+        }
+
+        if (nextEvent <= i)
+        {
+            bool firstEvent = true;
+            while (midiQueue.nextEventAt(i, eventHolder))
+            {
+                if (firstEvent)
+                {
+                    midiReceived.exchange(1);
+                    renderPending();
+                    firstEvent = false;
+                }
+                handleMidiMessage(eventHolder);
+            }
+            nextEvent = midiQueue.nextEventPosition();
         }
 
         const bool tapPending = isTapPending();
@@ -493,6 +518,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
         ++midiOutputPosition;
         ++pendingSamples;
+        ++i;
     }
 
     renderPending();
