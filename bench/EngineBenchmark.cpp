@@ -9,6 +9,7 @@
 #include "engine/TalvorenCore.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 #include <vector>
@@ -28,6 +29,8 @@ void setDefaults(TalvorenCore& core)
 
 void run(benchmark::State& state, const std::vector<int>& voices)
 {
+    // As the processor renders: denormals flushed, so the two compare.
+    const juce::ScopedNoDenormals noDenormals;
     const auto rate = static_cast<float>(state.range(0));
     auto core = std::make_unique<TalvorenCore>(nullptr);
     setDefaults(*core);

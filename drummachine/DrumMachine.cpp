@@ -384,13 +384,14 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
     const int numSamples = buffer.getNumSamples();
     numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
+    stereoInBlock = outputsMono.get() == 0;
+    pairsWritten = 0;
+    renderedSamples = 0;
+    // A buffer that comes cleared is not cleared again.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.clear(c, 0, numSamples);
     for (int c = 0; c < numOutputChannelsInBlock; ++c)
-    {
-        buffer.clear(c, 0, numSamples);
         outputPointers[static_cast<size_t>(c)] = buffer.getWritePointer(c);
-    }
-    for (int c = numOutputChannelsInBlock; c < buffer.getNumChannels(); ++c)
-        buffer.clear(c, 0, numSamples);
 
     midiQueue.addEvents(midi);
     midiOutput.clear();
@@ -422,18 +423,43 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         nativeAuxClock.setGate(seq.getNativePatternFlam());
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    Clock* const clocks[] = { &hostClock, &nativeClock, &hostAuxClock, &nativeAuxClock };
+    int nextEvent = midiQueue.nextEventPosition();
+    for (int i = 0; i < numSamples;)
     {
-        bool firstEvent = true;
-        while (midiQueue.nextEventAt(i, eventHolder))
+        // Samples without an event, a tap, a phase change or a reschedule due
+        // do nothing but move the clocks on: they are taken in one go.
+        if (nextEvent > i && !isTapPending())
         {
-            if (firstEvent)
+            std::int64_t quiet = juce::jmin(numSamples, nextEvent) - i;
+            for (const Clock* clock : clocks)
+                quiet = juce::jmin(quiet, clock->getQuietTicks());
+            if (quiet > 0)
             {
-                midiReceived.exchange(1);
-                renderPending();
-                firstEvent = false;
+                for (Clock* clock : clocks)
+                    clock->skipQuietTicks(quiet);
+                const int n = static_cast<int>(quiet);
+                midiOutputPosition += n;
+                pendingSamples += n;
+                i += n;
+                continue;
             }
-            handleMidiMessage(eventHolder);
+        }
+
+        if (nextEvent <= i)
+        {
+            bool firstEvent = true;
+            while (midiQueue.nextEventAt(i, eventHolder))
+            {
+                if (firstEvent)
+                {
+                    midiReceived.exchange(1);
+                    renderPending();
+                    firstEvent = false;
+                }
+                handleMidiMessage(eventHolder);
+            }
+            nextEvent = midiQueue.nextEventPosition();
         }
 
         const bool tapPending = isTapPending();
@@ -492,9 +518,11 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
         ++midiOutputPosition;
         ++pendingSamples;
+        ++i;
     }
 
     renderPending();
+    copyLeftIntoRightChannels(numSamples);
     midiQueue.advanceBlock(numSamples);
 
     bool followed = false;
@@ -529,42 +557,85 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
 void DrumMachine::renderPending()
 {
-    for (int n = 0; n < pendingSamples; ++n)
-        renderSample();
+    if (pendingSamples > 0)
+        renderRun(pendingSamples);
     pendingSamples = 0;
 }
 
-void DrumMachine::addToOutput(int output, float value, int numChannels)
+void DrumMachine::renderRun(int numSamples)
 {
-    const int n = output - 1;
-    if (n < 0)
+    const int start = renderedSamples;
+    renderedSamples += numSamples;
+    if (core == nullptr)
         return;
-    if (outputsMono.get() != 0)
+
+    // The routing holds for the run: nothing on the audio thread changes it
+    // between two events.
+    struct Route
     {
-        if (n < numChannels)
-            *outputPointers[static_cast<size_t>(n)] += value;
-    }
-    else if (n < numChannels / 2)
+        int channel;
+        int numSources;
+        int sources[::numInstruments + 1];
+    };
+    Route routes[::numInstruments + 1];
+    int numRoutes = 0;
+    const int channels = numOutputChannelsInBlock;
+    const auto route = [&](int output, int source) {
+        const int n = output - 1;
+        if (n < 0 || (stereoInBlock ? n >= channels / 2 : n >= channels))
+            return;
+        const int channel = stereoInBlock ? 2 * n : n;
+        int r = 0;
+        while (r < numRoutes && routes[r].channel != channel)
+            ++r;
+        if (r == numRoutes)
+            routes[numRoutes++] = { channel, 0, {} };
+        routes[r].sources[routes[r].numSources++] = source;
+    };
+    for (int i = 0; i < numInstruments; ++i)
+        route(outputNumbers[static_cast<size_t>(i)].get(), i);
+    const bool triggerOutputOn = core->triggerOutputEnabled.load(std::memory_order_relaxed);
+    if (triggerOutputOn)
+        route(triggerOutputNumber.get(), triggerPulseSlot);
+    if (stereoInBlock)
+        for (int r = 0; r < numRoutes; ++r)
+            pairsWritten |= std::uint32_t { 1 } << (routes[r].channel / 2);
+
+    for (int done = 0; done < numSamples;)
     {
-        *outputPointers[static_cast<size_t>(2 * n)] += value;
-        *outputPointers[static_cast<size_t>(2 * n + 1)] += value;
+        const int n = juce::jmin(framesPerChunk, numSamples - done);
+        for (int s = 0; s < n; ++s)
+        {
+            double* const frame = renderFrames.data() + s * frameSize;
+            core->renderNextSample(frame);
+            if (triggerOutputOn)
+                frame[triggerPulseSlot] = core->renderTriggerOutputSample();
+        }
+        // Source by source, each output sample takes its values in the order
+        // one sample at a time would add them; the samples are independent.
+        for (int r = 0; r < numRoutes; ++r)
+        {
+            const Route& to = routes[r];
+            float* const out = outputPointers[static_cast<size_t>(to.channel)] + start + done;
+            for (int k = 0; k < to.numSources; ++k)
+            {
+                const double* const source = renderFrames.data() + to.sources[k];
+                for (int s = 0; s < n; ++s)
+                    out[s] += static_cast<float>(source[s * frameSize]);
+            }
+        }
+        done += n;
     }
 }
 
-void DrumMachine::renderSample()
+void DrumMachine::copyLeftIntoRightChannels(int numSamples)
 {
-    const int channels = numOutputChannelsInBlock;
-    if (core != nullptr)
-    {
-        core->renderNextSample(renderBuffer.data());
-        for (int i = 0; i < numInstruments; ++i)
-            addToOutput(outputNumbers[static_cast<size_t>(i)].get(), static_cast<float>(renderBuffer[static_cast<size_t>(i)]),
-                        channels);
-        if (core->triggerOutputEnabled.load(std::memory_order_relaxed))
-            addToOutput(triggerOutputNumber.get(), static_cast<float>(core->renderTriggerOutputSample()), channels);
-    }
-    for (int c = 0; c < channels; ++c)
-        ++outputPointers[static_cast<size_t>(c)];
+    if (!stereoInBlock)
+        return;
+    for (int pair = 0; pair < numOutputChannelsInBlock / 2; ++pair)
+        if ((pairsWritten & (std::uint32_t { 1 } << pair)) != 0)
+            juce::FloatVectorOperations::copy(outputPointers[static_cast<size_t>(2 * pair + 1)],
+                                              outputPointers[static_cast<size_t>(2 * pair)], numSamples);
 }
 
 //==============================================================================

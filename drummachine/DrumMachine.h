@@ -385,21 +385,34 @@ private:
     bool handleInstrumentEvent(int eventId);
     bool handleSequencerEvent(int eventId);
 
-    void renderSample();
     void renderPending();
+    void renderRun(int numSamples);
+    void copyLeftIntoRightChannels(int numSamples);
     void takeHandedOverTaps();
     void writeEchoNote(bool on, int key, int velocity);
     void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
-    void addToOutput(int output, float value, int numChannels);
     void startNativeSequenceWithClock();
 
     DrumMap drumMap;
     juce::String userDefinedDrumMapFile;
     mutable juce::CriticalSection drumMapNameLock;
 
-    std::array<double, ::numInstruments> renderBuffer {};
+    // A run is rendered in chunks: the core fills one frame per sample (every
+    // instrument, then the trigger pulse), then each output channel takes its
+    // sources in instrument order, so every output sample is summed exactly as
+    // one sample at a time would sum it, without a chain of stores between voices.
+    static constexpr int framesPerChunk = 64;
+    static constexpr int triggerPulseSlot = ::numInstruments;
+    static constexpr int frameSize = ::numInstruments + 1;
+    std::array<double, framesPerChunk * frameSize> renderFrames {};
+    // The start of each output channel in the block, and the samples rendered into them.
     std::array<float*, maxOutputChannels> outputPointers {};
     int numOutputChannelsInBlock = 0;
+    int renderedSamples = 0;
+    // In stereo both channels of a pair always take the same sums: the block
+    // renders into the left ones and copies the pairs it wrote at its end.
+    bool stereoInBlock = false;
+    std::uint32_t pairsWritten = 0;
     MidiEventQueue midiQueue;
     std::array<bool, ::numInstruments> noteEchoOn {};
     // Written in time order by appending, into room reserved up front.

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
 #include <vector>
 
 // The processor's incoming MIDI by sample position. The block takes events one
@@ -40,6 +41,12 @@ public:
     // event lies later (or there is none). Called for every index in turn, and
     // again after each event handed on.
     bool nextEventAt(int i, juce::MidiMessage& message);
+    // The position of the next event nextEventAt hands on; the largest int when there is none.
+    int nextEventPosition() const noexcept
+    {
+        return next < counts[current] ? halves[current][static_cast<size_t>(next)].position
+                                      : std::numeric_limits<int>::max();
+    }
 
     // Keeps the events at or beyond the block's length for the next block,
     // shifted by that length, and drops the rest.

@@ -512,6 +512,10 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
     const int wanted = juce::jlimit(0, renderChannels, processor->getMaxNumOutputChannels());
     const int numChannels = juce::jmin(renderChannels, juce::jmax(effect.numOutputs, wanted));
 
+    // The accumulating call adds to what the host's channels hold: it renders aside.
+    const bool direct = !accumulate && numChannels == numHostOutputs
+                        && canRenderIntoHostChannels(outputs, numChannels, numFrames);
+
     int outgoingCount = 0;
     for (int start = 0; start < numFrames;)
     {
@@ -530,18 +534,29 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
                 midibuffer::appendInOrder(blockMidi, meta.data, meta.numBytes, position - start);
         }
 
-        renderBuffer.setSize(numChannels, n, false, false, true);
-        renderBuffer.clear();
-        processor->processBlock(renderBuffer, blockMidi);
-
-        for (int c = 0; c < numHostOutputs; ++c)
+        if (direct)
         {
-            if (outputs[c] == nullptr)
-                continue;
-            if (accumulate)
-                juce::FloatVectorOperations::add(outputs[c] + start, renderBuffer.getReadPointer(c), n);
-            else
-                juce::FloatVectorOperations::copy(outputs[c] + start, renderBuffer.getReadPointer(c), n);
+            for (int c = 0; c < numChannels; ++c)
+                hostChannelPointers[static_cast<size_t>(c)] = outputs[c] + start;
+            hostChannels.setDataToReferTo(hostChannelPointers.data(), numChannels, n);
+            hostChannels.clear();
+            processor->processBlock(hostChannels, blockMidi);
+        }
+        else
+        {
+            renderBuffer.setSize(numChannels, n, false, false, true);
+            renderBuffer.clear();
+            processor->processBlock(renderBuffer, blockMidi);
+
+            for (int c = 0; c < numHostOutputs; ++c)
+            {
+                if (outputs[c] == nullptr)
+                    continue;
+                if (accumulate)
+                    juce::FloatVectorOperations::add(outputs[c] + start, renderBuffer.getReadPointer(c), n);
+                else
+                    juce::FloatVectorOperations::copy(outputs[c] + start, renderBuffer.getReadPointer(c), n);
+            }
         }
         collectOutgoingMidi(blockMidi, start, n, outgoingCount);
         start += n;
@@ -550,6 +565,30 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
     numIncomingEvents = 0;
     blockMidi.clear();
     sendOutgoingMidi(outgoingCount);
+}
+
+bool VstAdapter::canRenderIntoHostChannels(float** outputs, int numChannels, int numFrames)
+{
+    if (numChannels <= 0 || numChannels > maxDirectChannels)
+        return false;
+    if (numChannels == numDistinctOutputs && numFrames <= distinctFrames
+        && std::equal(outputs, outputs + numChannels, distinctOutputs.begin()))
+        return true;
+    numDistinctOutputs = 0;
+    // Some hosts hand one scratch channel for several outputs they discard:
+    // rendered in place, those outputs would add into each other.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (outputs[c] == nullptr)
+            return false;
+        for (int d = 0; d < c; ++d)
+            if (outputs[c] < outputs[d] + numFrames && outputs[d] < outputs[c] + numFrames)
+                return false;
+    }
+    std::copy(outputs, outputs + numChannels, distinctOutputs.begin());
+    numDistinctOutputs = numChannels;
+    distinctFrames = numFrames;
+    return true;
 }
 
 void VstAdapter::collectOutgoingMidi(const juce::MidiBuffer& midi, int offset, int numFrames, int& count)

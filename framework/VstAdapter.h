@@ -137,6 +137,19 @@ private:
     bool prepared = false; // the processor may render
     int renderChannels = 0;
     juce::AudioBuffer<float> renderBuffer;
+
+    // Audio thread: processReplacing renders straight into the host's channels
+    // when they are distinct and the processor writes no more than them. The
+    // buffer only refers to them; below this many channels it keeps their
+    // pointers in place, so it never allocates.
+    static constexpr int maxDirectChannels = 31;
+    bool canRenderIntoHostChannels(float** outputs, int numChannels, int numFrames);
+    juce::AudioBuffer<float> hostChannels;
+    std::array<float*, maxDirectChannels> hostChannelPointers {};
+    // The host's channels last found distinct, as hosts pass the same ones block after block.
+    std::array<float*, maxDirectChannels> distinctOutputs {};
+    int numDistinctOutputs = 0;
+    int distinctFrames = 0;
     std::vector<vst::VstMidiEvent> outgoingEvents;
     juce::HeapBlock<char> outgoingList;
 

@@ -263,6 +263,16 @@ bool Clock::finishTick() noexcept
     return changed;
 }
 
+void Clock::skipQuietTicks(std::int64_t numTicks) noexcept
+{
+    if (!running || numTicks <= 0)
+        return;
+    if (samplesToNextPhase != neverCountdown)
+        samplesToNextPhase -= numTicks;
+    samplesSinceAnchor += numTicks;
+    position = anchorPosition + static_cast<double>(samplesSinceAnchor) * beatsPerSample;
+}
+
 bool Clock::tick()
 {
     if (!running)

@@ -55,6 +55,17 @@ public:
     // Reschedules at the next tick without a changed setting.
     void setDirty() noexcept { dirty = true; }
 
+    // How many ticks from now on would change nothing but the position: no
+    // phase change and no reschedule due. Every tick while stopped.
+    std::int64_t getQuietTicks() const noexcept
+    {
+        if (!running)
+            return neverCountdown;
+        return dirty || samplesToNextPhase <= 0 ? 0 : samplesToNextPhase;
+    }
+    // As that many ticks would; at most getQuietTicks of them.
+    void skipQuietTicks(std::int64_t numTicks) noexcept;
+
     void start() noexcept;
     void stop() noexcept;
     // Starts over from position 0 whether running or not, with a running-state notification.

@@ -29,6 +29,7 @@ public:
     std::vector<int> midiPositions;
     int stateValue = 0;
     int statesRead = 0;
+    bool addsMarks = false; // adds its marks to the channels, as a mixing processor does
 
     int getMaxNumOutputChannels() const override { return outputs; }
     juce::String getMidiKeyName(int key) const override
@@ -43,8 +44,14 @@ public:
         lastNumChannels = buffer.getNumChannels();
         largestBlock = juce::jmax(largestBlock, buffer.getNumSamples());
         for (int c = 0; c < juce::jmin(outputs, buffer.getNumChannels()); ++c)
-            juce::FloatVectorOperations::fill(buffer.getWritePointer(c), static_cast<float>(c + 1),
-                                              buffer.getNumSamples());
+        {
+            if (addsMarks)
+                juce::FloatVectorOperations::add(buffer.getWritePointer(c), static_cast<float>(c + 1),
+                                                 buffer.getNumSamples());
+            else
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(c), static_cast<float>(c + 1),
+                                                  buffer.getNumSamples());
+        }
         for (const auto meta : midi)
             midiPositions.push_back(meta.samplePosition);
     }
@@ -380,6 +387,29 @@ TEST(VstAdapter, AccumulatingProcessAddsToTheHostsChannels)
         pointers.push_back(d.data());
     instance.effect->process(instance.effect, nullptr, pointers.data(), 32);
     EXPECT_EQ(data[2], std::vector<float>(32, 3.5f));
+}
+
+TEST(VstAdapter, ChannelsTheHostSharesNeverAddIntoEachOther)
+{
+    Instance instance;
+    instance.start(44100.0f, 32);
+    instance.plugin->addsMarks = true;
+    std::vector<std::vector<float>> data(24, std::vector<float>(32, 0.5f));
+    std::vector<float*> pointers;
+    for (auto& d : data)
+        pointers.push_back(d.data());
+    for (const bool shared : { false, true, false })
+    {
+        // outputs 3 to 23 on one scratch channel, as some hosts pass the outputs they discard
+        for (size_t c = 3; c < pointers.size(); ++c)
+            pointers[c] = shared ? data[3].data() : data[c].data();
+        for (auto& d : data)
+            std::fill(d.begin(), d.end(), 0.5f);
+        instance.effect->processReplacing(instance.effect, nullptr, pointers.data(), 32);
+        EXPECT_EQ(data[2], std::vector<float>(32, 3.0f)) << shared;
+        EXPECT_EQ(data[3], std::vector<float>(32, shared ? 24.0f : 4.0f)) << shared;
+        EXPECT_EQ(data[23], std::vector<float>(32, shared ? 0.5f : 24.0f)) << shared;
+    }
 }
 
 TEST(VstAdapter, RefusedChunksAnswerZeroAndChangeNothing)

@@ -422,3 +422,66 @@ TEST(Clock, NotificationsArriveThroughTheMessageThreadTimer)
     EXPECT_TRUE(testsupport::pumpUntil([&] { return log.size() >= 2; }));
     EXPECT_EQ(log, (std::vector<std::string> { "clock running", "clock step" }));
 }
+
+// The block skips the ticks a clock reports quiet: skipped, a clock must change
+// phase on the same samples and hold the same position as one ticked each sample.
+TEST(Clock, SkippedQuietTicksAreTheTicksThemselves)
+{
+    struct Case
+    {
+        bool shuffled;
+        double tempo, stepsPerBeat, gate, shuffle;
+    };
+    const Case cases[] = {
+        { false, 120.0, 4.0, 0.5, 0.0 },
+        { false, 97.3, 3.0, 0.0, 0.0 }, // gate 0: off on the tick after each step
+        { true, 133.7, 4.0, 0.25, 0.37 },
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Clock> ticked = c.shuffled ? std::make_unique<ShuffledClock>() : std::make_unique<Clock>();
+        std::unique_ptr<Clock> skipped = c.shuffled ? std::make_unique<ShuffledClock>() : std::make_unique<Clock>();
+        for (Clock* clock : { ticked.get(), skipped.get() })
+        {
+            configure(*clock, 44100, c.tempo, c.stepsPerBeat, c.gate);
+            if (c.shuffled)
+                static_cast<ShuffledClock*>(clock)->setShuffle(c.shuffle);
+        }
+        EXPECT_EQ(skipped->getQuietTicks(), std::int64_t(1) << 62) << "stopped: every tick is quiet";
+        ticked->start();
+        skipped->start();
+
+        // At one sample a reschedule and a followed position.
+        constexpr std::int64_t length = 200000, moved = 70000;
+        const auto move = [&c](Clock& clock) {
+            clock.setTempo(c.tempo * 1.5);
+            clock.setPosition(17.3);
+        };
+        std::vector<Change> expected, got;
+        for (std::int64_t i = 0; i < length; ++i)
+        {
+            if (i == moved)
+                move(*ticked);
+            if (ticked->tick())
+                expected.push_back({ i, ticked->getPhase(), ticked->isFirstStep() });
+        }
+        for (std::int64_t i = 0; i < length;)
+        {
+            if (i == moved)
+                move(*skipped);
+            const std::int64_t quiet = std::min(skipped->getQuietTicks(), (i < moved ? moved : length) - i);
+            if (quiet > 0)
+            {
+                skipped->skipQuietTicks(quiet);
+                i += quiet;
+                continue;
+            }
+            if (skipped->tick())
+                got.push_back({ i, skipped->getPhase(), skipped->isFirstStep() });
+            ++i;
+        }
+        EXPECT_GT(expected.size(), 50u);
+        EXPECT_EQ(got, expected) << c.tempo;
+        EXPECT_EQ(skipped->getPosition(), ticked->getPosition()) << c.tempo;
+    }
+}
