@@ -1,30 +1,52 @@
 #pragma once
 
-#include "gui/skin/PlainControls.h"
+#include "gui/skin/GUIController.h"
 
-// The skin's `Button`: fires its "onClick" event when clicked and its
-// "onClickWithCtrl" event when clicked with the ctrl key held.
-class GFXButton : public PlainGFXControl
+// The skin's `Button`: a two-frame strip (up, down) that fires its "onClick"
+// event when clicked and its "onClickWithCtrl" event when clicked with the
+// ctrl key held, at mouse-down or mouse-up as the skin says, optionally
+// repeating while held. Its tooltip names the event a click would fire.
+class GFXButton : public BaseGFXController, public juce::Button
 {
 public:
-    explicit GFXButton(const juce::String& name) : PlainGFXControl(name) {}
+    // Both lists: the controller's (the editor) and the library's.
+    using GUIController::addListener;
+    using juce::Button::addListener;
+    using GUIController::removeListener;
+    using juce::Button::removeListener;
 
-    void setAction(const juce::String& type, int eventId, const juce::String& eventName) override
-    {
-        if (type == "onClick")
-        {
-            clickEventId = eventId;
-            clickEventName = eventName;
-        }
-        else if (type == "onClickWithCtrl")
-        {
-            ctrlClickEventId = eventId;
-            ctrlClickEventName = eventName;
-        }
-    }
+    explicit GFXButton(const juce::String& name);
+    ~GFXButton() override;
+
+    void setAction(const juce::String& type, int eventId, const juce::String& eventName) override;
+    void loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
+                     BasePluginEditor* editor) override;
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
+    void clicked(const juce::ModifierKeys& modifiers) override;
+    void paintButton(juce::Graphics& g, bool mouseOver, bool buttonDown) override;
+
+    // The repeat timing given to the library button: the first delay and
+    // the interval in milliseconds, both 0 for no repeat.
+    void setAutoRepeat(int initialDelayMs, int intervalMs);
+    int getRepeatDelayMs() const noexcept { return repeatDelayMs; }
+    int getRepeatIntervalMs() const noexcept { return repeatIntervalMs; }
 
     int clickEventId = -1;
     int ctrlClickEventId = -1;
     juce::String clickEventName;
     juce::String ctrlClickEventName;
+
+protected:
+    void updateTooltip(bool ctrlDown);
+    void paintFallback(juce::Graphics& g, bool mouseOver, bool buttonDown);
+
+private:
+    using juce::Button::clicked;
+
+    int repeatDelayMs = 0;
+    int repeatIntervalMs = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GFXButton)
 };

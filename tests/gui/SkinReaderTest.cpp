@@ -37,15 +37,15 @@ const ExpectedControl readingSkin[] = {
     { "OptionsButton", typeid(GFXButton), { 150, 20, 36, 36 }, nullptr },
     // No image: the size stands in; an "as" in other letter case binds nothing.
     { "SizedToggle", typeid(GFXToggleButton), { 190, 20, 20, 10 }, nullptr },
-    // framesNum 0 is taken as one frame.
-    { "MidiLearnButton", typeid(GFXMultiStateButton), { 220, 20, 36, 72 }, nullptr },
+    // The skin's framesNum is not used: two states of "2D" make two frames.
+    { "MidiLearnButton", typeid(GFXMultiStateButton), { 220, 20, 36, 36 }, nullptr },
     { "NameDisplay", typeid(GFXDisplay), { 10, 100, 80, 12 }, "Snare Drum Level" },
     { "FloatDisplay", typeid(GFXDisplayFloat), { 100, 100, 40, 12 }, nullptr },
     // An image that does not decode leaves no strip, so the size is read.
     { "PresetRocker", typeid(GFXRocker), { 150, 100, 30, 15 }, nullptr },
     { "EmptyPanel", typeid(GFXPanel), { 200, 100, 0, 0 }, nullptr },
     { "OutNumDisplay", typeid(NumericDisplay), { 10, 140, 0, 0 }, "Bass Drum Output Number" },
-    { "PatternNumberDisplay", typeid(PatternNumberDisplay), { 60, 140, 0, 0 }, nullptr },
+    { "PatternNumberDisplay", typeid(PatternNumberDisplay), { 60, 140, 100, 40 }, nullptr },
     // framesNum -3 is taken as one frame.
     { "TempoKnob", typeid(GFXKnob), { 250, 140, 16, 32 }, nullptr },
 };
