@@ -13,36 +13,42 @@ bool hasDesktop()
     return !juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
-bool isVisibleWithAncestors(const juce::Component* component)
-{
-    for (; component != nullptr; component = component->getParentComponent())
-        if (!component->isVisible())
-            return false;
-    return true;
-}
 } // namespace
 
 // Watches the parent that an edit came from, and its ancestors: an edit
 // left open when the editor is hidden would float on the desktop alone.
-class GFXDisplay::ParentWatcher : public juce::ComponentMovementWatcher
+// (The library's movement watcher reacts to showing on screen only, which a
+// component without a window never does.)
+class GFXDisplay::ParentWatcher : public juce::ComponentListener
 {
 public:
-    ParentWatcher(GFXDisplay& display, juce::Component& parent)
-        : juce::ComponentMovementWatcher(&parent), display(display), parent(&parent)
+    ParentWatcher(GFXDisplay& display, juce::Component& parent) : display(display)
     {
+        for (auto* c = &parent; c != nullptr; c = c->getParentComponent())
+        {
+            watched.emplace_back(c);
+            c->addComponentListener(this);
+        }
     }
 
-    void componentMovedOrResized(bool, bool) override {}
-    void componentPeerChanged() override {}
-    void componentVisibilityChanged() override
+    ~ParentWatcher() override
     {
-        if (!isVisibleWithAncestors(parent.getComponent()))
+        for (auto& c : watched)
+            if (c != nullptr)
+                c->removeComponentListener(this);
+    }
+
+    void componentVisibilityChanged(juce::Component& c) override
+    {
+        if (!c.isVisible())
             display.endEditing();
     }
 
+    void componentBeingDeleted(juce::Component&) override { display.endEditing(); }
+
 private:
     GFXDisplay& display;
-    juce::Component::SafePointer<juce::Component> parent;
+    std::vector<juce::Component::SafePointer<juce::Component>> watched;
 };
 
 GFXDisplay::GFXDisplay(const juce::String& name) : juce::Component(name)

@@ -243,7 +243,8 @@ void NumericDisplay::updateDigits()
     for (int i = 0; i < numDigits; ++i)
     {
         const double d = std::trunc(s / w);
-        shown = shown || d != 0.0 || i == numDigits - fixedDigits;
+        // With only fractional digits (fixedDigits beyond the count) all are shown.
+        shown = shown || d != 0.0 || i >= numDigits - fixedDigits;
         digits[i]->setDigit(static_cast<int>(d), !shown);
         s -= d * w;
         w *= 0.1;
