@@ -1,6 +1,8 @@
 #include "gui/skin/GFXButton.h"
 
 #include "framework/XmlHelpers.h"
+#include "gui/toolkit/BuiltInImages.h"
+#include "gui/toolkit/DefaultLookAndFeel.h"
 
 GFXButton::GFXButton(const juce::String& name) : juce::Button(name)
 {
@@ -108,4 +110,97 @@ void GFXButton::paintFallback(juce::Graphics& g, bool mouseOver, bool buttonDown
         g.setColour(juce::Colour(0xff808080));
     g.setFont(juce::Font(12.0f, juce::Font::plain));
     g.drawText(text, bounds, juce::Justification::centred, true);
+}
+
+//==============================================================================
+TextButtonEx::TextButtonEx(const juce::String& text, int style) : GFXButton(text), imageStyle(style)
+{
+    setText(text);
+    lookAndFeelChanged();
+    updateSize();
+}
+
+TextButtonEx::~TextButtonEx() = default;
+
+void TextButtonEx::setText(const juce::String& text)
+{
+    setButtonText(text);
+    updateTextWidth();
+}
+
+void TextButtonEx::updateTextWidth()
+{
+    const int width = static_cast<int>(font.getStringWidthFloat(getButtonText()));
+    if (width == textWidth)
+        return;
+    textWidth = width;
+    updateSize();
+}
+
+void TextButtonEx::updateSize()
+{
+    setSize(leftWidth + textWidth + rightWidth, imageHeight);
+}
+
+void TextButtonEx::setImages(const juce::Image& newUpLeft, const juce::Image& newUpMiddle,
+                             const juce::Image& newUpRight, const juce::Image& newDownLeft,
+                             const juce::Image& newDownMiddle, const juce::Image& newDownRight,
+                             const juce::Image& newOverlay)
+{
+    leftWidth = newUpLeft.isValid() ? newUpLeft.getWidth() : 0;
+    rightWidth = newUpRight.isValid() ? newUpRight.getWidth() : 0;
+    imageHeight = newUpLeft.isValid() ? newUpLeft.getHeight() : 0;
+    upLeft = newUpLeft;
+    upMiddle = newUpMiddle;
+    upRight = newUpRight;
+    downLeft = newDownLeft;
+    downMiddle = newDownMiddle;
+    downRight = newDownRight;
+    overlay = newOverlay;
+    updateSize();
+}
+
+void TextButtonEx::lookAndFeelChanged()
+{
+    GFXButton::lookAndFeelChanged();
+    if (dynamic_cast<DefaultLookAndFeel*>(&getLookAndFeel()) == nullptr)
+        return;
+    // The system's bold body font and the built-in slices (styles 0 and 1
+    // share one set, style 2 has its own); the look-and-feel has no call for
+    // them yet, so the button takes them from the toolkit's images itself.
+    font = juce::Font(DefaultLookAndFeel::bodyFontHeight, juce::Font::bold);
+    updateTextWidth();
+    const juce::String prefix = imageStyle == 2 ? "TextButton2" : "TextButton";
+    auto image = [&prefix](const char* part) { return getBuiltInImage(prefix + part + ".png"); };
+    setImages(image("UpLeft"), image("UpMiddle"), image("UpRight"), image("DownLeft"), image("DownMiddle"),
+              image("DownRight"), image("Overlay"));
+}
+
+void TextButtonEx::paintButton(juce::Graphics& g, bool mouseOver, bool buttonDown)
+{
+    if (!upLeft.isValid())
+    {
+        paintFallback(g, mouseOver, buttonDown);
+        return;
+    }
+    if (!isEnabled())
+        g.beginTransparencyLayer(0.5f);
+
+    const auto& left = buttonDown ? downLeft : upLeft;
+    const auto& middle = buttonDown ? downMiddle : upMiddle;
+    const auto& right = buttonDown ? downRight : upRight;
+    const int middleWidth = upMiddle.getWidth();
+    const int middleHeight = upMiddle.getHeight();
+    g.drawImageAt(left, 0, 0);
+    if (middle.isValid())
+        g.drawImage(middle, leftWidth, 0, textWidth, imageHeight, 0, 0, middleWidth, middleHeight);
+    g.drawImageAt(right, leftWidth + textWidth, 0);
+    g.setFont(font);
+    g.drawText(getButtonText(), juce::Rectangle<int>(leftWidth, 0, textWidth, getHeight()),
+               juce::Justification::centred, false);
+    if (overlay.isValid())
+        g.drawImage(overlay, leftWidth, 0, textWidth, imageHeight, 0, 0, middleWidth, middleHeight);
+
+    if (!isEnabled())
+        g.endTransparencyLayer();
 }

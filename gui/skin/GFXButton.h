@@ -50,3 +50,45 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(GFXButton)
 };
+
+// The text button of the windows and dialogs: its text over three slices
+// (left, stretched middle, right) and an overlay, up or down, from the
+// look-and-feel's built-in images. Under another look-and-feel it keeps its
+// font and no images and draws the push button's grey fallback.
+class TextButtonEx : public GFXButton
+{
+public:
+    TextButtonEx(const juce::String& text, int imageStyle);
+    ~TextButtonEx() override;
+
+    void setText(const juce::String& text);
+    // In the order up-left, up-middle, up-right, down-left, down-middle,
+    // down-right, overlay.
+    void setImages(const juce::Image& upLeft, const juce::Image& upMiddle, const juce::Image& upRight,
+                   const juce::Image& downLeft, const juce::Image& downMiddle, const juce::Image& downRight,
+                   const juce::Image& overlay);
+
+    void lookAndFeelChanged() override;
+    void paintButton(juce::Graphics& g, bool mouseOver, bool buttonDown) override;
+
+    int getTextWidth() const noexcept { return textWidth; }
+    int getLeftWidth() const noexcept { return leftWidth; }
+    int getRightWidth() const noexcept { return rightWidth; }
+    int getImageHeight() const noexcept { return imageHeight; }
+    const juce::Font& getFont() const noexcept { return font; }
+    int getImageStyle() const noexcept { return imageStyle; }
+
+private:
+    void updateTextWidth();
+    void updateSize();
+
+    juce::Image upLeft, upMiddle, upRight, downLeft, downMiddle, downRight, overlay;
+    int textWidth = 0;
+    int leftWidth = 10;
+    int rightWidth = 10;
+    int imageHeight = 20;
+    juce::Font font { 14.0f, juce::Font::plain };
+    int imageStyle = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TextButtonEx)
+};

@@ -4,6 +4,7 @@
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
 #include "gui/skin/GFXSwitch.h"
+#include "gui/toolkit/DefaultLookAndFeel.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -530,4 +531,57 @@ TEST_F(ControlsTest, ATimedLightStaysLitUntilThePeriodAfterTheLastTrigger)
     EXPECT_EQ(light.getState(), 1);
     EXPECT_TRUE(testsupport::pumpUntil([&light] { return light.getState() == 0; }, 1000));
     EXPECT_FALSE(light.isTimerRunning());
+}
+
+//==============================================================================
+TEST(TextButton, TakesSlicesAndBoldFontFromTheSystemLookAndFeelOnly)
+{
+    juce::LookAndFeel_V4 otherLook;
+    DefaultLookAndFeel systemLook;
+    {
+        juce::Component window;
+        window.setLookAndFeel(&otherLook);
+        TextButtonEx button("Browse...", 0);
+        window.addAndMakeVisible(button);
+        window.sendLookAndFeelChange();
+        EXPECT_EQ(button.getFont().getHeight(), 14.0f);
+        EXPECT_FALSE(button.getFont().isBold());
+        EXPECT_EQ(button.getHeight(), 20);
+        EXPECT_EQ(button.getWidth(), 10 + button.getTextWidth() + 10);
+        // The grey fallback.
+        auto image = button.createComponentSnapshot(button.getLocalBounds(), false);
+        EXPECT_EQ(image.getPixelAt(3, 3), juce::Colour(0xffe5e5e5));
+        window.setLookAndFeel(nullptr);
+    }
+
+    juce::Component window;
+    window.setLookAndFeel(&systemLook);
+    TextButtonEx button("Browse...", 0);
+    TextButtonEx wide("Browse...", 2);
+    window.addAndMakeVisible(button);
+    window.addAndMakeVisible(wide);
+    window.sendLookAndFeelChange();
+    EXPECT_TRUE(button.getFont().isBold());
+    EXPECT_NE(button.getLeftWidth(), 10);
+    EXPECT_GT(button.getImageHeight(), 0);
+    EXPECT_EQ(button.getBounds().getWidth(), button.getLeftWidth() + button.getTextWidth() + button.getRightWidth());
+    EXPECT_EQ(button.getHeight(), button.getImageHeight());
+
+    // Changing the text resizes it.
+    const int before = button.getWidth();
+    button.setText("Browse a little further...");
+    EXPECT_GT(button.getWidth(), before);
+
+    guitest::writeSnapshot(button, "text-button");
+
+    // Disabled, the drawing is at half opacity.
+    const auto enabled = button.createComponentSnapshot(button.getLocalBounds(), false);
+    button.setEnabled(false);
+    const auto disabled = button.createComponentSnapshot(button.getLocalBounds(), false);
+    const auto centre = juce::Point<int>(button.getLeftWidth() / 2, button.getHeight() / 2);
+    EXPECT_GT(enabled.getPixelAt(centre.x, centre.y).getAlpha(), 200);
+    EXPECT_NEAR(disabled.getPixelAt(centre.x, centre.y).getAlpha(),
+                enabled.getPixelAt(centre.x, centre.y).getAlpha() / 2, 2);
+
+    window.setLookAndFeel(nullptr);
 }
