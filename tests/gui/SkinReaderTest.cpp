@@ -258,3 +258,39 @@ TEST_F(EditorTest, DecodedStripsAreSharedBetweenControlsAndInstances)
     EXPECT_EQ(dynamic_cast<BaseGFXController*>(other->getSkinControllers()[0])->getFilmStrip().getPixelData(),
               knobStrip);
 }
+
+TEST_F(EditorTest, EveryValueKindShowsItsParameterInTheEditor)
+{
+    build(guitest::readSkinFile("ControlsSkin.xml"));
+    testsupport::pumpMessages();
+    auto& parameters = plugin->parameterManager;
+    auto* level = parameters.getParameterByName("Bass Drum Level");
+    ASSERT_NE(level, nullptr);
+
+    auto* knob = dynamic_cast<GFXKnob*>(child("LevelKnob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_DOUBLE_EQ(knob->getValue(), static_cast<double>(level->getNormalisedValue()));
+    EXPECT_EQ(knob->getShownFrame(), 15);
+
+    auto* name = dynamic_cast<GFXDisplay*>(child("NameDisplay"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), level->getText());
+    auto* out = dynamic_cast<NumericDisplay*>(child("OutNumDisplay"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->getValue(), 1.0);
+    EXPECT_EQ(out->getBounds().getHeight(), 13);
+    auto* pattern = dynamic_cast<PatternNumberDisplay*>(child("PlainPatternNumber"));
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->getPatternNumber(), 61);
+
+    // A moved knob writes its parameter and the status bar shows it.
+    level->setNormalisedValue(0.25f, true);
+    testsupport::pumpMessages();
+    EXPECT_EQ(knob->getShownFrame(), 8);
+    knob->setValue(0.75, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(level->getNormalisedValue(), 0.75f);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Bass Drum Level: " + plugin->getParameterTextById(level->getId()));
+
+    testsupport::pumpMessages();
+    guitest::writeSnapshot(*editor, "editor-controls");
+}
