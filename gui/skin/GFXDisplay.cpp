@@ -175,7 +175,7 @@ bool GFXDisplay::isBeingEdited() const
 
 bool GFXDisplay::ownsKeyboardFocus(bool orChild) const
 {
-    return hasKeyboardFocus(orChild) || (editing && !hasDesktop());
+    return hasKeyboardFocus(orChild) || (editing && !isShowing() && !isOnDesktop());
 }
 
 void GFXDisplay::paint(juce::Graphics& g)
@@ -225,7 +225,9 @@ void GFXDisplay::focusGained(FocusChangeType)
             const juce::ScopedValueSetter<bool> moving(movingWindow, true);
             addToDesktop(juce::ComponentPeer::windowIsTemporary, nullptr);
         }
-        grabKeyboardFocus();
+        // Only what is on screen can hold the focus.
+        if (isShowing() || isOnDesktop())
+            grabKeyboardFocus();
     }
     repaint();
 }

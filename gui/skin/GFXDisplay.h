@@ -67,8 +67,8 @@ public:
 
 protected:
     void ensureCaretVisible();
-    // Focus of the edit: without a desktop (headless) the edit under way
-    // stands in for the focus nothing can hold there.
+    // Focus of the edit: off screen (headless, or with no parent to float
+    // from) the edit under way stands in for the focus nothing can hold.
     bool ownsKeyboardFocus(bool orChild) const;
 
     juce::Image fontImage;
