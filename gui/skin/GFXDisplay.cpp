@@ -38,13 +38,19 @@ public:
                 c->removeComponentListener(this);
     }
 
+    // Each call ends the edit last: ending it deletes this watcher.
     void componentVisibilityChanged(juce::Component& c) override
     {
         if (!c.isVisible())
             display.endEditing();
     }
 
-    void componentBeingDeleted(juce::Component&) override { display.endEditing(); }
+    void componentBeingDeleted(juce::Component&) override
+    {
+        // No way back into a parent that is going.
+        display.savedParent = nullptr;
+        display.endEditing();
+    }
 
 private:
     GFXDisplay& display;

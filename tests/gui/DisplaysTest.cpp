@@ -519,3 +519,21 @@ TEST_F(DisplaysTest, FloatDisplayShowsNineSignificantDigits)
     display.updateFromParameter(&value);
     EXPECT_EQ(display.getText(), " 1234.5");
 }
+
+TEST_F(DisplaysTest, AnEditWhoseParentGoesEndsWithoutIt)
+{
+    auto panel = std::make_unique<juce::Component>();
+    panel->setVisible(true);
+    GFXDisplay display("Name");
+    load(display, nameDisplay);
+    panel->addAndMakeVisible(display);
+    TextLog listener;
+    display.addListener(&listener);
+    display.setText("Kit");
+    display.focusGained(juce::Component::focusChangedByMouseClick);
+    type(display, "s");
+    panel.reset();
+    EXPECT_FALSE(display.isBeingEdited());
+    EXPECT_EQ(display.getParentComponent(), nullptr);
+    EXPECT_EQ(listener.texts, std::vector<juce::String> { "Kits" });
+}
