@@ -258,6 +258,10 @@ void GFXDisplay::focusLost(FocusChangeType)
         }
         if (hasKeyboardFocus(true))
             moveKeyboardFocusToSibling(true);
+        // With nothing else to take it the focus would stay, and the next
+        // click on the display would start no edit.
+        if (hasKeyboardFocus(true))
+            giveAwayKeyboardFocus();
     }
     if (text != textAtFocusGain)
     {

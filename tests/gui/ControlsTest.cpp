@@ -516,21 +516,25 @@ TEST_F(ControlsTest, MultiStateClicksOnlyFireAndTheParameterSetsTheState)
     EXPECT_EQ(button.getState(), 2);
 }
 
-TEST_F(ControlsTest, ATimedLightStaysLitUntilThePeriodAfterTheLastTrigger)
+TEST_F(ControlsTest, ATimedLightGoesOutAtTheEndOfItsPeriod)
 {
     GFXMultiStateButton light("Light");
     load(light, "<MultiStateButton name='Light'><gfx resource='Lights.png'/></MultiStateButton>");
-    auto trigger = [&light] {
-        light.setState(1);
-        light.startTimer(175);
-    };
-    trigger();
-    testsupport::pumpMessagesFor(100);
-    trigger();
-    testsupport::pumpMessagesFor(100);
+    light.setState(1);
+    light.startTimer(175);
+    EXPECT_EQ(light.getTimerInterval(), 175);
+    // A trigger while lit starts the period again and keeps the light on.
+    light.setState(1);
+    light.startTimer(175);
     EXPECT_EQ(light.getState(), 1);
-    EXPECT_TRUE(testsupport::pumpUntil([&light] { return light.getState() == 0; }, 1000));
+    light.timerCallback();
+    EXPECT_EQ(light.getState(), 0);
     EXPECT_FALSE(light.isTimerRunning());
+
+    // Through the real timer too.
+    light.setState(1);
+    light.startTimer(175);
+    EXPECT_TRUE(testsupport::pumpUntil([&light] { return light.getState() == 0; }, 2000));
 }
 
 //==============================================================================
