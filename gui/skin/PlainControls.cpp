@@ -1,7 +1,5 @@
 #include "gui/skin/PlainControls.h"
 
-#include "framework/XmlHelpers.h"
-
 void PlainGFXControl::paint(juce::Graphics& g)
 {
     if (filmStrip.isValid())
@@ -16,15 +14,4 @@ void PlainGFXControl::paintFallback(juce::Graphics& g, juce::Rectangle<int> area
     g.fillRect(area);
     g.setColour(juce::Colours::black);
     g.drawRect(area, 1);
-}
-
-void PlainDisplayControl::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
-                                      BasePluginEditor* editor)
-{
-    GUIController::loadFromXml(element, parameters, events, editor);
-    if (auto* pos = xml::getChild(element, "pos"))
-        setTopLeftPosition(BaseGFXController::readCoordinate(*pos, "left"),
-                           BaseGFXController::readCoordinate(*pos, "top"));
-    if (auto* size = xml::getChild(element, "size"))
-        setSize(BaseGFXController::readExtent(*size, "width"), BaseGFXController::readExtent(*size, "height"));
 }

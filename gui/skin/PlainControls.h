@@ -18,15 +18,3 @@ public:
     // The grey box with a black frame that controls without a strip draw.
     static void paintFallback(juce::Graphics& g, juce::Rectangle<int> area);
 };
-
-// The same for the displays, which read `pos` and `size` themselves rather
-// than through a film strip.
-class PlainDisplayControl : public GUIController, public juce::Component
-{
-public:
-    explicit PlainDisplayControl(const juce::String& name) : juce::Component(name) {}
-
-    void loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
-                     BasePluginEditor* editor) override;
-    void paint(juce::Graphics& g) override { PlainGFXControl::paintFallback(g, getLocalBounds()); }
-};

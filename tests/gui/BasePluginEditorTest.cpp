@@ -177,6 +177,8 @@ TEST_F(EditorTest, PaintsTheBackgroundOrTheGreyFallbackWithTheProductName)
     build();
     auto generic = editor->createComponentSnapshot(editor->getLocalBounds());
     plugin->midiControl->setLearnMode(true);
+    // The controls show their values once the start-up push has arrived.
+    testsupport::pumpMessages();
     guitest::writeSnapshot(*editor, "editor-generic");
     plugin->midiControl->setLearnMode(false);
     EXPECT_EQ(generic.getPixelAt(1020, 10), juce::Colour(BasePluginEditor::backgroundArgb));

@@ -97,7 +97,7 @@ TEST(ControllerModel, AUserChangeIsFramedForTheHostBeforeTheControlsListeners)
     knob.addListener(&first);
     knob.addListener(&second);
     knob.addListener(&second);
-    knob.addListener(nullptr);
+    knob.addListener(static_cast<GUIController::Listener*>(nullptr));
     knob.connectToParameter(parameter);
 
     knob.beginChangeGesture();

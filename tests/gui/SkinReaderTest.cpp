@@ -37,15 +37,15 @@ const ExpectedControl readingSkin[] = {
     { "OptionsButton", typeid(GFXButton), { 150, 20, 36, 36 }, nullptr },
     // No image: the size stands in; an "as" in other letter case binds nothing.
     { "SizedToggle", typeid(GFXToggleButton), { 190, 20, 20, 10 }, nullptr },
-    // framesNum 0 is taken as one frame.
-    { "MidiLearnButton", typeid(GFXMultiStateButton), { 220, 20, 36, 72 }, nullptr },
+    // The skin's framesNum is not used: two states of "2D" make two frames.
+    { "MidiLearnButton", typeid(GFXMultiStateButton), { 220, 20, 36, 36 }, nullptr },
     { "NameDisplay", typeid(GFXDisplay), { 10, 100, 80, 12 }, "Snare Drum Level" },
     { "FloatDisplay", typeid(GFXDisplayFloat), { 100, 100, 40, 12 }, nullptr },
     // An image that does not decode leaves no strip, so the size is read.
     { "PresetRocker", typeid(GFXRocker), { 150, 100, 30, 15 }, nullptr },
     { "EmptyPanel", typeid(GFXPanel), { 200, 100, 0, 0 }, nullptr },
     { "OutNumDisplay", typeid(NumericDisplay), { 10, 140, 0, 0 }, "Bass Drum Output Number" },
-    { "PatternNumberDisplay", typeid(PatternNumberDisplay), { 60, 140, 0, 0 }, nullptr },
+    { "PatternNumberDisplay", typeid(PatternNumberDisplay), { 60, 140, 100, 40 }, nullptr },
     // framesNum -3 is taken as one frame.
     { "TempoKnob", typeid(GFXKnob), { 250, 140, 16, 32 }, nullptr },
 };
@@ -257,4 +257,40 @@ TEST_F(EditorTest, DecodedStripsAreSharedBetweenControlsAndInstances)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(dynamic_cast<BaseGFXController*>(other->getSkinControllers()[0])->getFilmStrip().getPixelData(),
               knobStrip);
+}
+
+TEST_F(EditorTest, EveryValueKindShowsItsParameterInTheEditor)
+{
+    build(guitest::readSkinFile("ControlsSkin.xml"));
+    testsupport::pumpMessages();
+    auto& parameters = plugin->parameterManager;
+    auto* level = parameters.getParameterByName("Bass Drum Level");
+    ASSERT_NE(level, nullptr);
+
+    auto* knob = dynamic_cast<GFXKnob*>(child("LevelKnob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_DOUBLE_EQ(knob->getValue(), static_cast<double>(level->getNormalisedValue()));
+    EXPECT_EQ(knob->getShownFrame(), 15);
+
+    auto* name = dynamic_cast<GFXDisplay*>(child("NameDisplay"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getText(), level->getText());
+    auto* out = dynamic_cast<NumericDisplay*>(child("OutNumDisplay"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->getValue(), 1.0);
+    EXPECT_EQ(out->getBounds().getHeight(), 13);
+    auto* pattern = dynamic_cast<PatternNumberDisplay*>(child("PlainPatternNumber"));
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->getPatternNumber(), 61);
+
+    // A moved knob writes its parameter and the status bar shows it.
+    level->setNormalisedValue(0.25f, true);
+    testsupport::pumpMessages();
+    EXPECT_EQ(knob->getShownFrame(), 8);
+    knob->setValue(0.75, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ(level->getNormalisedValue(), 0.75f);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Bass Drum Level: " + plugin->getParameterTextById(level->getId()));
+
+    testsupport::pumpMessages();
+    guitest::writeSnapshot(*editor, "editor-controls");
 }

@@ -1,5 +1,7 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "framework/BoolParameter.h"
+#include "gui/skin/GFXButton.h"
+#include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -58,6 +60,8 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     EXPECT_TRUE(editor->isSkinLoaded());
     EXPECT_EQ(editor->getWidth(), editor->getBackground().getWidth());
     EXPECT_EQ(editor->getHeight(), editor->getBackground().getHeight() + DefaultLookAndFeel::statusBarHeight);
+    // The controls show their parameters once the start-up push has arrived.
+    testsupport::pumpMessages();
     guitest::writeSnapshot(*editor, "product-editor");
 
     tv.prepareToPlay(44100.0, 64);
@@ -180,4 +184,40 @@ TEST_F(TalvorenEditorTest, AStateRestoredOnAHostThreadEndsLearningThroughTheMess
     testsupport::pumpMessages();
     EXPECT_EQ(button->getState(), 0);
     EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
+}
+
+TEST_F(TalvorenEditorTest, TheProductsKnobsAndButtonsWork)
+{
+    registerBasePluginEditor();
+    registerTalvorenEditor();
+    Talvoren tv;
+    tv.initialise();
+    tv.buildEditor();
+    auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
+    ASSERT_NE(editor, nullptr);
+    testsupport::pumpMessages();
+
+    auto* knob = dynamic_cast<GFXKnob*>(BasePluginEditor::findChildByName(*editor, "BassDrumLevelKnob"));
+    ASSERT_NE(knob, nullptr);
+    auto* level = knob->getConnectedParameter();
+    ASSERT_NE(level, nullptr);
+    const float before = level->getNormalisedValue();
+    const auto now = juce::Time::getCurrentTime();
+    auto event = [&](float y) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, y },
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, knob, knob, now,
+                                { 5.0f, 100.0f }, now, 1, false);
+    };
+    knob->mouseDown(event(100));
+    knob->mouseDrag(event(75));
+    knob->mouseUp(event(75));
+    EXPECT_NEAR(level->getNormalisedValue(), juce::jmin(1.0f, before + 0.1f), 1.0e-4f);
+    EXPECT_TRUE(editor->getStatusBar().getText().startsWith(level->getName() + ": "));
+
+    auto* start = dynamic_cast<GFXButton*>(BasePluginEditor::findChildByName(*editor, "StartButton"));
+    ASSERT_NE(start, nullptr);
+    start->modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ(start->getTooltip(), "Start");
+    EXPECT_NE(start->clickEventId, -1);
 }
