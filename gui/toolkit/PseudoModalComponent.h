@@ -62,7 +62,7 @@ public:
     }
     CoveringWindow& getCoveringWindow() noexcept { return coveringWindow; }
     int getPositionMode() const noexcept { return positionMode; }
-    juce::Point<int> getPosition() const noexcept { return position; }
+    juce::Point<int> getShowPosition() const noexcept { return position; }
 
     void parentHierarchyChanged() override;
 
