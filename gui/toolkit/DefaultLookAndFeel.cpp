@@ -31,11 +31,6 @@ juce::Image iconImage(int icon, int size, bool down)
     return getBuiltInImage(juce::String("Icon") + iconNames[icon] + (size == 2 ? "43" : "27") + (down ? "Down" : "")
                            + ".png");
 }
-
-bool isEnabledWithParents(const juce::Component& c)
-{
-    return c.isEnabled();
-}
 } // namespace
 
 DefaultLookAndFeel::DefaultLookAndFeel()
@@ -176,7 +171,7 @@ void DefaultLookAndFeel::drawScrollbarButton(juce::Graphics& g, juce::ScrollBar&
     if (direction < 0 || direction > 3)
         return;
     const auto thumb = bar.findColour(juce::ScrollBar::thumbColourId);
-    if (!isEnabledWithParents(bar))
+    if (!bar.isEnabled())
         g.setColour(thumb.withAlpha(0.5f));
     else
         g.setColour(isMouseOver ? juce::Colours::black : thumb);
@@ -190,7 +185,7 @@ void DefaultLookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, 
     if (!background.isTransparent())
         g.fillAll(background);
 
-    const bool enabled = isEnabledWithParents(bar);
+    const bool enabled = bar.isEnabled();
     g.setColour(bar.findColour(juce::ScrollBar::trackColourId).withAlpha(enabled ? 1.0f : 0.5f));
     fillRoundedRect(g, bar.getLocalBounds(), 4.0f);
 
