@@ -327,7 +327,9 @@ void PopupMenuEx::PopupMenuComponent::modalStateChanged()
         pendingMenu = &rootMenu;
         pendingPosition = getShowPosition();
         timerCallback();
-        grabKeyboardFocus();
+        // Keys reach the menu only from a window on the screen.
+        if (isShowing())
+            grabKeyboardFocus();
     }
     else
     {
