@@ -247,7 +247,7 @@ void DefaultResourcesRadioButtons::resized()
         return;
     const int x = labelX + widestLabelWidth + labelGap;
     const int y = rowHeight * (getNumOptions() - 1) + firstRowY - (pathComponent.getHeight() - rowHeight) / 2;
-    pathComponent.setBounds(x, y, getWidth() - x - labelGap, pathComponent.getHeight());
+    pathComponent.setBounds(x, y, juce::jmax(0, getWidth() - x - labelGap), pathComponent.getHeight());
 }
 
 void DefaultResourcesRadioButtons::childBoundsChanged(juce::Component* child)
@@ -305,7 +305,7 @@ void DefaultResourceCheckBox::resized()
     }
     checkBox.setTopLeftPosition(0, (h - checkBox.getHeight()) / 2);
     pathComponent.setBounds(checkBox.getWidth() + 5, (h - pathComponent.getHeight()) / 2,
-                            w - checkBox.getWidth() - 5, pathComponent.getHeight());
+                            juce::jmax(0, w - checkBox.getWidth() - 5), pathComponent.getHeight());
 }
 
 void DefaultResourceCheckBox::checkBoxClicked(CheckBox*)

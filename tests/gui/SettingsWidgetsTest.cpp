@@ -312,6 +312,13 @@ TEST(PathPicker, ChoosersEnableTheirPickerWithTheirChoice)
     Page page;
     DefaultResourcesRadioButtons group("Default map", { "Factory map", "User defined" });
     page.add(group);
+    // The picker sits centred on the last row, and the group grows to hold it.
+    const int pickerHeight = group.pathComponent.getHeight();
+    EXPECT_EQ(group.getHeight(), 20 * 2 + juce::jmax(0, (pickerHeight - 20) / 2) + 13 + 2 * 2);
+    EXPECT_EQ(group.pathComponent.getY(), 20 + 15 - (pickerHeight - 20) / 2);
+    group.setSize(400, group.getHeight());
+    EXPECT_EQ(group.pathComponent.getRight(), 400 - 6);
+
     GroupListener listener;
     group.addListener(&listener);
     group.setSelectedIndex(0, false);
