@@ -72,6 +72,16 @@ TEST(LookAndFeel, MetricsFontsAndImages)
     laf.setIconButtonImages(&kept, DefaultLookAndFeel::iconClose, 1);
     EXPECT_EQ(kept.getBounds(), juce::Rectangle<int>(0, 0, 27, 27));
 
+    // Tabs are measured without the blanks at their ends.
+    juce::TabbedButtonBar bar(juce::TabbedButtonBar::TabsAtTop);
+    bar.setLookAndFeel(&laf);
+    bar.addTab("  Outputs ", juce::Colours::grey, -1);
+    EXPECT_EQ(laf.getTabButtonBestWidth(*bar.getTabButton(0), 23),
+              static_cast<int>(laf.getDefaultBoldFont().getStringWidthFloat("Outputs")) + 30);
+    EXPECT_EQ(bar.getTabButton(0)->getButtonText(), "  Outputs ");
+    bar.clearTabs();
+    bar.setLookAndFeel(nullptr);
+
     EXPECT_EQ(laf.getTextButtonImages(2)[1].getWidth(), 44);
     EXPECT_EQ(laf.getTextButtonImages(3)[1].getWidth(), 31);
     EXPECT_EQ(laf.getTextButtonImages(0)[6].getHeight(), 28);
