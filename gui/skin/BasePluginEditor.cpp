@@ -88,7 +88,7 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
 
     plugin.midiControl->addListener(this);
 
-    optionsWindow->getTabs().addTab("Midi Control", juce::Colour(midiLearnTabColour), midiControlPage.get());
+    optionsWindow->addTab("Midi Control", midiControlPage.get(), -1);
 
     plugin.parameterManager.addAsyncListenerToAll(this);
 

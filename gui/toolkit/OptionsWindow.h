@@ -1,16 +1,23 @@
 #pragma once
 
-#include "gui/toolkit/PseudoModalComponent.h"
+#include "gui/toolkit/WindowComponent.h"
 
-#include <algorithm>
 #include <vector>
 
-// The tabs of the Options window. For now it keeps the pages and the current
-// tab and tells its listeners when the current tab changes; drawing the tab
-// bar comes with the windows.
-class TabbedComponentEx : public juce::Component
+// The library's tabbed component with the tab bar at the top, its depth and
+// indent from the look-and-feel and the page area framed by a rounded
+// outline. The pages are not owned. Listeners hear of every change of the
+// current tab.
+class TabbedComponentEx : public juce::TabbedComponent
 {
 public:
+    enum ColourIds
+    {
+        backgroundColourId = 0x0F003000,
+        frontTabTextColourId = 0x0F003001,
+        outlineColourId = 0x0F003002
+    };
+
     class Listener
     {
     public:
@@ -18,80 +25,46 @@ public:
         virtual void currentTabChanged(TabbedComponentEx* tabs) = 0;
     };
 
-    void addListener(Listener* listener)
-    {
-        if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-            listeners.push_back(listener);
-    }
+    TabbedComponentEx();
 
-    void removeListener(Listener* listener)
-    {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    }
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
-    // The page is not owned. An index outside the tabs appends.
-    void addTab(const juce::String& name, juce::Colour colour, juce::Component* page, int index = -1)
-    {
-        if (index < 0 || index > static_cast<int>(tabs.size()))
-            index = static_cast<int>(tabs.size());
-        tabs.insert(tabs.begin() + index, { name, colour, page });
-        if (current < 0)
-            current = 0;
-        else if (index <= current)
-            ++current;
-    }
+    const juce::Path& getOutline() const noexcept { return outline; }
 
-    int getNumTabs() const noexcept { return static_cast<int>(tabs.size()); }
-    juce::String getTabName(int index) const
-    {
-        return isTab(index) ? tabs[static_cast<size_t>(index)].name : juce::String();
-    }
-    juce::Colour getTabColour(int index) const
-    {
-        return isTab(index) ? tabs[static_cast<size_t>(index)].colour : juce::Colour();
-    }
-    juce::Component* getTabPage(int index) const
-    {
-        return isTab(index) ? tabs[static_cast<size_t>(index)].page : nullptr;
-    }
-    int getCurrentTabIndex() const noexcept { return current; }
-
-    void setCurrentTabIndex(int index)
-    {
-        if (!isTab(index) || index == current)
-            return;
-        current = index;
-        for (auto i = listeners.size(); i-- > 0;)
-            if (i < listeners.size())
-                listeners[i]->currentTabChanged(this);
-    }
+    void lookAndFeelChanged() override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void currentTabChanged(int newCurrentTabIndex, const juce::String& newTabName) override;
 
 private:
-    struct Tab
-    {
-        juce::String name;
-        juce::Colour colour;
-        juce::Component* page;
-    };
-
-    bool isTab(int index) const noexcept { return index >= 0 && index < static_cast<int>(tabs.size()); }
-
-    std::vector<Tab> tabs;
     std::vector<Listener*> listeners;
-    int current = -1;
+    juce::Path outline;
+
+    JUCE_DECLARE_NON_COPYABLE(TabbedComponentEx)
 };
 
-// The editor's Options window: a titled dialog around its tabs; for now
-// hidden whatever is asked of it.
-class OptionsWindow : public PseudoModalComponent
+// The editor's settings window: a framed window whose content is the tabbed
+// pages; it dims the editor behind it while open.
+class OptionsWindow : public WindowComponent
 {
 public:
-    void setTitle(const juce::String& newTitle) { title = newTitle; }
-    const juce::String& getTitle() const noexcept { return title; }
+    OptionsWindow();
+    ~OptionsWindow() override;
+
+    // Inserts the page (not owned) at index; -1 or beyond the end appends.
+    // An insertion at 0 makes the first tab current and shows its page.
+    void addTab(const juce::String& name, juce::Component* page, int index);
 
     TabbedComponentEx& getTabs() noexcept { return tabs; }
 
+    void resized() override;
+    bool isBackgroundDimmed() override { return true; }
+
+    static constexpr juce::uint32 tabColourArgb = 0xffc5c5c5;
+
 private:
-    juce::String title;
     TabbedComponentEx tabs;
+
+    JUCE_DECLARE_NON_COPYABLE(OptionsWindow)
 };

@@ -98,9 +98,9 @@ TEST_F(EditorTest, ConstructionBuildsTheWindowsThePageAndTheListeners)
     EXPECT_EQ(options.getTitle(), "Options");
     auto& tabs = options.getTabs();
     ASSERT_EQ(tabs.getNumTabs(), 1);
-    EXPECT_EQ(tabs.getTabName(0), "Midi Control");
-    EXPECT_EQ(tabs.getTabColour(0), juce::Colour(0xffc5c5c5));
-    EXPECT_EQ(tabs.getTabPage(0), &editor->getMidiControlPage());
+    EXPECT_EQ(tabs.getTabNames()[0], "Midi Control");
+    EXPECT_EQ(tabs.getTabBackgroundColour(0), juce::Colour(0xffc5c5c5));
+    EXPECT_EQ(tabs.getTabContentComponent(0), &editor->getMidiControlPage());
     EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
 
     auto& page = editor->getMidiControlPage();
@@ -362,8 +362,10 @@ TEST_F(EditorTest, EventsAreRoutedToTheEditorOrTheProcessor)
     EXPECT_EQ(status.getPriority(), BasePluginEditor::midiLearnPriority);
     next->triggerEvent(BasePluginEditor::optionsEventId);
     EXPECT_TRUE(status.getText().isEmpty());
-    EXPECT_FALSE(editor->getOptionsWindow().isVisible());
-    EXPECT_FALSE(editor->getAboutWindow().isVisible());
+    EXPECT_TRUE(editor->getOptionsWindow().isOpen());
+    EXPECT_TRUE(editor->getAboutWindow().isOpen());
+    editor->getOptionsWindow().hide();
+    editor->getAboutWindow().hide();
 
     next->triggerEvent(BasePluginEditor::toggleMidiLearnEventId);
     EXPECT_FALSE(midi.isLearning());
@@ -527,9 +529,9 @@ TEST_F(EditorTest, SettingsNoticesStayAndTabChangesClear)
     // A page inserted ahead, then the user picks another tab.
     juce::Component page;
     auto& tabs = editor->getOptionsWindow().getTabs();
-    tabs.addTab("Outputs", juce::Colours::grey, &page, 0);
-    EXPECT_EQ(tabs.getCurrentTabIndex(), 1);
+    tabs.addTab("Outputs", juce::Colours::grey, &page, false, -1);
+    EXPECT_EQ(tabs.getCurrentTabIndex(), 0);
     EXPECT_FALSE(status.getText().isEmpty());
-    tabs.setCurrentTabIndex(0);
+    tabs.setCurrentTabIndex(1);
     EXPECT_TRUE(status.getText().isEmpty());
 }
