@@ -36,6 +36,13 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), dr
         stepButtons[(size_t) step] =
             findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
 
+    presetNameDisplay = findControl<GFXDisplay>("PresetNameDisplay");
+    // The displays belong to the base editor and outlive this part of it.
+    if (patternNameDisplay != nullptr)
+        patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
+    if (presetNameDisplay != nullptr)
+        presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
+
     // Never removed: the processor destroys its clocks before its editor.
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
@@ -164,6 +171,22 @@ void DrumMachineEditor::parameterChanged(Parameter* parameter)
     default:
         break;
     }
+}
+
+void DrumMachineEditor::displayTextChanged(GFXDisplay* display)
+{
+    if (display == nullptr)
+        return;
+    auto* sequencer = drumMachine.getSequencer();
+    if (display == patternNameDisplay && sequencer != nullptr)
+    {
+        sequencer->setEditedPatternName(display->getText());
+        drumMachine.updatePatternNameState();
+        drumMachine.updateHostDisplay();
+    }
+    // Through the bank, which also republishes the current preset's name.
+    if (display == presetNameDisplay)
+        drumMachine.setPresetName(drumMachine.getCurrentPresetIndex(), display->getText());
 }
 
 void DrumMachineEditor::setBlinking(BlinkingComponent* control, bool on)

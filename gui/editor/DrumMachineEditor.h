@@ -2,6 +2,7 @@
 
 #include "drummachine/DrumMachine.h"
 #include "gui/skin/BasePluginEditor.h"
+#include "gui/skin/GFXDisplay.h"
 #include "sequencer/Clock.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 
 class GFXAnimation;
 class GFXButton;
-class GFXDisplay;
 class GFXKnob;
 class GFXMultiStateButton;
 class NumericDisplay;
@@ -21,7 +21,7 @@ class PatternNumberDisplay;
 // lights the instrument activity lights and marks the playing step.
 // Every control pointer is null when the skin lacks that control (or has it
 // as another class); every use skips a null one.
-class DrumMachineEditor : public BasePluginEditor, public Clock::Listener
+class DrumMachineEditor : public BasePluginEditor, public Clock::Listener, public GFXDisplayListener
 {
 public:
     static constexpr int internalSequencerStateId = 3000;
@@ -59,12 +59,16 @@ public:
     // when it shows it again, so that a closed editor runs no blink timers.
     void shownByHostChanged(bool shown) override;
 
+    // The user renamed the pattern or the current preset in place.
+    void displayTextChanged(GFXDisplay* display) override;
+
     void updateRandomizerTrackControls(int track, bool randomized);
     // Marks step (0 to 15) on its step button and clears the others; -1 clears all.
     void markPlayingStep(int step);
 
     PatternNumberDisplay* patternNumberDisplay = nullptr;
     GFXDisplay* patternNameDisplay = nullptr;
+    GFXDisplay* presetNameDisplay = nullptr;
     NumericDisplay* tempoDisplay = nullptr;
     GFXKnob* tempoKnob = nullptr;
     GFXKnob* shuffleKnob = nullptr;

@@ -257,3 +257,18 @@ TEST_F(DrumMachineEditorTest, TheProductSizesItsWindows)
     EXPECT_EQ(editor->getOptionsWindow().getWidth(), TalvorenEditor::optionsWindowWidth);
     EXPECT_EQ(editor->getOptionsWindow().getHeight(), TalvorenEditor::optionsWindowHeight);
 }
+
+TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
+{
+    ASSERT_NE(editor->presetNameDisplay, nullptr);
+    editor->patternNameDisplay->setText("Groove A");
+    editor->displayTextChanged(editor->patternNameDisplay);
+    EXPECT_EQ(tv.getSequencer()->getEditedPatternName(), "Groove A");
+
+    const int current = tv.getCurrentPresetIndex();
+    const juce::String otherName = tv.getPresetName(current + 1);
+    editor->presetNameDisplay->setText("My Kit");
+    editor->displayTextChanged(editor->presetNameDisplay);
+    EXPECT_EQ(tv.getPresetName(current), "My Kit");
+    EXPECT_EQ(tv.getPresetName(current + 1), otherName);
+}
