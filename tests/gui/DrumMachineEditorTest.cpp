@@ -272,3 +272,21 @@ TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
     EXPECT_EQ(tv.getPresetName(current), "My Kit");
     EXPECT_EQ(tv.getPresetName(current + 1), otherName);
 }
+
+// For review: the panel while it plays, and with the randomizer's knobs in place of the level knobs.
+TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
+{
+    editor->markPlayingStep(4);
+    editor->setVisible(true);
+    tv.activityFlags[0] = 1;
+    tv.activityFlags[2] = 1;
+    editor->timerCallback();
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-playing").existsAsFile());
+
+    editor->markPlayingStep(-1);
+    for (int track = 0; track < numTracks; track += 2)
+        tell(DrumMachineEditor::firstTrackRandStateId + track, true);
+    tell(DrumMachineEditor::randomizerStateId, true);
+    tell(DrumMachineEditor::randomizerNotFilledStateId, true);
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
+}
