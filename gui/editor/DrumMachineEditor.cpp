@@ -1,13 +1,260 @@
 #include "gui/editor/DrumMachineEditor.h"
 
+#include "gui/skin/GFXAnimation.h"
+#include "gui/skin/GFXButton.h"
+#include "gui/skin/GFXDisplay.h"
+#include "gui/skin/GFXKnob.h"
+#include "gui/skin/GFXMultiStateButton.h"
+#include "gui/skin/NumericDisplay.h"
+#include "gui/skin/PatternNumberDisplay.h"
+
+#include <algorithm>
+
 DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), drumMachine(dm)
 {
+    patternNumberDisplay = findControl<PatternNumberDisplay>("PatternNumberDisplay");
+    patternNameDisplay = findControl<GFXDisplay>("PatternNameDisplay");
+    tempoDisplay = findControl<NumericDisplay>("TempoDisplay");
+    tempoKnob = findControl<GFXKnob>("TempoKnob");
+    shuffleKnob = findControl<GFXKnob>("ShuffleKnob");
+    randomizerButton = findControl<GFXMultiStateButton>("PattRandModeButton");
+    lengthModeButton = findControl<GFXMultiStateButton>("PattLengthButton");
+    previousPatternButton = findControl<GFXButton>("PattPrevButton");
+    nextPatternButton = findControl<GFXButton>("PattNextButton");
+
+    for (int track = 0; track < numTracks; ++track)
+    {
+        // The skin names a track's controls after its display name without blanks.
+        const auto trackName = instrumentNames[track].removeCharacters(" ");
+        activityLeds[(size_t) track] = findControl<GFXMultiStateButton>(trackName + "ActivityLed");
+        levelKnobs[(size_t) track] = findControl<GFXKnob>(trackName + "LevelKnob");
+        randThresholdKnobs[(size_t) track] = findControl<GFXKnob>(trackName + "RandThresholdKnob");
+        levelModeLeds[(size_t) track] = findControl<GFXAnimation>(trackName + "LevelModeLed");
+        selectButtons[(size_t) track] = findControl<GFXMultiStateButton>(trackName + "SelectButton");
+    }
+    for (int step = 0; step < numSteps; ++step)
+        stepButtons[(size_t) step] =
+            findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
+
+    presetNameDisplay = findControl<GFXDisplay>("PresetNameDisplay");
+    // The displays belong to the base editor and outlive this part of it.
+    if (patternNameDisplay != nullptr)
+        patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
+    if (presetNameDisplay != nullptr)
+        presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
+
     // Never removed: the processor destroys its clocks before its editor.
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
 }
 
 DrumMachineEditor::~DrumMachineEditor() = default;
+
+void DrumMachineEditor::updateActivityLeds()
+{
+    BasePluginEditor::updateActivityLeds();
+    for (int track = 0; track < numTracks; ++track)
+    {
+        // A track without a light keeps its flag for whoever else reads it.
+        auto* led = activityLeds[(size_t) track];
+        if (led == nullptr)
+            continue;
+        if (drumMachine.activityFlags[(size_t) track].exchange(0) != 0)
+        {
+            led->setState(1);
+            led->startTimer(activityLightMs);
+        }
+    }
+}
+
+void DrumMachineEditor::parameterChanged(Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+    const int id = parameter->getId();
+    const bool value = parameter->getBoolValue();
+    auto setMessage = [this](const char* text, bool clearsItself) {
+        getStatusBar().setMessage(text, hintPriority, clearsItself);
+    };
+
+    if (id >= firstTrackRandStateId && id < firstTrackRandStateId + numTracks)
+    {
+        updateRandomizerTrackControls(id - firstTrackRandStateId, value);
+        return;
+    }
+    if (id >= firstTrackRandSelectionId && id < firstTrackRandSelectionId + numTracks)
+    {
+        setBlinking(selectButtons[(size_t) (id - firstTrackRandSelectionId)], value);
+        return;
+    }
+    if (id >= firstStepBlinkingId && id < firstStepBlinkingId + numSteps)
+    {
+        setBlinking(stepButtons[(size_t) (id - firstStepBlinkingId)], value);
+        return;
+    }
+
+    switch (id)
+    {
+    case internalSequencerStateId:
+        if (patternNumberDisplay != nullptr)
+            patternNumberDisplay->setEnabled(value);
+        if (patternNameDisplay != nullptr)
+            patternNameDisplay->setEnabled(value);
+        break;
+    case internalSyncStateId:
+        if (tempoDisplay != nullptr)
+            tempoDisplay->setEnabled(value);
+        break;
+    case hostModeStateId:
+        if (patternNumberDisplay != nullptr)
+        {
+            const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::bankAndSlotPattern;
+            if (patternNumberDisplay->displayMode != mode)
+            {
+                patternNumberDisplay->displayMode = mode;
+                patternNumberDisplay->clampToModeRange();
+                patternNumberDisplay->updateDigits();
+            }
+        }
+        break;
+    case writeModeStateId:
+        if (shuffleKnob != nullptr)
+            shuffleKnob->setEnabled(value);
+        break;
+    case randomizerStateId:
+        setBlinking(randomizerButton, value);
+        if (!value)
+            getStatusBar().clearMessage(hintPriority);
+        break;
+    case randomizerFilledStateId:
+        if (value)
+            setMessage("Tune the amount of randomised tracks with Level knobs. You may random once again with "
+                       "Prev/Next or Accept/Undo the result.",
+                       false);
+        break;
+    case randomizerNotFilledStateId:
+        if (value)
+            setMessage("Choose tracks to be randomised. Then you can random a sequence using Prev/Next buttons.",
+                       false);
+        break;
+    case lengthModeStateId:
+        setBlinking(lengthModeButton, value);
+        if (value)
+            setMessage("Set pattern length using step buttons.", true);
+        break;
+    case nativeModeReadyStateId:
+        if (patternNameDisplay != nullptr)
+        {
+            if (value)
+                patternNameDisplay->blinkPeriodMs = patternNameBlinkMs;
+            setBlinking(patternNameDisplay, value);
+        }
+        break;
+    case clipboardTracksStateId:
+        if (value)
+            setMessage("Tracks have been copied to clipboard.", true);
+        break;
+    case clipboardPatternStateId:
+        if (value)
+            setMessage("Pattern has been copied to clipboard.", true);
+        break;
+    case patternNameEditionStateId:
+        if (patternNameDisplay != nullptr)
+            patternNameDisplay->setEditable(value);
+        break;
+    case patternTempoStateId:
+        if (tempoDisplay != nullptr)
+            tempoDisplay->mouseEditable = value;
+        if (tempoKnob != nullptr)
+            tempoKnob->setEnabled(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrumMachineEditor::displayTextChanged(GFXDisplay* display)
+{
+    if (display == nullptr)
+        return;
+    auto* sequencer = drumMachine.getSequencer();
+    if (display == patternNameDisplay && sequencer != nullptr)
+    {
+        sequencer->setEditedPatternName(display->getText());
+        drumMachine.updatePatternNameState();
+        drumMachine.updateHostDisplay();
+    }
+    // Through the bank, which also republishes the current preset's name.
+    if (display == presetNameDisplay)
+        drumMachine.setPresetName(drumMachine.getCurrentPresetIndex(), display->getText());
+}
+
+void DrumMachineEditor::setBlinking(BlinkingComponent* control, bool on)
+{
+    if (control == nullptr)
+        return;
+    if (shownByHost)
+    {
+        control->setBlinking(on);
+        return;
+    }
+    const auto held = std::find(heldBlinking.begin(), heldBlinking.end(), control);
+    if (on && held == heldBlinking.end())
+        heldBlinking.push_back(control);
+    else if (!on && held != heldBlinking.end())
+        heldBlinking.erase(held);
+}
+
+void DrumMachineEditor::shownByHostChanged(bool shown)
+{
+    BasePluginEditor::shownByHostChanged(shown);
+    if (shown == shownByHost)
+        return;
+    shownByHost = shown;
+    if (shown)
+    {
+        for (auto* control : heldBlinking)
+            control->setBlinking(true);
+        heldBlinking.clear();
+        return;
+    }
+    auto hold = [this](BlinkingComponent* control) {
+        if (control != nullptr && control->isBlinking())
+        {
+            control->setBlinking(false);
+            heldBlinking.push_back(control);
+        }
+    };
+    hold(patternNameDisplay);
+    hold(randomizerButton);
+    hold(lengthModeButton);
+    for (int track = 0; track < numTracks; ++track)
+    {
+        hold(levelModeLeds[(size_t) track]);
+        hold(selectButtons[(size_t) track]);
+    }
+    for (auto* button : stepButtons)
+        hold(button);
+}
+
+void DrumMachineEditor::updateRandomizerTrackControls(int track, bool randomized)
+{
+    if (track < 0 || track >= numTracks)
+        return;
+    // The skin puts both knobs at one place: one replaces the other.
+    if (auto* knob = levelKnobs[(size_t) track])
+        knob->setVisible(!randomized);
+    if (auto* knob = randThresholdKnobs[(size_t) track])
+        knob->setVisible(randomized);
+    setBlinking(levelModeLeds[(size_t) track], randomized);
+}
+
+void DrumMachineEditor::markPlayingStep(int step)
+{
+    for (int i = 0; i < numSteps; ++i)
+        if (auto* button = stepButtons[(size_t) i])
+            button->setPlayingStepMark(i == step);
+}
 
 void DrumMachineEditor::clockRunningStateChanged(Clock*)
 {
@@ -19,6 +266,10 @@ void DrumMachineEditor::clockRunningStateChanged(Clock*)
         drumMachine.parameterManager.setBoolValueOf(nativeModeReadyStateId, ready);
     }
     drumMachine.updateStepBlinkingStates();
+    markPlayingStep(drumMachine.getPlayingStep());
 }
 
-void DrumMachineEditor::clockStepChanged(Clock*) {}
+void DrumMachineEditor::clockStepChanged(Clock*)
+{
+    markPlayingStep(drumMachine.getPlayingStep());
+}

@@ -2,23 +2,99 @@
 
 #include "drummachine/DrumMachine.h"
 #include "gui/skin/BasePluginEditor.h"
+#include "gui/skin/GFXDisplay.h"
 #include "sequencer/Clock.h"
 
+#include <array>
+#include <vector>
+
+class GFXAnimation;
+class GFXButton;
+class GFXKnob;
+class GFXMultiStateButton;
+class NumericDisplay;
+class PatternNumberDisplay;
+
 // The drum machine's editor: the framework's editor that also follows the
-// processor's step clocks, so that the front panel knows when the native
-// sequence may be started from it.
-class DrumMachineEditor : public BasePluginEditor, public Clock::Listener
+// processor's step clocks and sequencer state. It finds the drum machine's own
+// controls by their skin names and enables, hides and blinks them by mode,
+// lights the instrument activity lights and marks the playing step.
+// Every control pointer is null when the skin lacks that control (or has it
+// as another class); every use skips a null one.
+class DrumMachineEditor : public BasePluginEditor, public Clock::Listener, public GFXDisplayListener
 {
 public:
+    static constexpr int internalSequencerStateId = 3000;
+    static constexpr int internalSyncStateId = 3001;
+    static constexpr int hostModeStateId = 3002;
+    static constexpr int writeModeStateId = 3005;
+    static constexpr int randomizerStateId = 3008;
+    static constexpr int randomizerFilledStateId = 3009;
+    static constexpr int randomizerNotFilledStateId = 3010;
+    static constexpr int lengthModeStateId = 3011;
     static constexpr int nativeModeReadyStateId = 3014;
+    static constexpr int clipboardTracksStateId = 3017;
+    static constexpr int clipboardPatternStateId = 3018;
+    static constexpr int patternNameEditionStateId = 3025;
+    static constexpr int patternTempoStateId = 3026;
+    static constexpr int firstTrackRandStateId = 146;
+    static constexpr int firstTrackRandSelectionId = 182;
+    static constexpr int firstStepBlinkingId = 3078;
+    static constexpr int numSteps = 16;
+    static constexpr int activityLightMs = 175;
+    static constexpr int patternNameBlinkMs = 200;
+    static constexpr int hintPriority = 4;
 
     explicit DrumMachineEditor(DrumMachine& drumMachine);
     ~DrumMachineEditor() override;
+
+    void updateActivityLeds() override;
+    void parameterChanged(Parameter* parameter) override;
 
     // Clock::Listener, on the message thread.
     void clockRunningStateChanged(Clock* clock) override;
     void clockStepChanged(Clock* clock) override;
 
+    // While the host does not show the editor, blinking is held and resumed
+    // when it shows it again, so that a closed editor runs no blink timers.
+    void shownByHostChanged(bool shown) override;
+
+    // The user renamed the pattern or the current preset in place.
+    void displayTextChanged(GFXDisplay* display) override;
+
+    void updateRandomizerTrackControls(int track, bool randomized);
+    // Marks step (0 to 15) on its step button and clears the others; -1 clears all.
+    void markPlayingStep(int step);
+
+    PatternNumberDisplay* patternNumberDisplay = nullptr;
+    GFXDisplay* patternNameDisplay = nullptr;
+    GFXDisplay* presetNameDisplay = nullptr;
+    NumericDisplay* tempoDisplay = nullptr;
+    GFXKnob* tempoKnob = nullptr;
+    GFXKnob* shuffleKnob = nullptr;
+    GFXMultiStateButton* randomizerButton = nullptr;
+    GFXMultiStateButton* lengthModeButton = nullptr;
+    GFXButton* previousPatternButton = nullptr;
+    GFXButton* nextPatternButton = nullptr;
+    std::array<GFXMultiStateButton*, numTracks> activityLeds {};
+    std::array<GFXKnob*, numTracks> levelKnobs {};
+    std::array<GFXKnob*, numTracks> randThresholdKnobs {};
+    std::array<GFXAnimation*, numTracks> levelModeLeds {};
+    std::array<GFXMultiStateButton*, numTracks> selectButtons {};
+    std::array<GFXMultiStateButton*, numSteps> stepButtons {};
+
 protected:
     DrumMachine& drumMachine;
+
+private:
+    void setBlinking(BlinkingComponent* control, bool on);
+
+    bool shownByHost = true;
+    std::vector<BlinkingComponent*> heldBlinking;
+
+    template <typename Control>
+    Control* findControl(const juce::String& name)
+    {
+        return dynamic_cast<Control*>(findChildByName(*this, name));
+    }
 };

@@ -1,8 +1,47 @@
 #include "gui/editor/TalvorenEditor.h"
 
-TalvorenEditor::TalvorenEditor(Talvoren& t) : DrumMachineEditor(t), talvoren(t) {}
+#include "gui/skin/PatternNumberDisplay.h"
+
+TalvorenEditor::TalvorenEditor(Talvoren& t) : DrumMachineEditor(t), talvoren(t)
+{
+    getAboutWindow().setSize(aboutWindowWidth, aboutWindowHeight);
+    getOptionsWindow().setSize(optionsWindowWidth, optionsWindowHeight);
+}
 
 TalvorenEditor::~TalvorenEditor() = default;
+
+void TalvorenEditor::parameterChanged(Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+    const bool value = parameter->getBoolValue();
+    switch (parameter->getId())
+    {
+    case lengthModeWithoutClearStateId:
+        if (value)
+            getStatusBar().setMessage("Set pattern length using step buttons.", hintPriority, true);
+        break;
+    case lengthModeWithClearStateId:
+        if (value)
+            getStatusBar().setMessage("Set pattern length using step buttons (or clear).", hintPriority, true);
+        break;
+    case hostModeStateId:
+        if (patternNumberDisplay != nullptr)
+        {
+            const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern;
+            if (patternNumberDisplay->displayMode != mode)
+            {
+                patternNumberDisplay->displayMode = mode;
+                patternNumberDisplay->clampToModeRange();
+                patternNumberDisplay->updateDigits();
+            }
+        }
+        break;
+    default:
+        DrumMachineEditor::parameterChanged(parameter);
+        break;
+    }
+}
 
 EditorComponent* TalvorenEditor::create(BasePlugin& plugin)
 {

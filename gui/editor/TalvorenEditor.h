@@ -12,8 +12,15 @@ public:
     static constexpr int optionsWindowWidth = 710;
     static constexpr int optionsWindowHeight = 480;
 
+    static constexpr int lengthModeWithoutClearStateId = 200;
+    static constexpr int lengthModeWithClearStateId = 201;
+
     explicit TalvorenEditor(Talvoren& talvoren);
     ~TalvorenEditor() override;
+
+    // The product's pattern number display never shows bank and slot: host
+    // patterns as notes, native ones as two-digit numbers.
+    void parameterChanged(Parameter* parameter) override;
 
     // The product's editor factory; a processor that is no Talvoren gets the
     // drum machine's editor, and one that is no drum machine the plain one.

@@ -1,0 +1,292 @@
+#include "gui/editor/TalvorenEditor.h"
+#include "framework/BoolParameter.h"
+#include "gui/skin/GFXAnimation.h"
+#include "gui/skin/GFXDisplay.h"
+#include "gui/skin/GFXKnob.h"
+#include "gui/skin/GFXMultiStateButton.h"
+#include "gui/skin/PatternNumberDisplay.h"
+#include "tests/common/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The product with its editor, its own skin, and a transport that plays.
+class DrumMachineEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerBasePluginEditor();
+        registerTalvorenEditor();
+        tv.initialise();
+        tv.buildEditor();
+        editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
+        ASSERT_NE(editor, nullptr);
+        testsupport::pumpMessages();
+        tv.prepareToPlay(44100.0, blockSize);
+        tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, blockSize);
+    }
+
+    void TearDown() override
+    {
+        Talvoren::setEditorFactory(nullptr);
+        setDefaultEditorFactory(nullptr);
+        testsupport::pumpMessages();
+    }
+
+    void processBlocks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            juce::AudioBuffer<float> buffer(tv.getMaxNumOutputChannels(), blockSize);
+            juce::MidiBuffer midi;
+            const juce::ScopedLock sl(tv.getCallbackLock());
+            tv.processBlock(buffer, midi);
+        }
+    }
+
+    // Tells the editor of a state parameter's value, as its asynchronous update would.
+    void tell(int id, bool value)
+    {
+        BoolParameter parameter(id, "State", BoolParameter::onOff);
+        parameter.setBoolValue(value, false);
+        editor->parameterChanged(&parameter);
+    }
+
+    int markedStep() const
+    {
+        int marked = -1;
+        for (int i = 0; i < DrumMachineEditor::numSteps; ++i)
+            if (editor->stepButtons[(size_t) i]->playingStepMark)
+            {
+                EXPECT_EQ(marked, -1) << "two steps marked";
+                marked = i;
+            }
+        return marked;
+    }
+
+    static constexpr int blockSize = 256;
+    Talvoren tv;
+    TalvorenEditor* editor = nullptr;
+};
+} // namespace
+
+TEST_F(DrumMachineEditorTest, TheProductSkinsControlsAreFound)
+{
+    EXPECT_NE(editor->patternNumberDisplay, nullptr);
+    EXPECT_NE(editor->patternNameDisplay, nullptr);
+    EXPECT_NE(editor->tempoKnob, nullptr);
+    EXPECT_NE(editor->shuffleKnob, nullptr);
+    EXPECT_NE(editor->randomizerButton, nullptr);
+    EXPECT_NE(editor->lengthModeButton, nullptr);
+    for (int track = 0; track < numTracks; ++track)
+    {
+        EXPECT_NE(editor->activityLeds[(size_t) track], nullptr) << track;
+        EXPECT_NE(editor->levelKnobs[(size_t) track], nullptr) << track;
+        EXPECT_NE(editor->randThresholdKnobs[(size_t) track], nullptr) << track;
+        EXPECT_NE(editor->selectButtons[(size_t) track], nullptr) << track;
+    }
+    for (auto* button : editor->stepButtons)
+        EXPECT_NE(button, nullptr);
+}
+
+TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
+{
+    tv.internalSequencerOn = true;
+    processBlocks(1);
+    testsupport::pumpMessages();
+    EXPECT_EQ(markedStep(), -1);
+
+    tv.transportRequest = DrumMachine::startRequest;
+    std::vector<int> seen;
+    for (int i = 0; i < 200 && seen.size() < 4; ++i)
+    {
+        processBlocks(1);
+        testsupport::pumpMessages();
+        const int step = markedStep();
+        EXPECT_EQ(step, tv.getPlayingStep());
+        if (step >= 0 && (seen.empty() || seen.back() != step))
+            seen.push_back(step);
+    }
+    ASSERT_GE(seen.size(), 3u) << "the mark did not move";
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], (seen[i - 1] + 1) % DrumMachineEditor::numSteps);
+
+    tv.transportRequest = DrumMachine::stopRequest;
+    processBlocks(1);
+    testsupport::pumpMessages();
+    EXPECT_EQ(markedStep(), -1);
+
+    editor->markPlayingStep(5);
+    EXPECT_EQ(markedStep(), 5);
+    editor->markPlayingStep(-1);
+    EXPECT_EQ(markedStep(), -1);
+}
+
+TEST_F(DrumMachineEditorTest, ATriggerLightsItsTracksLightUntilItsTimerEnds)
+{
+    constexpr int snare = 1;
+    editor->setVisible(true);
+    for (auto& flag : tv.activityFlags)
+        flag = 0;
+    tv.activityFlags[snare] = 1;
+    editor->timerCallback();
+    for (int track = 0; track < numTracks; ++track)
+        EXPECT_EQ(editor->activityLeds[(size_t) track]->getState(), track == snare ? 1 : 0) << track;
+    EXPECT_EQ(tv.activityFlags[snare].load(), 0) << "the flag is taken";
+    auto* led = editor->activityLeds[snare];
+    EXPECT_TRUE(led->isTimerRunning());
+    EXPECT_EQ(led->getTimerInterval(), DrumMachineEditor::activityLightMs);
+
+    // Another trigger before the end restarts the light; its end darkens it.
+    tv.activityFlags[snare] = 1;
+    editor->timerCallback();
+    EXPECT_EQ(led->getState(), 1);
+    led->timerCallback();
+    EXPECT_EQ(led->getState(), 0);
+}
+
+TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
+{
+    constexpr int track = 3;
+    auto* level = editor->levelKnobs[track];
+    auto* threshold = editor->randThresholdKnobs[track];
+    auto* modeLed = editor->levelModeLeds[track];
+    ASSERT_NE(modeLed, nullptr);
+
+    struct Case
+    {
+        bool randomized;
+        bool levelVisible;
+        bool thresholdVisible;
+    };
+    for (const Case c : { Case { true, false, true }, Case { false, true, false } })
+    {
+        tell(DrumMachineEditor::firstTrackRandStateId + track, c.randomized);
+        EXPECT_EQ(level->isVisible(), c.levelVisible) << c.randomized;
+        EXPECT_EQ(threshold->isVisible(), c.thresholdVisible) << c.randomized;
+        EXPECT_EQ(modeLed->isBlinking(), c.randomized);
+        // The other tracks keep their level knobs.
+        EXPECT_TRUE(editor->levelKnobs[track + 1]->isVisible());
+    }
+
+    struct Blink
+    {
+        int id;
+        BlinkingComponent* control;
+    };
+    for (const Blink b : { Blink { DrumMachineEditor::randomizerStateId, editor->randomizerButton },
+                           Blink { DrumMachineEditor::lengthModeStateId, editor->lengthModeButton },
+                           Blink { DrumMachineEditor::firstTrackRandSelectionId + track, editor->selectButtons[track] },
+                           Blink { DrumMachineEditor::firstStepBlinkingId + 6, editor->stepButtons[6] } })
+    {
+        tell(b.id, true);
+        EXPECT_TRUE(b.control->isBlinking()) << b.id;
+        tell(b.id, false);
+        EXPECT_FALSE(b.control->isBlinking()) << b.id;
+    }
+    EXPECT_FALSE(editor->stepButtons[5]->isBlinking());
+
+    struct Enable
+    {
+        int id;
+        juce::Component* control;
+    };
+    for (const Enable e : { Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNumberDisplay },
+                            Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNameDisplay },
+                            Enable { DrumMachineEditor::writeModeStateId, editor->shuffleKnob },
+                            Enable { DrumMachineEditor::patternTempoStateId, editor->tempoKnob } })
+    {
+        tell(e.id, false);
+        EXPECT_FALSE(e.control->isEnabled()) << e.id;
+        tell(e.id, true);
+        EXPECT_TRUE(e.control->isEnabled()) << e.id;
+    }
+
+    tell(DrumMachineEditor::lengthModeStateId, true);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
+    tell(DrumMachineEditor::randomizerStateId, false);
+    EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
+}
+
+TEST_F(DrumMachineEditorTest, ThePatternNameBlinksAt200MsWhileTheNativeSequenceCanStart)
+{
+    auto* name = editor->patternNameDisplay;
+    tell(DrumMachineEditor::nativeModeReadyStateId, true);
+    EXPECT_TRUE(name->isBlinking());
+    EXPECT_EQ(name->blinkPeriodMs, DrumMachineEditor::patternNameBlinkMs);
+    tell(DrumMachineEditor::nativeModeReadyStateId, false);
+    EXPECT_FALSE(name->isBlinking());
+
+    // A closed editor runs no blink timers, and picks up what changed meanwhile when shown again.
+    tell(DrumMachineEditor::nativeModeReadyStateId, true);
+    tell(DrumMachineEditor::lengthModeStateId, true);
+    editor->setShownByHost(false);
+    EXPECT_FALSE(name->isBlinking());
+    EXPECT_FALSE(editor->lengthModeButton->isBlinking());
+    tell(DrumMachineEditor::lengthModeStateId, false);
+    tell(DrumMachineEditor::firstStepBlinkingId + 2, true);
+    EXPECT_FALSE(editor->stepButtons[2]->isBlinking());
+    editor->setShownByHost(true);
+    EXPECT_TRUE(name->isBlinking());
+    EXPECT_FALSE(editor->lengthModeButton->isBlinking());
+    EXPECT_TRUE(editor->stepButtons[2]->isBlinking());
+}
+
+TEST_F(DrumMachineEditorTest, TheProductShowsHostPatternsAsNotesAndNativeOnesAsNumbers)
+{
+    auto* display = editor->patternNumberDisplay;
+    for (const bool hostMode : { true, false, true, false })
+    {
+        tell(DrumMachineEditor::hostModeStateId, hostMode);
+        EXPECT_EQ(display->displayMode,
+                  hostMode ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern);
+    }
+    tell(TalvorenEditor::lengthModeWithClearStateId, true);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons (or clear).");
+    tell(TalvorenEditor::lengthModeWithoutClearStateId, true);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
+}
+
+TEST_F(DrumMachineEditorTest, TheProductSizesItsWindows)
+{
+    EXPECT_EQ(editor->getAboutWindow().getWidth(), TalvorenEditor::aboutWindowWidth);
+    EXPECT_EQ(editor->getAboutWindow().getHeight(), TalvorenEditor::aboutWindowHeight);
+    EXPECT_EQ(editor->getOptionsWindow().getWidth(), TalvorenEditor::optionsWindowWidth);
+    EXPECT_EQ(editor->getOptionsWindow().getHeight(), TalvorenEditor::optionsWindowHeight);
+}
+
+TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
+{
+    ASSERT_NE(editor->presetNameDisplay, nullptr);
+    editor->patternNameDisplay->setText("Groove A");
+    editor->displayTextChanged(editor->patternNameDisplay);
+    EXPECT_EQ(tv.getSequencer()->getEditedPatternName(), "Groove A");
+
+    const int current = tv.getCurrentPresetIndex();
+    const juce::String otherName = tv.getPresetName(current + 1);
+    editor->presetNameDisplay->setText("My Kit");
+    editor->displayTextChanged(editor->presetNameDisplay);
+    EXPECT_EQ(tv.getPresetName(current), "My Kit");
+    EXPECT_EQ(tv.getPresetName(current + 1), otherName);
+}
+
+// For review: the panel while it plays, and with the randomizer's knobs in place of the level knobs.
+TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
+{
+    editor->markPlayingStep(4);
+    editor->setVisible(true);
+    tv.activityFlags[0] = 1;
+    tv.activityFlags[2] = 1;
+    editor->timerCallback();
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-playing").existsAsFile());
+
+    editor->markPlayingStep(-1);
+    for (int track = 0; track < numTracks; track += 2)
+        tell(DrumMachineEditor::firstTrackRandStateId + track, true);
+    tell(DrumMachineEditor::randomizerStateId, true);
+    tell(DrumMachineEditor::randomizerNotFilledStateId, true);
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
+}
