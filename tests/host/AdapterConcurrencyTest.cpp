@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -135,7 +137,10 @@ class InstanceFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        settingsFolder() = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tv-stress", "");
+        // The process id keeps test programs that ctest runs side by side
+        // from picking the same free name at once.
+        settingsFolder() = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                               .getNonexistentChildFile("tv-stress-" + juce::String(static_cast<int>(::getpid())), "");
         ASSERT_TRUE(settingsFolder().createDirectory());
         mapFile = settingsFolder().getChildFile("learned.tvccmap");
     }
