@@ -1,5 +1,8 @@
+#include "gui/skin/GFXKnob.h"
+#include "gui/skin/GFXPanel.h"
 #include "gui/skin/GFXRocker.h"
 #include "gui/skin/GFXToggleButton.h"
+#include "gui/skin/NoteDisplay.h"
 #include "tests/gui/EditorTestSupport.h"
 
 using guitest::EditorTest;
@@ -78,4 +81,52 @@ TEST_F(EditorTest, PeripheryKindsAreReadFromTheSkinAndDragGroupsStayInTheirEdito
     plainRocker->mouseDown(mouseAt(*plainRocker, 2, 30));
     editor->setVisible(true);
     guitest::writeSnapshot(*editor, "editor-periphery");
+}
+
+TEST_F(EditorTest, APanelStacksItsChildrenInDocumentOrderAtTheirOffsetsAndPassesListenersDown)
+{
+    build(guitest::readSkinFile("PeripherySkin.xml"), peripheryImages());
+    auto* panel = dynamic_cast<GFXPanel*>(child("NotePanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getBounds(), juce::Rectangle<int>(10, 145, 200, 80));
+    EXPECT_FALSE(panel->transparent);
+    // The unknown tag is skipped; a note display is only made inside a panel.
+    ASSERT_EQ(panel->getNumChildComponents(), 4);
+    ASSERT_EQ(panel->childControllers.size(), 4);
+    EXPECT_EQ(child("Skipped"), nullptr);
+    EXPECT_EQ(child("TopNote"), nullptr);
+
+    auto* note = dynamic_cast<NoteDisplay*>(panel->getChildComponent(0));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->getBounds(), juce::Rectangle<int>(15, 30, 30, 48));
+    EXPECT_EQ(note->getConnectedParameter(), plugin->parameterManager.getParameterByName("Bass Drum Output Number"));
+
+    // The later of two overlapping children is on top and takes the mouse.
+    auto* under = panel->getChildComponent(1);
+    auto* over = panel->getChildComponent(2);
+    EXPECT_EQ(under->getName(), "UnderRocker");
+    EXPECT_EQ(over->getBounds(), juce::Rectangle<int>(75, 30, 40, 40));
+    EXPECT_EQ(panel->getComponentAt(80, 35), over);
+    EXPECT_EQ(panel->getComponentAt(67, 25), under);
+
+    // A nested panel moves as a whole; its knob keeps its place inside.
+    auto* inner = dynamic_cast<GFXPanel*>(panel->getChildComponent(3));
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->transparent);
+    EXPECT_EQ(inner->getPosition(), juce::Point<int>(125, 20));
+    auto* knob = dynamic_cast<GFXKnob*>(inner->getChildComponent(0));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->getBounds(), juce::Rectangle<int>(5, 5, 45, 45));
+
+    // The editor listens at every depth: a moved inner knob is shown.
+    knob->setValue(0.75, juce::sendNotificationSync);
+    auto* level = plugin->parameterManager.getParameterByName("Bass Drum Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(editor->getStatusBar().getText(), "Bass Drum Level: " + plugin->getParameterTextById(level->getId()));
+
+    auto* output = plugin->parameterManager.getParameterByName("Bass Drum Output Number");
+    output->setIntValue(61, true);
+    testsupport::pumpMessages();
+    editor->setVisible(true);
+    guitest::writeSnapshot(*editor, "editor-periphery-panel");
 }
