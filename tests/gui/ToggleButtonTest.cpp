@@ -66,7 +66,8 @@ protected:
         button.mouseDown(mouseAt(button, press.x, press.y, press));
         for (float x : xs)
             button.mouseDrag(mouseAt(button, x, press.y, press));
-        static_cast<juce::Component&>(button).mouseUp(mouseAt(button, xs.size() > 0 ? *(xs.end() - 1) : press.x, press.y, press));
+        const float lastX = xs.size() > 0 ? *(xs.end() - 1) : press.x;
+        static_cast<juce::Component&>(button).mouseUp(mouseAt(button, lastX, press.y, press));
     }
 
     std::vector<bool> states() const
