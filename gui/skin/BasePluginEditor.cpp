@@ -85,6 +85,7 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
     midiControlPage = std::make_unique<MidiControlComponent>(
         *plugin.midiControl, ("." + prefix + "ccmap").toLowerCase(), ("*." + prefix + "ccmap").toLowerCase());
     midiControlPage->getDefaultMapBox().addListener(this);
+    midiControlPage->onFileProblem = [this](const juce::String& text) { statusBar->setMessage(text, 4, true); };
 
     plugin.midiControl->addListener(this);
 

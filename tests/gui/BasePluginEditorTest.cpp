@@ -106,7 +106,8 @@ TEST_F(EditorTest, ConstructionBuildsTheWindowsThePageAndTheListeners)
     auto& page = editor->getMidiControlPage();
     EXPECT_EQ(page.getMapFileExtension(), ".xxccmap");
     EXPECT_EQ(page.getMapFileWildcard(), "*.xxccmap");
-    EXPECT_EQ(page.getDefaultMapBox().getListeners(), std::vector<DefaultResourceCheckBox::Listener*> { editor });
+    EXPECT_EQ(page.getDefaultMapBox().getListeners(),
+              (std::vector<DefaultResourceCheckBox::Listener*> { &page, editor }));
 
     ASSERT_NE(editor->getTooltipWindow(), nullptr);
     EXPECT_EQ(editor->getTooltipWindow()->getParentComponent(), editor);
