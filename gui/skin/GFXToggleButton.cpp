@@ -223,8 +223,11 @@ void GFXToggleButton::paintButton(juce::Graphics& g, bool mouseOver, bool button
     g.drawFittedText(on ? "On" : "Off", 0, 0, width, height, juce::Justification::centredTop, 2, 0.7f);
     const juce::String nameText = connectedParameter != nullptr ? connectedParameter->getName() : juce::String();
     g.drawFittedText(nameText, 0, 0, width, height, juce::Justification::centredBottom, 2, 0.7f);
-    const float side = 0.75f * static_cast<float>(juce::jmin(height - 32, width));
+    // A button too small for the square draws only its frame and texts.
+    const float side = 0.75f * static_cast<float>(juce::jmax(0, juce::jmin(height - 32, width)));
     const int s = static_cast<int>(side);
+    if (s <= 0)
+        return;
     const int x = static_cast<int>(static_cast<float>(width) * 0.5f - side * 0.5f);
     const int y = static_cast<int>(static_cast<float>(height) * 0.5f - side * 0.5f);
     if (on && isEnabled() && !isBlankPhase())
