@@ -257,8 +257,8 @@ TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
 
 TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tv", "");
-    ASSERT_TRUE(folder.createDirectory());
+    const testsupport::TempFolder temp;
+    const auto& folder = temp.folder;
     {
         TestTalvoren tv;
         tv.settingsFolder = folder;
@@ -268,5 +268,4 @@ TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
     const auto settings = xml::parse(folder.getChildFile("Talvoren.ini").loadFileAsString());
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->toString().contains("clearPatterns"));
-    folder.deleteRecursively();
 }
