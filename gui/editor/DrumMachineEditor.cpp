@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), drumMachine(dm)
+DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle(dm), drumMachine(dm)
 {
     patternNumberDisplay = findControl<PatternNumberDisplay>("PatternNumberDisplay");
     patternNameDisplay = findControl<GFXDisplay>("PatternNameDisplay");
@@ -36,19 +36,19 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), dr
         stepButtons[(size_t) step] =
             findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
 
-    presetNameDisplay = findControl<GFXDisplay>("PresetNameDisplay");
-    // The displays belong to the base editor and outlive this part of it.
     if (patternNameDisplay != nullptr)
         patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
-    if (presetNameDisplay != nullptr)
-        presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
 
     // Never removed: the processor destroys its clocks before its editor.
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
 }
 
-DrumMachineEditor::~DrumMachineEditor() = default;
+DrumMachineEditor::~DrumMachineEditor()
+{
+    if (patternNameDisplay != nullptr)
+        patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
+}
 
 void DrumMachineEditor::updateActivityLeds()
 {
@@ -184,9 +184,8 @@ void DrumMachineEditor::displayTextChanged(GFXDisplay* display)
         drumMachine.updatePatternNameState();
         drumMachine.updateHostDisplay();
     }
-    // Through the bank, which also republishes the current preset's name.
-    if (display == presetNameDisplay)
-        drumMachine.setPresetName(drumMachine.getCurrentPresetIndex(), display->getText());
+    else
+        BasePluginEditorOldStyle::displayTextChanged(display);
 }
 
 void DrumMachineEditor::setBlinking(BlinkingComponent* control, bool on)

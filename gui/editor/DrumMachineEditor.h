@@ -1,8 +1,7 @@
 #pragma once
 
 #include "drummachine/DrumMachine.h"
-#include "gui/skin/BasePluginEditor.h"
-#include "gui/skin/GFXDisplay.h"
+#include "gui/editor/BasePluginEditorOldStyle.h"
 #include "sequencer/Clock.h"
 
 #include <array>
@@ -21,7 +20,7 @@ class PatternNumberDisplay;
 // lights the instrument activity lights and marks the playing step.
 // Every control pointer is null when the skin lacks that control (or has it
 // as another class); every use skips a null one.
-class DrumMachineEditor : public BasePluginEditor, public Clock::Listener, public GFXDisplayListener
+class DrumMachineEditor : public BasePluginEditorOldStyle, public Clock::Listener
 {
 public:
     static constexpr int internalSequencerStateId = 3000;
@@ -59,7 +58,7 @@ public:
     // when it shows it again, so that a closed editor runs no blink timers.
     void shownByHostChanged(bool shown) override;
 
-    // The user renamed the pattern or the current preset in place.
+    // The user renamed the pattern in place.
     void displayTextChanged(GFXDisplay* display) override;
 
     void updateRandomizerTrackControls(int track, bool randomized);
@@ -68,7 +67,6 @@ public:
 
     PatternNumberDisplay* patternNumberDisplay = nullptr;
     GFXDisplay* patternNameDisplay = nullptr;
-    GFXDisplay* presetNameDisplay = nullptr;
     NumericDisplay* tempoDisplay = nullptr;
     GFXKnob* tempoKnob = nullptr;
     GFXKnob* shuffleKnob = nullptr;

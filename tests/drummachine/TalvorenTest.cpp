@@ -269,3 +269,22 @@ TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->toString().contains("clearPatterns"));
 }
+
+// The drum machine has no changing mode: it is neither written nor read.
+TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
+{
+    const testsupport::TempFolder temp;
+    temp.file("Talvoren.ini")
+        .replaceWithText("<UserSettings application=\"Talvoren\">"
+                         "<PresetSettings storing=\"automatic\" changing=\"silent\"/></UserSettings>");
+    {
+        TestTalvoren tv;
+        tv.settingsFolder = temp.folder;
+        tv.start();
+        EXPECT_EQ(tv.silentPresetChange.load(), 0);
+        EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+    }
+    const auto text = temp.file("Talvoren.ini").loadFileAsString();
+    EXPECT_TRUE(text.contains("storing=\"automatic\""));
+    EXPECT_FALSE(text.contains("changing="));
+}
