@@ -13,16 +13,13 @@
 
 #include <cmath>
 
+using namespace drumids;
+
 const juce::String DrumMachine::hostClockName = "hostClock";
 const juce::String DrumMachine::nativeClockName = "nativeClock";
 
 namespace
 {
-constexpr int firstMuteId = 59;
-constexpr int firstSoloId = 76;
-constexpr int firstRandThresholdId = 93;
-constexpr int firstOutputNumberId = 111;
-constexpr int accentLevelId = 17;
 constexpr int allNotesOffController = 123;
 constexpr int firstHostPatternKey = 12;
 constexpr int lastHostPatternKey = 107;

@@ -1,5 +1,6 @@
 #include "framework/BasePlugin.h"
 
+#include "framework/BuiltInEvents.h"
 #include "framework/DocumentFiles.h"
 #include "framework/ListenerWalk.h"
 #include "framework/XmlHelpers.h"
@@ -38,13 +39,8 @@ BasePlugin::BasePlugin()
     parameterManager.loadDefinitionsFromResource("parameters.xml");
     eventsMap.loadEventsResource("events.xml");
 
-    static const char* const builtInEvents[] = {
-        "Options",          "About",          "Select next preset",   "Select previous preset",
-        "Browse presets",   "Save Preset",    "Save Preset As",       "Copy current preset",
-        "Paste copied preset", "Store current preset", "Toggle Midi Learn",
-    };
-    for (int i = 0; i < 11; ++i)
-        eventsMap.add(1000 + i, builtInEvents[i]);
+    for (int i = 0; i < builtinevents::count; ++i)
+        eventsMap.add(builtinevents::options + i, builtinevents::names[i]);
 }
 
 BasePlugin::~BasePlugin()

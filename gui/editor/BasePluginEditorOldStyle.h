@@ -58,8 +58,6 @@ public:
     GFXDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
     PresetsSettingsComponent& getPresetsPage() const noexcept { return *presetsPage; }
 
-    static constexpr int browsePresetsEventId = 1004;
-
 protected:
     BasePluginOldStyle& pluginOldStyle;
 

@@ -23,22 +23,6 @@ class PatternNumberDisplay;
 class DrumMachineEditor : public BasePluginEditorOldStyle, public Clock::Listener
 {
 public:
-    static constexpr int internalSequencerStateId = 3000;
-    static constexpr int internalSyncStateId = 3001;
-    static constexpr int hostModeStateId = 3002;
-    static constexpr int writeModeStateId = 3005;
-    static constexpr int randomizerStateId = 3008;
-    static constexpr int randomizerFilledStateId = 3009;
-    static constexpr int randomizerNotFilledStateId = 3010;
-    static constexpr int lengthModeStateId = 3011;
-    static constexpr int nativeModeReadyStateId = 3014;
-    static constexpr int clipboardTracksStateId = 3017;
-    static constexpr int clipboardPatternStateId = 3018;
-    static constexpr int patternNameEditionStateId = 3025;
-    static constexpr int patternTempoStateId = 3026;
-    static constexpr int firstTrackRandStateId = 146;
-    static constexpr int firstTrackRandSelectionId = 182;
-    static constexpr int firstStepBlinkingId = 3078;
     static constexpr int numSteps = 16;
     static constexpr int activityLightMs = 175;
     static constexpr int patternNameBlinkMs = 200;

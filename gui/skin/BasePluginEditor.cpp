@@ -1,6 +1,7 @@
 #include "gui/skin/BasePluginEditor.h"
 
 #include "framework/BoolParameter.h"
+#include "framework/BuiltInEvents.h"
 #include "framework/IntParameter.h"
 #include "framework/XmlHelpers.h"
 #include "gui/skin/GFXAnimation.h"
@@ -329,14 +330,14 @@ void BasePluginEditor::controllerEventTriggered(GUIController* controller, int e
 {
     switch (eventId)
     {
-        case optionsEventId:
+        case builtinevents::options:
             optionsWindow->show();
             statusBar->clearMessage(-1);
             break;
-        case aboutEventId:
+        case builtinevents::about:
             aboutWindow->show();
             break;
-        case toggleMidiLearnEventId:
+        case builtinevents::toggleMidiLearn:
             plugin.midiControl->setLearnMode(!plugin.midiControl->isLearning());
             break;
         default:

@@ -164,7 +164,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
     };
     for (const Case c : { Case { true, false, true }, Case { false, true, false } })
     {
-        tell(DrumMachineEditor::firstTrackRandStateId + track, c.randomized);
+        tell(drumids::firstRandStateId + track, c.randomized);
         EXPECT_EQ(level->isVisible(), c.levelVisible) << c.randomized;
         EXPECT_EQ(threshold->isVisible(), c.thresholdVisible) << c.randomized;
         EXPECT_EQ(modeLed->isBlinking(), c.randomized);
@@ -177,10 +177,10 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         int id;
         BlinkingComponent* control;
     };
-    for (const Blink b : { Blink { DrumMachineEditor::randomizerStateId, editor->randomizerButton },
-                           Blink { DrumMachineEditor::lengthModeStateId, editor->lengthModeButton },
-                           Blink { DrumMachineEditor::firstTrackRandSelectionId + track, editor->selectButtons[track] },
-                           Blink { DrumMachineEditor::firstStepBlinkingId + 6, editor->stepButtons[6] } })
+    for (const Blink b : { Blink { drumids::randomizerStateId, editor->randomizerButton },
+                           Blink { drumids::lengthModeStateId, editor->lengthModeButton },
+                           Blink { drumids::firstRandSelectionId + track, editor->selectButtons[track] },
+                           Blink { drumids::firstStepBlinkingId + 6, editor->stepButtons[6] } })
     {
         tell(b.id, true);
         EXPECT_TRUE(b.control->isBlinking()) << b.id;
@@ -194,10 +194,10 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         int id;
         juce::Component* control;
     };
-    for (const Enable e : { Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNumberDisplay },
-                            Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNameDisplay },
-                            Enable { DrumMachineEditor::writeModeStateId, editor->shuffleKnob },
-                            Enable { DrumMachineEditor::patternTempoStateId, editor->tempoKnob } })
+    for (const Enable e : { Enable { drumids::internalSequencerStateId, editor->patternNumberDisplay },
+                            Enable { drumids::internalSequencerStateId, editor->patternNameDisplay },
+                            Enable { drumids::writeModeStateId, editor->shuffleKnob },
+                            Enable { drumids::patternTempoStateId, editor->tempoKnob } })
     {
         tell(e.id, false);
         EXPECT_FALSE(e.control->isEnabled()) << e.id;
@@ -205,29 +205,29 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         EXPECT_TRUE(e.control->isEnabled()) << e.id;
     }
 
-    tell(DrumMachineEditor::lengthModeStateId, true);
+    tell(drumids::lengthModeStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
-    tell(DrumMachineEditor::randomizerStateId, false);
+    tell(drumids::randomizerStateId, false);
     EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
 }
 
 TEST_F(DrumMachineEditorTest, ThePatternNameBlinksAt200MsWhileTheNativeSequenceCanStart)
 {
     auto* name = editor->patternNameDisplay;
-    tell(DrumMachineEditor::nativeModeReadyStateId, true);
+    tell(drumids::nativeModeReadyStateId, true);
     EXPECT_TRUE(name->isBlinking());
     EXPECT_EQ(name->blinkPeriodMs, DrumMachineEditor::patternNameBlinkMs);
-    tell(DrumMachineEditor::nativeModeReadyStateId, false);
+    tell(drumids::nativeModeReadyStateId, false);
     EXPECT_FALSE(name->isBlinking());
 
     // A closed editor runs no blink timers, and picks up what changed meanwhile when shown again.
-    tell(DrumMachineEditor::nativeModeReadyStateId, true);
-    tell(DrumMachineEditor::lengthModeStateId, true);
+    tell(drumids::nativeModeReadyStateId, true);
+    tell(drumids::lengthModeStateId, true);
     editor->setShownByHost(false);
     EXPECT_FALSE(name->isBlinking());
     EXPECT_FALSE(editor->lengthModeButton->isBlinking());
-    tell(DrumMachineEditor::lengthModeStateId, false);
-    tell(DrumMachineEditor::firstStepBlinkingId + 2, true);
+    tell(drumids::lengthModeStateId, false);
+    tell(drumids::firstStepBlinkingId + 2, true);
     EXPECT_FALSE(editor->stepButtons[2]->isBlinking());
     editor->setShownByHost(true);
     EXPECT_TRUE(name->isBlinking());
@@ -240,13 +240,13 @@ TEST_F(DrumMachineEditorTest, TheProductShowsHostPatternsAsNotesAndNativeOnesAsN
     auto* display = editor->patternNumberDisplay;
     for (const bool hostMode : { true, false, true, false })
     {
-        tell(DrumMachineEditor::hostModeStateId, hostMode);
+        tell(drumids::hostModeStateId, hostMode);
         EXPECT_EQ(display->displayMode,
                   hostMode ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern);
     }
-    tell(TalvorenEditor::lengthModeWithClearStateId, true);
+    tell(Talvoren::lengthModeWithClearStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons (or clear).");
-    tell(TalvorenEditor::lengthModeWithoutClearStateId, true);
+    tell(Talvoren::lengthModeWithoutClearStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
 }
 
@@ -285,9 +285,9 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
 
     editor->markPlayingStep(-1);
     for (int track = 0; track < numTracks; track += 2)
-        tell(DrumMachineEditor::firstTrackRandStateId + track, true);
-    tell(DrumMachineEditor::randomizerStateId, true);
-    tell(DrumMachineEditor::randomizerNotFilledStateId, true);
+        tell(drumids::firstRandStateId + track, true);
+    tell(drumids::randomizerStateId, true);
+    tell(drumids::randomizerNotFilledId, true);
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
 }
 
