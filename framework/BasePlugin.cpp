@@ -212,12 +212,12 @@ void BasePlugin::prepareInstance()
 
     if (isDebugMode())
     {
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < numDebugControls; ++i)
         {
-            auto* p = new FloatParameter(300000 + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
+            auto* p = new FloatParameter(firstDebugParameterId + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
             if (parameterManager.addParameter(p))
                 p->addListener(this);
-            eventsMap.add(10000 + i, "Debug Event " + juce::String(i));
+            eventsMap.add(firstDebugEventId + i, "Debug Event " + juce::String(i));
         }
     }
 }
