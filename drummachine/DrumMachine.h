@@ -207,6 +207,10 @@ public:
     // dropped, always leaving room for the note-offs that close the open ones.
     static constexpr int maxEchoEvents = 4096;
 
+    // The MIDI keys that start host patterns, one pattern per key.
+    static constexpr int firstHostPatternKey = 12;
+    static constexpr int lastHostPatternKey = 107;
+
     //==========================================================================
     // Drum map
     void resetDrumMap();

@@ -11,7 +11,6 @@ static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the block mark
 namespace
 {
 constexpr int numPanelSteps = 16;
-constexpr int firstHostPatternKey = 12;
 } // namespace
 
 //==============================================================================

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int firstHostPatternKey = 12;
+constexpr int firstHostPatternKey = DrumMachine::firstHostPatternKey;
 constexpr float plainLevel = static_cast<float>(0.3779527559055118);
 constexpr float fullyAccentedLevel = static_cast<float>(1.3779527559055118);
 
