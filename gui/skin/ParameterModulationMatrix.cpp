@@ -95,10 +95,18 @@ void ParameterModulationMatrix::replaceEntry(int index, const Entry& entry)
             if (stored == entry)
                 return;
             before = stored;
-            stored = entry;
         }
         // The lists point at the stored entry, so a new amount is seen there.
-        if (before.sourceType != entry.sourceType || before.destinationIndex != entry.destinationIndex)
+        // A new source or destination empties them first: a reader never
+        // finds the entry in the list of its old source or destination.
+        const bool reroutes = before.sourceType != entry.sourceType || before.destinationIndex != entry.destinationIndex;
+        if (reroutes)
+            clearRouting();
+        {
+            const juce::ScopedLock sl(entries.getLock());
+            *entries.getUnchecked(index) = entry;
+        }
+        if (reroutes)
             rebuildRouting();
     }
     const Entry after = entry;

@@ -178,9 +178,11 @@ protected:
         std::map<juce::String, juce::MemoryBlock> images;
         images["Key8.png"] = guitest::makeStripPng(12, 30, 8);
         resources = std::make_unique<guitest::ScopedSkinResources>(std::move(images));
+        keyboard.setLookAndFeel(&lookAndFeel);
     }
     void TearDown() override
     {
+        keyboard.setLookAndFeel(nullptr);
         resources.reset();
         testsupport::pumpMessages();
     }
@@ -193,6 +195,7 @@ protected:
     std::unique_ptr<guitest::ScopedSkinResources> resources;
     ParameterManager manager;
     NameIdMap events;
+    DefaultLookAndFeel lookAndFeel;
     MusicKeyboard keyboard { "Keys" };
 };
 } // namespace
