@@ -59,6 +59,8 @@ public:
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // The drum machine keeps one way of changing presets: no setting for it.
+    bool hasPresetChangingSetting() const override { return false; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     int getMaxNumInputChannels() const override { return 0; }

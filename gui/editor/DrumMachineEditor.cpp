@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), drumMachine(dm)
+DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle(dm), drumMachine(dm)
 {
     patternNumberDisplay = findControl<PatternNumberDisplay>("PatternNumberDisplay");
     patternNameDisplay = findControl<GFXDisplay>("PatternNameDisplay");
@@ -39,12 +39,8 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), dr
         stepButtons[(size_t) step] =
             findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
 
-    presetNameDisplay = findControl<GFXDisplay>("PresetNameDisplay");
-    // The displays belong to the base editor and outlive this part of it.
     if (patternNameDisplay != nullptr)
         patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
-    if (presetNameDisplay != nullptr)
-        presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
 
     patternsPage = std::make_unique<PatternsSettingsComponent>(drumMachine);
     sequencerPage = std::make_unique<SequencerSettingsComponent>(drumMachine);
@@ -68,6 +64,8 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), dr
 
 DrumMachineEditor::~DrumMachineEditor()
 {
+    if (patternNameDisplay != nullptr)
+        patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
     savePatternMenu.removeListener(this);
     loadPatternMenu.removeListener(this);
     outputsPage.reset();
@@ -210,9 +208,8 @@ void DrumMachineEditor::displayTextChanged(GFXDisplay* display)
         drumMachine.updatePatternNameState();
         drumMachine.updateHostDisplay();
     }
-    // Through the bank, which also republishes the current preset's name.
-    if (display == presetNameDisplay)
-        drumMachine.setPresetName(drumMachine.getCurrentPresetIndex(), display->getText());
+    else
+        BasePluginEditorOldStyle::displayTextChanged(display);
 }
 
 void DrumMachineEditor::setBlinking(BlinkingComponent* control, bool on)

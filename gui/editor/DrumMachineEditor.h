@@ -1,9 +1,8 @@
 #pragma once
 
 #include "drummachine/DrumMachine.h"
+#include "gui/editor/BasePluginEditorOldStyle.h"
 #include "gui/editor/EditorFileChooser.h"
-#include "gui/skin/BasePluginEditor.h"
-#include "gui/skin/GFXDisplay.h"
 #include "gui/toolkit/PopupMenuEx.h"
 #include "sequencer/Clock.h"
 
@@ -25,10 +24,7 @@ class PatternNumberDisplay;
 // the options pages of the drum machine and the pattern file menus.
 // Every control pointer is null when the skin lacks that control (or has it
 // as another class); every use skips a null one.
-class DrumMachineEditor : public BasePluginEditor,
-                          public Clock::Listener,
-                          public GFXDisplayListener,
-                          public PopupMenuEx::Listener
+class DrumMachineEditor : public BasePluginEditorOldStyle, public Clock::Listener, public PopupMenuEx::Listener
 {
 public:
     // The options pages, each in its own files.
@@ -85,7 +81,7 @@ public:
     // when it shows it again, so that a closed editor runs no blink timers.
     void shownByHostChanged(bool shown) override;
 
-    // The user renamed the pattern or the current preset in place.
+    // The user renamed the pattern in place.
     void displayTextChanged(GFXDisplay* display) override;
 
     // The pattern menus open on their events; every other event goes on to the base.
@@ -101,7 +97,6 @@ public:
 
     PatternNumberDisplay* patternNumberDisplay = nullptr;
     GFXDisplay* patternNameDisplay = nullptr;
-    GFXDisplay* presetNameDisplay = nullptr;
     NumericDisplay* tempoDisplay = nullptr;
     GFXKnob* tempoKnob = nullptr;
     GFXKnob* shuffleKnob = nullptr;

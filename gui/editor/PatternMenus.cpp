@@ -29,7 +29,7 @@ void DrumMachineEditor::controllerEventTriggered(GUIController* controller, int 
             openPatternMenu(load ? loadPatternMenu : savePatternMenu, load ? previousPatternButton : nextPatternButton);
         return;
     }
-    BasePluginEditor::controllerEventTriggered(controller, eventId);
+    BasePluginEditorOldStyle::controllerEventTriggered(controller, eventId);
 }
 
 void DrumMachineEditor::openPatternMenu(PopupMenuEx& menu, juce::Component* anchor)

@@ -260,15 +260,15 @@ TEST_F(DrumMachineEditorTest, TheProductSizesItsWindows)
 
 TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
 {
-    ASSERT_NE(editor->presetNameDisplay, nullptr);
+    ASSERT_NE(editor->getPresetNameDisplay(), nullptr);
     editor->patternNameDisplay->setText("Groove A");
     editor->displayTextChanged(editor->patternNameDisplay);
     EXPECT_EQ(tv.getSequencer()->getEditedPatternName(), "Groove A");
 
     const int current = tv.getCurrentPresetIndex();
     const juce::String otherName = tv.getPresetName(current + 1);
-    editor->presetNameDisplay->setText("My Kit");
-    editor->displayTextChanged(editor->presetNameDisplay);
+    editor->getPresetNameDisplay()->setText("My Kit");
+    editor->displayTextChanged(editor->getPresetNameDisplay());
     EXPECT_EQ(tv.getPresetName(current), "My Kit");
     EXPECT_EQ(tv.getPresetName(current + 1), otherName);
 }
@@ -289,4 +289,70 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
     tell(DrumMachineEditor::randomizerStateId, true);
     tell(DrumMachineEditor::randomizerNotFilledStateId, true);
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
+}
+
+TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDefaultBank)
+{
+    auto& tabs = editor->getOptionsWindow().getTabs();
+    const auto names = tabs.getTabNames();
+    ASSERT_TRUE(names.contains("Presets"));
+    // The drum machine's own pages stand around it.
+    EXPECT_EQ(names.joinIntoString(","), "Outputs,Sequencer,Presets,Patterns,Drum map,Midi Control");
+    auto& page = editor->getPresetsPage();
+    EXPECT_EQ(tabs.getTabContentComponent(names.indexOf("Presets")), &page);
+
+    // the learn page's dialogs offer the older maps; saving keeps the current extension
+    EXPECT_EQ(editor->getMidiControlPage().getMapFileExtension(), ".tvccmap");
+    EXPECT_EQ(editor->getMidiControlPage().getMapFileWildcard(), "*.tvccmap; *.tcc");
+
+    // this processor has no changing setting: storing is full width, the default bank 10 px below
+    page.setSize(500, 300);
+    EXPECT_FALSE(page.getChangingButtons().isVisible());
+    EXPECT_EQ(page.getStoringButtons().getBounds().withHeight(0), juce::Rectangle<int>(0, 0, 500, 0));
+    EXPECT_EQ(page.getDefaultPresetsButtons().getY(), page.getStoringButtons().getBottom() + 10);
+    EXPECT_EQ(page.getDefaultPresetsButtons().pathComponent.filePatterns, "*.tvprsb; *.tpb");
+
+    // storing on demand keeps the preset; going back to automatic stores the sound at once
+    const int current = tv.getCurrentPresetIndex();
+    page.getStoringButtons().setSelectedIndex(1, true);
+    EXPECT_EQ(tv.presetStoringOnDemand.load(), 1);
+    const float stored = tv.getPreset(current)->getValue(0);
+    const float changed = stored < 0.5f ? 0.75f : 0.25f;
+    tv.setParameter(0, changed);
+    EXPECT_EQ(tv.getPreset(current)->getValue(0), stored);
+    page.getStoringButtons().setSelectedIndex(0, true);
+    EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+    EXPECT_FLOAT_EQ(tv.getPreset(current)->getValue(0), changed);
+    EXPECT_EQ(editor->getStatusBar().getText(), juce::String()); // no notice for storing
+
+    // the default bank: a mode and a chosen file each give the notice
+    const juce::String notice = "Default Presets settings will be affected when plugin is loaded.";
+    auto& defaults = page.getDefaultPresetsButtons();
+    defaults.setSelectedIndex(2, true);
+    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_TRUE(defaults.pathComponent.isEnabled());
+    EXPECT_EQ(editor->getStatusBar().getText(), notice);
+    editor->getStatusBar().clearMessage(-1);
+
+    const auto bank = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mine.tvprsb");
+    PathComponent::setChooserLauncher(
+        [&](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(bank); });
+    defaults.pathComponent.buttonClicked(&defaults.pathComponent.getBrowseButton());
+    PathComponent::setChooserLauncher(nullptr);
+    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
+    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_EQ(editor->getStatusBar().getText(), notice);
+
+    defaults.setSelectedIndex(0, true);
+    EXPECT_FALSE(defaults.pathComponent.isEnabled());
+    EXPECT_EQ(defaults.pathComponent.path, bank.getFullPathName()); // kept for later
+    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
+
+    // for review: the page in the options window over the panel
+    defaults.setSelectedIndex(2, false);
+    editor->setVisible(true);
+    tabs.setCurrentTabIndex(names.indexOf("Presets"));
+    editor->getOptionsWindow().show();
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-presets-page").existsAsFile());
+    editor->getOptionsWindow().setVisible(false);
 }
