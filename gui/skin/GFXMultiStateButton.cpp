@@ -41,11 +41,7 @@ void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, Parameter
     loadSize(element);
     if (xml::tagIs(element, "MultiStateButton"))
     {
-        const auto styleText = xml::getAttribute(element, "style", "2D");
-        if (styleText == "2D")
-            style = 0;
-        else if (styleText == "3D")
-            style = 1;
+        loadStyle(element, style);
         const int states = xml::getIntAttribute(element, "states", 0);
         if (states > 1)
             numStates = states;

@@ -112,11 +112,7 @@ void GFXToggleButton::loadFromXml(const juce::XmlElement& element, ParameterMana
     loadSize(element);
     if (xml::tagIs(element, "ToggleButton"))
     {
-        const auto styleText = xml::getAttribute(element, "style", "2D");
-        if (styleText == "2D")
-            style = 0;
-        else if (styleText == "3D")
-            style = 1;
+        loadStyle(element, style);
 
         if (auto* gfx = xml::getChild(element, "gfx"))
         {
