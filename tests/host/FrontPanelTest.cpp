@@ -276,9 +276,15 @@ TEST_F(FrontPanel, StartStepsAndModeButtonsChangeWhatPlays)
 
     // The bass drum is the selected track. Clear empties it in the part
     // that plays; a step button then writes one hit into that part.
+    // The bass drum's steps in the two parts of the first native pattern, the
+    // one that plays, as "part 1|part 2".
     auto bassDrumParts = [this] {
         const auto xml = stateXml();
-        return elementText(xml, "<Part1 ", "BD") + "|" + elementText(xml, "<Part2 ", "BD");
+        const auto bank = xml.find("<PatternBank type=\"nativePattern\"");
+        if (bank == std::string::npos)
+            return std::string();
+        const auto patterns = xml.substr(bank);
+        return elementText(patterns, "<Part1 ", "BD") + "|" + elementText(patterns, "<Part2 ", "BD");
     };
     const auto before = bassDrumParts();
     ASSERT_EQ(before.size(), 33u) << before;
@@ -286,14 +292,17 @@ TEST_F(FrontPanel, StartStepsAndModeButtonsChangeWhatPlays)
     click("PattClearButton");
     ASSERT_TRUE(waitFor([&] {
         const auto now = bassDrumParts();
-        return now.substr(0, 16) == empty || now.substr(17) == empty;
+        return now.size() == 33 && (now.substr(0, 16) == empty || now.substr(17) == empty);
     })) << "Clear cleared nothing: " << bassDrumParts();
     const bool firstPart = bassDrumParts().substr(0, 16) == empty;
     const double cleared = twoBarsEnergy();
     EXPECT_LT(cleared, playing * 0.98) << "the cleared bass drum is still heard";
 
     click("Step05Button");
-    ASSERT_TRUE(waitFor([&] { return bassDrumParts()[firstPart ? 4 : 21] != '.'; }))
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = bassDrumParts();
+        return now.size() == 33 && now[firstPart ? 4 : 21] != '.';
+    }))
         << "the step button wrote nothing: " << bassDrumParts();
     EXPECT_GT(twoBarsEnergy(), cleared * 1.02) << "the new bass drum hit is not heard";
 
