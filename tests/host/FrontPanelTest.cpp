@@ -183,10 +183,11 @@ protected:
         ASSERT_TRUE(runXdotool(arguments)) << "xdotool failed on " << name;
     }
 
-    // Renders audio until the effect shows, or 10 seconds have passed.
+    // Renders audio until the effect shows, or 20 seconds have passed (a
+    // sanitized debug build renders slowly).
     bool waitFor(const std::function<bool()>& effect)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline)
         {
             for (int i = 0; i < 4; ++i)
