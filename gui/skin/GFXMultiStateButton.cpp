@@ -8,6 +8,10 @@
 GFXMultiStateButton::GFXMultiStateButton(const juce::String& name) : juce::Button(name)
 {
     setClickingTogglesState(false);
+    // A skin control never holds the keyboard: a library button with the focus
+    // would take Return and space typed elsewhere (a host's transport key, the
+    // end of a name typed where nothing is editable) as a click.
+    setWantsKeyboardFocus(false);
 }
 
 GFXMultiStateButton::~GFXMultiStateButton()
