@@ -248,7 +248,7 @@ TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
     key0.addEvent(juce::MidiMessage::noteOn(1, 0, 1.0f), 10);
     dm.process(64, key0);
     EXPECT_TRUE(dm.nativeClock.isRunning());
-    EXPECT_TRUE(dm.nativeStartedByKey);
+    EXPECT_TRUE(dm.isNativeStartedByKey());
     dm.setPlayHead(nullptr);
 }
 
