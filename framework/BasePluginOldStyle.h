@@ -200,7 +200,13 @@ protected:
                            void (BasePlugin::*apply)(const juce::XmlElement&)) override;
 
 private:
-    struct StagedBank;
+    // A bank read from a document, not yet in place.
+    struct StagedBank
+    {
+        juce::String name;
+        std::vector<PresetRecord> presets;
+        std::vector<PresetGroupRecord> groups;
+    };
 
     // Converts a bank element into a bank outside any lock; applied in one
     // short section under the callback lock.
