@@ -68,6 +68,17 @@ public:
     DefaultLookAndFeel lookAndFeel;
 };
 
+// A point of the column over its row (scrolled on screen first), offset
+// pixels below the row's top; a row past the last means below the rows.
+inline juce::Point<int> rowPointIn(ColumnBrowser::ListColumn& c, int row, int offset)
+{
+    auto& list = c.getList();
+    if (row < list.getNumRows())
+        list.scrollToEnsureRowIsOnscreen(row);
+    const auto area = list.getRowPosition(row, true);
+    return c.getLocalPoint(&list, juce::Point<int>(30, area.getY() + offset));
+}
+
 // A drag of a list column's selected rows.
 struct Drag
 {
@@ -133,16 +144,7 @@ protected:
         testsupport::pumpMessages();
     }
 
-    // A point of the column over its row (scrolled on screen first), offset
-    // pixels below the row's top; a row past the last means below the rows.
-    static juce::Point<int> at(ListColumn& c, int row, int offset)
-    {
-        auto& list = c.getList();
-        if (row < list.getNumRows())
-            list.scrollToEnsureRowIsOnscreen(row);
-        const auto area = list.getRowPosition(row, true);
-        return c.getLocalPoint(&list, juce::Point<int>(30, area.getY() + offset));
-    }
+    static juce::Point<int> at(ListColumn& c, int row, int offset) { return rowPointIn(c, row, offset); }
 
     Drag beginDrag(ListColumn& source)
     {
