@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drummachine/DrumMachineIds.h"
+
 #include "drummachine/DrumMap.h"
 #include "drummachine/MidiEventQueue.h"
 #include "engine/DrumMachineCore.h"
@@ -59,6 +61,8 @@ public:
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // The drum machine keeps one way of changing presets: no setting for it.
+    bool hasPresetChangingSetting() const override { return false; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
     int getMaxNumInputChannels() const override { return 0; }
@@ -176,46 +180,6 @@ public:
     void tapAccented();
     void tapFlam();
 
-    // Ids of the state parameters and of the front-panel parameters of the definitions.
-    enum StateParameterId
-    {
-        internalSequencerStateId = 3000,
-        internalSyncStateId = 3001,
-        hostModeStateId = 3002,
-        noteOffStateId = 3003,
-        playStateId = 3004,
-        writeModeStateId = 3005,
-        writeModeActivityId = 3006,
-        autoFollowStateId = 3007,
-        randomizerStateId = 3008,
-        randomizerFilledId = 3009,
-        randomizerNotFilledId = 3010,
-        lengthModeStateId = 3011,
-        tapModeStateId = 3012,
-        flamModeStateId = 3013,
-        nativeModeReadyStateId = 3014,
-        instrumentSelectionId = 3015,
-        instrumentSelectionAccentFirstId = 3016,
-        clipboardTracksStateId = 3017,
-        clipboardPatternStateId = 3018,
-        scale6StateId = 3019,
-        scale3StateId = 3020,
-        scale8StateId = 3021,
-        scale4StateId = 3022,
-        patternNumberId = 3023,
-        patternNameId = 3024,
-        patternNameEditionStateId = 3025,
-        patternTempoStateId = 3026,
-        patternTempoId = 3027,
-        patternShuffleId = 3028,
-        patternFlamId = 3029,
-        firstStepLengthStateId = 3030,
-        firstStepStateId = 3046,
-        firstStepBlinkingId = 3078,
-        firstRandStateId = 146,
-        firstSelectionId = 164,
-        firstRandSelectionId = 182
-    };
 
     //==========================================================================
     // Triggering, mute, solo and echo
@@ -242,6 +206,10 @@ public:
     // Echo notes a block hands to the host at most; further note-ons are
     // dropped, always leaving room for the note-offs that close the open ones.
     static constexpr int maxEchoEvents = 4096;
+
+    // The MIDI keys that start host patterns, one pattern per key.
+    static constexpr int firstHostPatternKey = 12;
+    static constexpr int lastHostPatternKey = 107;
 
     //==========================================================================
     // Drum map

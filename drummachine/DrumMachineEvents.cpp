@@ -1,65 +1,12 @@
 #include "drummachine/DrumMachine.h"
 
+using namespace drumids;
+
 // The front panel's named events: the per-instrument mute, solo and selection
 // events of the events resource and the sequencer events this class adds.
 
 namespace
 {
-constexpr int firstMuteId = 59;
-constexpr int firstSoloId = 76;
-
-enum InstrumentEvent
-{
-    firstToggleMute = 0,
-    firstInverseMute = 17,
-    firstToggleSolo = 34,
-    firstInverseSolo = 51,
-    firstSelect = 68,
-    firstToggleSelection = 86,
-    lastInstrumentEvent = 103
-};
-
-enum SequencerEvent
-{
-    evToggleInternalSequencer = 3000,
-    evToggleInternalSync,
-    evToggleHostMode,
-    evToggleNoteOffMode,
-    evTogglePatternWriteMode,
-    evToggleAutoFollowMode,
-    evToggleRandomizer,
-    evToggleLengthMode,
-    evToggleTapMode,
-    evToggleFlamMode,
-    evStartStop,
-    evStart,
-    evStop,
-    evTapEvent,
-    evTapAccentedEvent,
-    evShiftLeft,
-    evShiftRight,
-    evShiftLeftAllTracks,
-    evShiftRightAllTracks,
-    evPrev,
-    evNext,
-    evAccept,
-    evUndo,
-    evCopyTracks,
-    evCopyPattern,
-    evPaste,
-    evClear,
-    evClearAllInstruments,
-    evLoadPatterns,
-    evSavePatterns,
-    evFirstPressStep = 3030,
-    evFirstPressStepWithCtrl = 3046,
-    evSelectScale6 = 3062,
-    evSelectScale3,
-    evSelectScale8,
-    evSelectScale4,
-    evLastSequencerEvent = evSelectScale4
-};
-
 const char* const sequencerEventNames[] = { "Toggle Internal Sequencer",
                                             "Toggle Internal Sync",
                                             "Toggle Host Mode",

@@ -1,5 +1,7 @@
 #include "drummachine/DrumMachine.h"
 
+using namespace drumids;
+
 // The front panel: mode switches, the terms built on the modes, the updaters
 // that publish them into the state parameters, and the editing operations
 // behind the step buttons, the selection and the clipboard.
@@ -9,7 +11,6 @@ static_assert(std::atomic<std::thread::id>::is_always_lock_free, "the block mark
 namespace
 {
 constexpr int numPanelSteps = 16;
-constexpr int firstHostPatternKey = 12;
 } // namespace
 
 //==============================================================================

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 
+using namespace drumids;
+
 namespace
 {
 // Registered once by the GUI, read by every instance that builds its editor.

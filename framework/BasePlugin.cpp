@@ -1,5 +1,6 @@
 #include "framework/BasePlugin.h"
 
+#include "framework/BuiltInEvents.h"
 #include "framework/DocumentFiles.h"
 #include "framework/ListenerWalk.h"
 #include "framework/XmlHelpers.h"
@@ -38,13 +39,8 @@ BasePlugin::BasePlugin()
     parameterManager.loadDefinitionsFromResource("parameters.xml");
     eventsMap.loadEventsResource("events.xml");
 
-    static const char* const builtInEvents[] = {
-        "Options",          "About",          "Select next preset",   "Select previous preset",
-        "Browse presets",   "Save Preset",    "Save Preset As",       "Copy current preset",
-        "Paste copied preset", "Store current preset", "Toggle Midi Learn",
-    };
-    for (int i = 0; i < 11; ++i)
-        eventsMap.add(1000 + i, builtInEvents[i]);
+    for (int i = 0; i < builtinevents::count; ++i)
+        eventsMap.add(builtinevents::options + i, builtinevents::names[i]);
 }
 
 BasePlugin::~BasePlugin()
@@ -216,12 +212,12 @@ void BasePlugin::prepareInstance()
 
     if (isDebugMode())
     {
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < numDebugControls; ++i)
         {
-            auto* p = new FloatParameter(300000 + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
+            auto* p = new FloatParameter(firstDebugParameterId + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
             if (parameterManager.addParameter(p))
                 p->addListener(this);
-            eventsMap.add(10000 + i, "Debug Event " + juce::String(i));
+            eventsMap.add(firstDebugEventId + i, "Debug Event " + juce::String(i));
         }
     }
 }

@@ -36,6 +36,11 @@ public:
     };
 
     static constexpr int maxHostParameters = 128;
+    // In debug mode: knobs and buttons on the debug panel, with their
+    // parameters and events.
+    static constexpr int numDebugControls = 12;
+    static constexpr int firstDebugParameterId = 300000;
+    static constexpr int firstDebugEventId = 10000;
 
     BasePlugin();
     ~BasePlugin() override;

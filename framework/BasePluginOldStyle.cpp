@@ -1,5 +1,6 @@
 #include "framework/BasePluginOldStyle.h"
 
+#include "framework/BuiltInEvents.h"
 #include "framework/DocumentFiles.h"
 #include "framework/HandOver.h"
 #include "framework/IntParameter.h"
@@ -526,11 +527,11 @@ void BasePluginOldStyle::handleEvent(int eventId)
 {
     switch (eventId)
     {
-        case 1002: selectNextPreset(); break;
-        case 1003: selectPreviousPreset(); break;
-        case 1007: copyCurrentPreset(); break;
-        case 1008: pasteCopiedPreset(); break;
-        case 1009: storePreset(currentPresetIndex); break;
+        case builtinevents::selectNextPreset: selectNextPreset(); break;
+        case builtinevents::selectPreviousPreset: selectPreviousPreset(); break;
+        case builtinevents::copyCurrentPreset: copyCurrentPreset(); break;
+        case builtinevents::pasteCopiedPreset: pasteCopiedPreset(); break;
+        case builtinevents::storeCurrentPreset: storePreset(currentPresetIndex); break;
         default: BasePlugin::handleEvent(eventId); break;
     }
 }

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), drumMachine(dm)
+DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle(dm), drumMachine(dm)
 {
     patternNumberDisplay = findControl<PatternNumberDisplay>("PatternNumberDisplay");
     patternNameDisplay = findControl<GFXDisplay>("PatternNameDisplay");
@@ -36,19 +36,19 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditor(dm), dr
         stepButtons[(size_t) step] =
             findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
 
-    presetNameDisplay = findControl<GFXDisplay>("PresetNameDisplay");
-    // The displays belong to the base editor and outlive this part of it.
     if (patternNameDisplay != nullptr)
         patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
-    if (presetNameDisplay != nullptr)
-        presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
 
     // Never removed: the processor destroys its clocks before its editor.
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
 }
 
-DrumMachineEditor::~DrumMachineEditor() = default;
+DrumMachineEditor::~DrumMachineEditor()
+{
+    if (patternNameDisplay != nullptr)
+        patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
+}
 
 void DrumMachineEditor::updateActivityLeds()
 {
@@ -77,35 +77,35 @@ void DrumMachineEditor::parameterChanged(Parameter* parameter)
         getStatusBar().setMessage(text, hintPriority, clearsItself);
     };
 
-    if (id >= firstTrackRandStateId && id < firstTrackRandStateId + numTracks)
+    if (id >= drumids::firstRandStateId && id < drumids::firstRandStateId + numTracks)
     {
-        updateRandomizerTrackControls(id - firstTrackRandStateId, value);
+        updateRandomizerTrackControls(id - drumids::firstRandStateId, value);
         return;
     }
-    if (id >= firstTrackRandSelectionId && id < firstTrackRandSelectionId + numTracks)
+    if (id >= drumids::firstRandSelectionId && id < drumids::firstRandSelectionId + numTracks)
     {
-        setBlinking(selectButtons[(size_t) (id - firstTrackRandSelectionId)], value);
+        setBlinking(selectButtons[(size_t) (id - drumids::firstRandSelectionId)], value);
         return;
     }
-    if (id >= firstStepBlinkingId && id < firstStepBlinkingId + numSteps)
+    if (id >= drumids::firstStepBlinkingId && id < drumids::firstStepBlinkingId + numSteps)
     {
-        setBlinking(stepButtons[(size_t) (id - firstStepBlinkingId)], value);
+        setBlinking(stepButtons[(size_t) (id - drumids::firstStepBlinkingId)], value);
         return;
     }
 
     switch (id)
     {
-    case internalSequencerStateId:
+    case drumids::internalSequencerStateId:
         if (patternNumberDisplay != nullptr)
             patternNumberDisplay->setEnabled(value);
         if (patternNameDisplay != nullptr)
             patternNameDisplay->setEnabled(value);
         break;
-    case internalSyncStateId:
+    case drumids::internalSyncStateId:
         if (tempoDisplay != nullptr)
             tempoDisplay->setEnabled(value);
         break;
-    case hostModeStateId:
+    case drumids::hostModeStateId:
         if (patternNumberDisplay != nullptr)
         {
             const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::bankAndSlotPattern;
@@ -117,32 +117,32 @@ void DrumMachineEditor::parameterChanged(Parameter* parameter)
             }
         }
         break;
-    case writeModeStateId:
+    case drumids::writeModeStateId:
         if (shuffleKnob != nullptr)
             shuffleKnob->setEnabled(value);
         break;
-    case randomizerStateId:
+    case drumids::randomizerStateId:
         setBlinking(randomizerButton, value);
         if (!value)
             getStatusBar().clearMessage(hintPriority);
         break;
-    case randomizerFilledStateId:
+    case drumids::randomizerFilledId:
         if (value)
             setMessage("Tune the amount of randomised tracks with Level knobs. You may random once again with "
                        "Prev/Next or Accept/Undo the result.",
                        false);
         break;
-    case randomizerNotFilledStateId:
+    case drumids::randomizerNotFilledId:
         if (value)
             setMessage("Choose tracks to be randomised. Then you can random a sequence using Prev/Next buttons.",
                        false);
         break;
-    case lengthModeStateId:
+    case drumids::lengthModeStateId:
         setBlinking(lengthModeButton, value);
         if (value)
             setMessage("Set pattern length using step buttons.", true);
         break;
-    case nativeModeReadyStateId:
+    case drumids::nativeModeReadyStateId:
         if (patternNameDisplay != nullptr)
         {
             if (value)
@@ -150,19 +150,19 @@ void DrumMachineEditor::parameterChanged(Parameter* parameter)
             setBlinking(patternNameDisplay, value);
         }
         break;
-    case clipboardTracksStateId:
+    case drumids::clipboardTracksStateId:
         if (value)
             setMessage("Tracks have been copied to clipboard.", true);
         break;
-    case clipboardPatternStateId:
+    case drumids::clipboardPatternStateId:
         if (value)
             setMessage("Pattern has been copied to clipboard.", true);
         break;
-    case patternNameEditionStateId:
+    case drumids::patternNameEditionStateId:
         if (patternNameDisplay != nullptr)
             patternNameDisplay->setEditable(value);
         break;
-    case patternTempoStateId:
+    case drumids::patternTempoStateId:
         if (tempoDisplay != nullptr)
             tempoDisplay->mouseEditable = value;
         if (tempoKnob != nullptr)
@@ -184,9 +184,8 @@ void DrumMachineEditor::displayTextChanged(GFXDisplay* display)
         drumMachine.updatePatternNameState();
         drumMachine.updateHostDisplay();
     }
-    // Through the bank, which also republishes the current preset's name.
-    if (display == presetNameDisplay)
-        drumMachine.setPresetName(drumMachine.getCurrentPresetIndex(), display->getText());
+    else
+        BasePluginEditorOldStyle::displayTextChanged(display);
 }
 
 void DrumMachineEditor::setBlinking(BlinkingComponent* control, bool on)
@@ -259,11 +258,11 @@ void DrumMachineEditor::markPlayingStep(int step)
 void DrumMachineEditor::clockRunningStateChanged(Clock*)
 {
     // The state parameter exists once the drum machine publishes its front panel.
-    if (drumMachine.parameterManager.getParameterById(nativeModeReadyStateId) != nullptr)
+    if (drumMachine.parameterManager.getParameterById(drumids::nativeModeReadyStateId) != nullptr)
     {
         const bool ready = drumMachine.internalSequencerOn.get() && !drumMachine.patternWriteModeOn.get()
                            && !drumMachine.hostModeOn.get() && !drumMachine.nativeClock.isRunning();
-        drumMachine.parameterManager.setBoolValueOf(nativeModeReadyStateId, ready);
+        drumMachine.parameterManager.setBoolValueOf(drumids::nativeModeReadyStateId, ready);
     }
     drumMachine.updateStepBlinkingStates();
     markPlayingStep(drumMachine.getPlayingStep());

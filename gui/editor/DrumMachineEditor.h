@@ -1,8 +1,7 @@
 #pragma once
 
 #include "drummachine/DrumMachine.h"
-#include "gui/skin/BasePluginEditor.h"
-#include "gui/skin/GFXDisplay.h"
+#include "gui/editor/BasePluginEditorOldStyle.h"
 #include "sequencer/Clock.h"
 
 #include <array>
@@ -21,25 +20,9 @@ class PatternNumberDisplay;
 // lights the instrument activity lights and marks the playing step.
 // Every control pointer is null when the skin lacks that control (or has it
 // as another class); every use skips a null one.
-class DrumMachineEditor : public BasePluginEditor, public Clock::Listener, public GFXDisplayListener
+class DrumMachineEditor : public BasePluginEditorOldStyle, public Clock::Listener
 {
 public:
-    static constexpr int internalSequencerStateId = 3000;
-    static constexpr int internalSyncStateId = 3001;
-    static constexpr int hostModeStateId = 3002;
-    static constexpr int writeModeStateId = 3005;
-    static constexpr int randomizerStateId = 3008;
-    static constexpr int randomizerFilledStateId = 3009;
-    static constexpr int randomizerNotFilledStateId = 3010;
-    static constexpr int lengthModeStateId = 3011;
-    static constexpr int nativeModeReadyStateId = 3014;
-    static constexpr int clipboardTracksStateId = 3017;
-    static constexpr int clipboardPatternStateId = 3018;
-    static constexpr int patternNameEditionStateId = 3025;
-    static constexpr int patternTempoStateId = 3026;
-    static constexpr int firstTrackRandStateId = 146;
-    static constexpr int firstTrackRandSelectionId = 182;
-    static constexpr int firstStepBlinkingId = 3078;
     static constexpr int numSteps = 16;
     static constexpr int activityLightMs = 175;
     static constexpr int patternNameBlinkMs = 200;
@@ -59,7 +42,7 @@ public:
     // when it shows it again, so that a closed editor runs no blink timers.
     void shownByHostChanged(bool shown) override;
 
-    // The user renamed the pattern or the current preset in place.
+    // The user renamed the pattern in place.
     void displayTextChanged(GFXDisplay* display) override;
 
     void updateRandomizerTrackControls(int track, bool randomized);
@@ -68,7 +51,6 @@ public:
 
     PatternNumberDisplay* patternNumberDisplay = nullptr;
     GFXDisplay* patternNameDisplay = nullptr;
-    GFXDisplay* presetNameDisplay = nullptr;
     NumericDisplay* tempoDisplay = nullptr;
     GFXKnob* tempoKnob = nullptr;
     GFXKnob* shuffleKnob = nullptr;

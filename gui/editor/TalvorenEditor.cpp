@@ -17,15 +17,15 @@ void TalvorenEditor::parameterChanged(Parameter* parameter)
     const bool value = parameter->getBoolValue();
     switch (parameter->getId())
     {
-    case lengthModeWithoutClearStateId:
+    case Talvoren::lengthModeWithoutClearStateId:
         if (value)
             getStatusBar().setMessage("Set pattern length using step buttons.", hintPriority, true);
         break;
-    case lengthModeWithClearStateId:
+    case Talvoren::lengthModeWithClearStateId:
         if (value)
             getStatusBar().setMessage("Set pattern length using step buttons (or clear).", hintPriority, true);
         break;
-    case hostModeStateId:
+    case drumids::hostModeStateId:
         if (patternNumberDisplay != nullptr)
         {
             const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern;

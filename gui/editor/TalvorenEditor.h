@@ -12,8 +12,6 @@ public:
     static constexpr int optionsWindowWidth = 710;
     static constexpr int optionsWindowHeight = 480;
 
-    static constexpr int lengthModeWithoutClearStateId = 200;
-    static constexpr int lengthModeWithClearStateId = 201;
 
     explicit TalvorenEditor(Talvoren& talvoren);
     ~TalvorenEditor() override;

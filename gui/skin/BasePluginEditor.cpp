@@ -1,6 +1,7 @@
 #include "gui/skin/BasePluginEditor.h"
 
 #include "framework/BoolParameter.h"
+#include "framework/BuiltInEvents.h"
 #include "framework/IntParameter.h"
 #include "framework/XmlHelpers.h"
 #include "gui/skin/GFXAnimation.h"
@@ -282,17 +283,17 @@ void BasePluginEditor::createDebugPanel()
     debugPanel = std::make_unique<GFXPanel>("DebugPanel");
     debugPanel->transparent = true;
     debugPanel->setBounds(getWidth() - 610, getHeight() - 150, 600, 140);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < BasePlugin::numDebugControls; ++i)
     {
         auto* knob = debugKnobs.add(new GFXKnob("Debug Knob " + juce::String(i)));
         knob->setBounds(50 * i, 0, 40, 90);
-        knob->connectToParameter(plugin.parameterManager.getParameterById(300000 + i));
+        knob->connectToParameter(plugin.parameterManager.getParameterById(BasePlugin::firstDebugParameterId + i));
         knob->addListener(this);
         debugPanel->addAndMakeVisible(knob);
 
         auto* button = debugButtons.add(new GFXButton("Debug Button " + juce::String(i)));
         button->setBounds(30 * i, 100, 20, 20);
-        button->setAction("onClick", 10000 + i, "Debug Event " + juce::String(i));
+        button->setAction("onClick", BasePlugin::firstDebugEventId + i, "Debug Event " + juce::String(i));
         button->addListener(this);
         debugPanel->addAndMakeVisible(button);
     }
@@ -329,14 +330,14 @@ void BasePluginEditor::controllerEventTriggered(GUIController* controller, int e
 {
     switch (eventId)
     {
-        case optionsEventId:
+        case builtinevents::options:
             optionsWindow->show();
             statusBar->clearMessage(-1);
             break;
-        case aboutEventId:
+        case builtinevents::about:
             aboutWindow->show();
             break;
-        case toggleMidiLearnEventId:
+        case builtinevents::toggleMidiLearn:
             plugin.midiControl->setLearnMode(!plugin.midiControl->isLearning());
             break;
         default:

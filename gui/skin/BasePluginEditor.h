@@ -90,9 +90,6 @@ public:
     // The fallback fill (ARGB) when there is no background image.
     static constexpr juce::uint32 backgroundArgb = 0xffe5e5e5;
 
-    static constexpr int optionsEventId = 1000;
-    static constexpr int aboutEventId = 1001;
-    static constexpr int toggleMidiLearnEventId = 1010;
 
     // Status priorities.
     static constexpr int settingsNoticePriority = 4;

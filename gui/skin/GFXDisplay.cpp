@@ -4,6 +4,8 @@
 #include "framework/XmlHelpers.h"
 #include "gui/skin/SkinResources.h"
 
+#include <algorithm>
+
 namespace
 {
 // Without a display nothing can float on the desktop or hold the keyboard
@@ -88,6 +90,12 @@ void GFXDisplay::addListener(GFXDisplayListener* listener)
 {
     if (listener != nullptr)
         displayListeners.push_back(listener);
+}
+
+void GFXDisplay::removeListener(GFXDisplayListener* listener)
+{
+    displayListeners.erase(std::remove(displayListeners.begin(), displayListeners.end(), listener),
+                           displayListeners.end());
 }
 
 void GFXDisplay::updateFromParameter(Parameter* parameter)

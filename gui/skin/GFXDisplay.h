@@ -32,6 +32,7 @@ public:
     juce::String getText() const { return text; }
     const juce::String& getShownText() const noexcept { return shownText; }
     void addListener(GFXDisplayListener* listener);
+    void removeListener(GFXDisplayListener* listener);
     using GUIController::addListener;
 
     void updateFromParameter(Parameter* parameter) override;

@@ -9,8 +9,10 @@
 #include "gui/skin/GFXRocker.h"
 #include "gui/skin/GFXSwitch.h"
 #include "gui/skin/GFXToggleButton.h"
+#include "gui/skin/MusicKeyboard.h"
 #include "gui/skin/NoteDisplay.h"
 #include "gui/skin/NumericDisplay.h"
+#include "gui/skin/ParameterModulator.h"
 #include "gui/skin/PatternNumberDisplay.h"
 
 #include <utility>
@@ -49,8 +51,10 @@ PanelChild createChild(const juce::XmlElement& element)
         { "NumericDisplay", &make<NumericDisplay> },
         { "NoteDisplay", &make<NoteDisplay> },
         { "PatternNumberDisplay", &make<PatternNumberDisplay> },
+        { "MusicKeyboard", &make<MusicKeyboard> },
         { "PitchBender", &make<PitchBender> },
         { "ModWheel", &make<ModWheel> },
+        { "ParameterModulator", &make<ParameterModulator> },
     };
     for (auto& [tag, factory] : kinds)
         if (xml::tagIs(element, tag))

@@ -4,6 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace juce
 {
 // Defined by JUCE's Linux message loop; JUCE's own plug-in code declares it the same way.
@@ -12,6 +15,17 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace testsupport
 {
+juce::File makeUniqueFolder(const juce::String& prefix)
+{
+    const auto base = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    std::string name = base.getChildFile(prefix + "-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp(name.data()) != nullptr)
+        return juce::File(name);
+    const auto folder = base.getNonexistentChildFile(prefix, "", false);
+    folder.createDirectory();
+    return folder;
+}
+
 void pumpMessages()
 {
     for (int i = 0; i < 10000; ++i)

@@ -16,14 +16,21 @@ void pumpMessagesFor(int milliseconds);
 // Pumps until the condition holds or the time runs out; answers the condition.
 bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
 
+// Makes a new folder in the temporary directory, named after prefix and
+// unique even among test programs that run side by side (the name is chosen
+// and the folder made in one step).
+juce::File makeUniqueFolder(const juce::String& prefix = "tvtest");
+
 // A fresh temporary folder, removed with the object.
 struct TempFolder
 {
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
+    ~TempFolder()
+    {
+        folder.setReadOnly(false, true);
+        folder.deleteRecursively();
+    }
     juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
 
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("tvtest", "", false);
+    juce::File folder = makeUniqueFolder();
 };
 } // namespace testsupport

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int firstHostPatternKey = 12;
+constexpr int firstHostPatternKey = DrumMachine::firstHostPatternKey;
 constexpr float plainLevel = static_cast<float>(0.3779527559055118);
 constexpr float fullyAccentedLevel = static_cast<float>(1.3779527559055118);
 
@@ -257,8 +257,8 @@ TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
 
 TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tv", "");
-    ASSERT_TRUE(folder.createDirectory());
+    const testsupport::TempFolder temp;
+    const auto& folder = temp.folder;
     {
         TestTalvoren tv;
         tv.settingsFolder = folder;
@@ -268,5 +268,23 @@ TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
     const auto settings = xml::parse(folder.getChildFile("Talvoren.ini").loadFileAsString());
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->toString().contains("clearPatterns"));
-    folder.deleteRecursively();
+}
+
+// The drum machine has no changing mode: it is neither written nor read.
+TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
+{
+    const testsupport::TempFolder temp;
+    temp.file("Talvoren.ini")
+        .replaceWithText("<UserSettings application=\"Talvoren\">"
+                         "<PresetSettings storing=\"automatic\" changing=\"silent\"/></UserSettings>");
+    {
+        TestTalvoren tv;
+        tv.settingsFolder = temp.folder;
+        tv.start();
+        EXPECT_EQ(tv.silentPresetChange.load(), 0);
+        EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+    }
+    const auto text = temp.file("Talvoren.ini").loadFileAsString();
+    EXPECT_TRUE(text.contains("storing=\"automatic\""));
+    EXPECT_FALSE(text.contains("changing="));
 }

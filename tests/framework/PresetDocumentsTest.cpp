@@ -39,8 +39,7 @@ juce::String bankText(const std::vector<int>& sizes)
 
 struct TempFolder
 {
-    juce::File folder = juce::File::createTempFile("presets-docs");
-    TempFolder() { folder.createDirectory(); }
+    juce::File folder = testsupport::makeUniqueFolder("presets-docs");
     ~TempFolder()
     {
         folder.setReadOnly(false, true);

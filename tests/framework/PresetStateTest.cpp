@@ -52,10 +52,9 @@ TEST(PresetState, StartUpLoadsTheBankTheDefaultPresetsModeSelects)
 {
     struct TempBanks
     {
-        juce::File folder = juce::File::createTempFile("user-banks");
+        juce::File folder = testsupport::makeUniqueFolder("user-banks");
         TempBanks()
         {
-            folder.createDirectory();
             folder.getChildFile("mine.tvprsb").replaceWithText(userBankText);
             folder.getChildFile("broken.tvprsb").replaceWithText("<PresetBank name=\"Half");
             folder.getChildFile("preset.tvprsb")

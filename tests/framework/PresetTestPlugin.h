@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/BasePluginOldStyle.h"
+#include "tests/common/TestSupport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,8 +13,7 @@ class PresetTestPlugin : public BasePluginOldStyle
 public:
     PresetTestPlugin() : BasePluginOldStyle(58, 53)
     {
-        settingsFolder = juce::File::createTempFile("presets-test");
-        settingsFolder.createDirectory();
+        settingsFolder = testsupport::makeUniqueFolder("presets-test");
     }
 
     // Shares a settings folder with another instance (state round trips).

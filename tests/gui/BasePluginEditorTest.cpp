@@ -1,3 +1,4 @@
+#include "framework/BuiltInEvents.h"
 #include "framework/BoolParameter.h"
 #include "framework/EnumParameter.h"
 #include "framework/FloatParameter.h"
@@ -348,32 +349,32 @@ TEST_F(EditorTest, EventsAreRoutedToTheEditorOrTheProcessor)
     auto& midi = *plugin->midiControl;
 
     // Any other event goes to the processor, then shows the control's parameter.
-    next->triggerEvent(1002);
+    next->triggerEvent(builtinevents::selectNextPreset);
     EXPECT_EQ(plugin->handledEvents, std::vector<int> { 1002 });
     EXPECT_EQ(status.getText(), "Snare Drum Level: " + plugin->getParameterTextById(1));
     EXPECT_EQ(status.getPriority(), BasePluginEditor::controlMovedPriority);
     EXPECT_TRUE(status.isClearing());
 
-    next->triggerEvent(BasePluginEditor::toggleMidiLearnEventId);
+    next->triggerEvent(builtinevents::toggleMidiLearn);
     EXPECT_TRUE(midi.isLearning());
     EXPECT_EQ(status.getPriority(), BasePluginEditor::midiLearnPriority);
 
     // Options clears even a learn prompt; About changes nothing shown.
-    next->triggerEvent(BasePluginEditor::aboutEventId);
+    next->triggerEvent(builtinevents::about);
     EXPECT_EQ(status.getPriority(), BasePluginEditor::midiLearnPriority);
-    next->triggerEvent(BasePluginEditor::optionsEventId);
+    next->triggerEvent(builtinevents::options);
     EXPECT_TRUE(status.getText().isEmpty());
     EXPECT_TRUE(editor->getOptionsWindow().isOpen());
     EXPECT_TRUE(editor->getAboutWindow().isOpen());
     editor->getOptionsWindow().hide();
     editor->getAboutWindow().hide();
 
-    next->triggerEvent(BasePluginEditor::toggleMidiLearnEventId);
+    next->triggerEvent(builtinevents::toggleMidiLearn);
     EXPECT_FALSE(midi.isLearning());
     EXPECT_EQ(plugin->handledEvents, std::vector<int> { 1002 });
 
     // An event from code, with no control, reaches the processor alone.
-    editor->controllerEventTriggered(nullptr, 1003);
+    editor->controllerEventTriggered(nullptr, builtinevents::selectPreviousPreset);
     EXPECT_EQ(plugin->handledEvents, (std::vector<int> { 1002, 1003 }));
 }
 

@@ -1,3 +1,4 @@
+#include "framework/BuiltInEvents.h"
 #include "framework/FloatParameter.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXKnob.h"
@@ -104,7 +105,7 @@ TEST(ControllerModel, AUserChangeIsFramedForTheHostBeforeTheControlsListeners)
     parameter->setNormalisedValue(0.9f, true);
     knob.notifyValueChanged();
     knob.endChangeGesture();
-    knob.triggerEvent(1002);
+    knob.triggerEvent(builtinevents::selectNextPreset);
 
     // Every synchronous listener of the parameter (ours, then the processor,
     // which tells the host) before the control's own, each list last added first.

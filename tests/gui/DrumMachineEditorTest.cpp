@@ -164,7 +164,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
     };
     for (const Case c : { Case { true, false, true }, Case { false, true, false } })
     {
-        tell(DrumMachineEditor::firstTrackRandStateId + track, c.randomized);
+        tell(drumids::firstRandStateId + track, c.randomized);
         EXPECT_EQ(level->isVisible(), c.levelVisible) << c.randomized;
         EXPECT_EQ(threshold->isVisible(), c.thresholdVisible) << c.randomized;
         EXPECT_EQ(modeLed->isBlinking(), c.randomized);
@@ -177,10 +177,10 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         int id;
         BlinkingComponent* control;
     };
-    for (const Blink b : { Blink { DrumMachineEditor::randomizerStateId, editor->randomizerButton },
-                           Blink { DrumMachineEditor::lengthModeStateId, editor->lengthModeButton },
-                           Blink { DrumMachineEditor::firstTrackRandSelectionId + track, editor->selectButtons[track] },
-                           Blink { DrumMachineEditor::firstStepBlinkingId + 6, editor->stepButtons[6] } })
+    for (const Blink b : { Blink { drumids::randomizerStateId, editor->randomizerButton },
+                           Blink { drumids::lengthModeStateId, editor->lengthModeButton },
+                           Blink { drumids::firstRandSelectionId + track, editor->selectButtons[track] },
+                           Blink { drumids::firstStepBlinkingId + 6, editor->stepButtons[6] } })
     {
         tell(b.id, true);
         EXPECT_TRUE(b.control->isBlinking()) << b.id;
@@ -194,10 +194,10 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         int id;
         juce::Component* control;
     };
-    for (const Enable e : { Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNumberDisplay },
-                            Enable { DrumMachineEditor::internalSequencerStateId, editor->patternNameDisplay },
-                            Enable { DrumMachineEditor::writeModeStateId, editor->shuffleKnob },
-                            Enable { DrumMachineEditor::patternTempoStateId, editor->tempoKnob } })
+    for (const Enable e : { Enable { drumids::internalSequencerStateId, editor->patternNumberDisplay },
+                            Enable { drumids::internalSequencerStateId, editor->patternNameDisplay },
+                            Enable { drumids::writeModeStateId, editor->shuffleKnob },
+                            Enable { drumids::patternTempoStateId, editor->tempoKnob } })
     {
         tell(e.id, false);
         EXPECT_FALSE(e.control->isEnabled()) << e.id;
@@ -205,29 +205,29 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         EXPECT_TRUE(e.control->isEnabled()) << e.id;
     }
 
-    tell(DrumMachineEditor::lengthModeStateId, true);
+    tell(drumids::lengthModeStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
-    tell(DrumMachineEditor::randomizerStateId, false);
+    tell(drumids::randomizerStateId, false);
     EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
 }
 
 TEST_F(DrumMachineEditorTest, ThePatternNameBlinksAt200MsWhileTheNativeSequenceCanStart)
 {
     auto* name = editor->patternNameDisplay;
-    tell(DrumMachineEditor::nativeModeReadyStateId, true);
+    tell(drumids::nativeModeReadyStateId, true);
     EXPECT_TRUE(name->isBlinking());
     EXPECT_EQ(name->blinkPeriodMs, DrumMachineEditor::patternNameBlinkMs);
-    tell(DrumMachineEditor::nativeModeReadyStateId, false);
+    tell(drumids::nativeModeReadyStateId, false);
     EXPECT_FALSE(name->isBlinking());
 
     // A closed editor runs no blink timers, and picks up what changed meanwhile when shown again.
-    tell(DrumMachineEditor::nativeModeReadyStateId, true);
-    tell(DrumMachineEditor::lengthModeStateId, true);
+    tell(drumids::nativeModeReadyStateId, true);
+    tell(drumids::lengthModeStateId, true);
     editor->setShownByHost(false);
     EXPECT_FALSE(name->isBlinking());
     EXPECT_FALSE(editor->lengthModeButton->isBlinking());
-    tell(DrumMachineEditor::lengthModeStateId, false);
-    tell(DrumMachineEditor::firstStepBlinkingId + 2, true);
+    tell(drumids::lengthModeStateId, false);
+    tell(drumids::firstStepBlinkingId + 2, true);
     EXPECT_FALSE(editor->stepButtons[2]->isBlinking());
     editor->setShownByHost(true);
     EXPECT_TRUE(name->isBlinking());
@@ -240,13 +240,13 @@ TEST_F(DrumMachineEditorTest, TheProductShowsHostPatternsAsNotesAndNativeOnesAsN
     auto* display = editor->patternNumberDisplay;
     for (const bool hostMode : { true, false, true, false })
     {
-        tell(DrumMachineEditor::hostModeStateId, hostMode);
+        tell(drumids::hostModeStateId, hostMode);
         EXPECT_EQ(display->displayMode,
                   hostMode ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern);
     }
-    tell(TalvorenEditor::lengthModeWithClearStateId, true);
+    tell(Talvoren::lengthModeWithClearStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons (or clear).");
-    tell(TalvorenEditor::lengthModeWithoutClearStateId, true);
+    tell(Talvoren::lengthModeWithoutClearStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
 }
 
@@ -260,15 +260,15 @@ TEST_F(DrumMachineEditorTest, TheProductSizesItsWindows)
 
 TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
 {
-    ASSERT_NE(editor->presetNameDisplay, nullptr);
+    ASSERT_NE(editor->getPresetNameDisplay(), nullptr);
     editor->patternNameDisplay->setText("Groove A");
     editor->displayTextChanged(editor->patternNameDisplay);
     EXPECT_EQ(tv.getSequencer()->getEditedPatternName(), "Groove A");
 
     const int current = tv.getCurrentPresetIndex();
     const juce::String otherName = tv.getPresetName(current + 1);
-    editor->presetNameDisplay->setText("My Kit");
-    editor->displayTextChanged(editor->presetNameDisplay);
+    editor->getPresetNameDisplay()->setText("My Kit");
+    editor->displayTextChanged(editor->getPresetNameDisplay());
     EXPECT_EQ(tv.getPresetName(current), "My Kit");
     EXPECT_EQ(tv.getPresetName(current + 1), otherName);
 }
@@ -285,8 +285,73 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
 
     editor->markPlayingStep(-1);
     for (int track = 0; track < numTracks; track += 2)
-        tell(DrumMachineEditor::firstTrackRandStateId + track, true);
-    tell(DrumMachineEditor::randomizerStateId, true);
-    tell(DrumMachineEditor::randomizerNotFilledStateId, true);
+        tell(drumids::firstRandStateId + track, true);
+    tell(drumids::randomizerStateId, true);
+    tell(drumids::randomizerNotFilledId, true);
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
+}
+
+TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDefaultBank)
+{
+    auto& tabs = editor->getOptionsWindow().getTabs();
+    const auto names = tabs.getTabNames();
+    ASSERT_TRUE(names.contains("Presets"));
+    EXPECT_EQ(names.indexOf("Presets") + 1, names.indexOf("Midi Control"));
+    auto& page = editor->getPresetsPage();
+    EXPECT_EQ(tabs.getTabContentComponent(names.indexOf("Presets")), &page);
+
+    // the learn page's dialogs offer the older maps; saving keeps the current extension
+    EXPECT_EQ(editor->getMidiControlPage().getMapFileExtension(), ".tvccmap");
+    EXPECT_EQ(editor->getMidiControlPage().getMapFileWildcard(), "*.tvccmap; *.tcc");
+
+    // this processor has no changing setting: storing is full width, the default bank 10 px below
+    page.setSize(500, 300);
+    EXPECT_FALSE(page.getChangingButtons().isVisible());
+    EXPECT_EQ(page.getStoringButtons().getBounds().withHeight(0), juce::Rectangle<int>(0, 0, 500, 0));
+    EXPECT_EQ(page.getDefaultPresetsButtons().getY(), page.getStoringButtons().getBottom() + 10);
+    EXPECT_EQ(page.getDefaultPresetsButtons().pathComponent.filePatterns, "*.tvprsb; *.tpb");
+
+    // storing on demand keeps the preset; going back to automatic stores the sound at once
+    const int current = tv.getCurrentPresetIndex();
+    page.getStoringButtons().setSelectedIndex(1, true);
+    EXPECT_EQ(tv.presetStoringOnDemand.load(), 1);
+    const float stored = tv.getPreset(current)->getValue(0);
+    const float changed = stored < 0.5f ? 0.75f : 0.25f;
+    tv.setParameter(0, changed);
+    EXPECT_EQ(tv.getPreset(current)->getValue(0), stored);
+    page.getStoringButtons().setSelectedIndex(0, true);
+    EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+    EXPECT_FLOAT_EQ(tv.getPreset(current)->getValue(0), changed);
+    EXPECT_EQ(editor->getStatusBar().getText(), juce::String()); // no notice for storing
+
+    // the default bank: a mode and a chosen file each give the notice
+    const juce::String notice = "Default Presets settings will be affected when plugin is loaded.";
+    auto& defaults = page.getDefaultPresetsButtons();
+    defaults.setSelectedIndex(2, true);
+    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_TRUE(defaults.pathComponent.isEnabled());
+    EXPECT_EQ(editor->getStatusBar().getText(), notice);
+    editor->getStatusBar().clearMessage(-1);
+
+    const auto bank = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mine.tvprsb");
+    PathComponent::setChooserLauncher(
+        [&](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(bank); });
+    defaults.pathComponent.buttonClicked(&defaults.pathComponent.getBrowseButton());
+    PathComponent::setChooserLauncher(nullptr);
+    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
+    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_EQ(editor->getStatusBar().getText(), notice);
+
+    defaults.setSelectedIndex(0, true);
+    EXPECT_FALSE(defaults.pathComponent.isEnabled());
+    EXPECT_EQ(defaults.pathComponent.path, bank.getFullPathName()); // kept for later
+    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
+
+    // for review: the page in the options window over the panel
+    defaults.setSelectedIndex(2, false);
+    editor->setVisible(true);
+    tabs.setCurrentTabIndex(names.indexOf("Presets"));
+    editor->getOptionsWindow().show();
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-presets-page").existsAsFile());
+    editor->getOptionsWindow().setVisible(false);
 }

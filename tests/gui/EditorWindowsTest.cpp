@@ -1,5 +1,6 @@
 // The editor opens its Options and About windows on covering layers and
 // leaves none of them open, or pointing at it, when it is hidden or goes.
+#include "framework/BuiltInEvents.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/EditorTestSupport.h"
 
@@ -12,7 +13,7 @@ TEST_F(EditorTest, OptionsOpensOnItsMidiControlTabOverTheDimmedEditor)
     build();
     editor->setVisible(true);
     auto& options = editor->getOptionsWindow();
-    editor->controllerEventTriggered(nullptr, BasePluginEditor::optionsEventId);
+    editor->controllerEventTriggered(nullptr, builtinevents::options);
     ASSERT_TRUE(options.isOpen());
     EXPECT_EQ(options.getCoveringWindow().getParentComponent(), editor);
     EXPECT_EQ(options.getCoveringWindow().getBounds(), editor->getLocalBounds());
@@ -30,7 +31,7 @@ TEST_F(EditorTest, OptionsOpensOnItsMidiControlTabOverTheDimmedEditor)
     testsupport::pumpMessages();
     EXPECT_FALSE(options.isOpen());
 
-    editor->controllerEventTriggered(nullptr, BasePluginEditor::aboutEventId);
+    editor->controllerEventTriggered(nullptr, builtinevents::about);
     EXPECT_TRUE(editor->getAboutWindow().isOpen());
     EXPECT_TRUE(editor->getAboutWindow().isBackgroundDimmed());
     // Hidden by its host, the editor closes what it had open.
@@ -41,8 +42,8 @@ TEST_F(EditorTest, OptionsOpensOnItsMidiControlTabOverTheDimmedEditor)
 TEST_F(EditorTest, AnEditorThatGoesWithWindowsOpenLeavesNothingBehind)
 {
     build();
-    editor->controllerEventTriggered(nullptr, BasePluginEditor::optionsEventId);
-    editor->controllerEventTriggered(nullptr, BasePluginEditor::aboutEventId);
+    editor->controllerEventTriggered(nullptr, builtinevents::options);
+    editor->controllerEventTriggered(nullptr, builtinevents::about);
     ASSERT_TRUE(editor->getOptionsWindow().isOpen());
     // Any assertion of the library on the way fails the test.
     plugin.reset();

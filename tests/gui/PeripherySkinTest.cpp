@@ -2,7 +2,9 @@
 #include "gui/skin/GFXPanel.h"
 #include "gui/skin/GFXRocker.h"
 #include "gui/skin/GFXToggleButton.h"
+#include "gui/skin/MusicKeyboard.h"
 #include "gui/skin/NoteDisplay.h"
+#include "gui/skin/ParameterModulator.h"
 #include "tests/gui/EditorTestSupport.h"
 
 using guitest::EditorTest;
@@ -13,6 +15,8 @@ namespace
 std::map<juce::String, juce::MemoryBlock> peripheryImages()
 {
     auto images = guitest::testImages();
+    // Room below the other kinds for the keyboard and modulation panel.
+    images["Back.png"] = guitest::makeSolidPng(700, 480, guitest::backgroundColour);
     images["Toggle4.png"] = guitest::makeStripPng(30, 20, 4);
     images["Rocker3.png"] = guitest::makeStripPng(30, 40, 3);
     return images;
@@ -129,4 +133,38 @@ TEST_F(EditorTest, APanelStacksItsChildrenInDocumentOrderAtTheirOffsetsAndPasses
     testsupport::pumpMessages();
     editor->setVisible(true);
     guitest::writeSnapshot(*editor, "editor-periphery-panel");
+}
+
+TEST_F(EditorTest, APanelMakesKeyboardsAndModulationEditorsWhichTheTopLevelSkips)
+{
+    build(guitest::readSkinFile("PeripherySkin.xml"), peripheryImages());
+    EXPECT_EQ(child("TopKeyboard"), nullptr);
+    EXPECT_EQ(child("TopModulator"), nullptr);
+    auto* panel = dynamic_cast<GFXPanel*>(child("ModulationPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->childControllers.size(), 3);
+
+    auto* keyboard = dynamic_cast<MusicKeyboard*>(child("PanelKeyboard"));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->getParentComponent(), panel);
+    EXPECT_EQ(keyboard->getBounds(), juce::Rectangle<int>(4, 6, 300, 50));
+    EXPECT_EQ(keyboard->getFirstKey(), 48);
+    EXPECT_EQ(keyboard->getLastKey(), 72);
+    EXPECT_TRUE(keyboard->isMouseEnabled());
+    EXPECT_FALSE(dynamic_cast<MusicKeyboard*>(child("SilentKeyboard"))->isMouseEnabled());
+    // The keyboard takes the panel's clicks on its keys: E 52 here.
+    EXPECT_EQ(panel->getComponentAt(4 + 50, 6 + 45), keyboard);
+    keyboard->mouseDown(mouseAt(*keyboard, 50, 45));
+    EXPECT_TRUE(keyboard->getKey(52).pressed);
+
+    auto* modulator = dynamic_cast<ParameterModulator*>(child("PanelModulator"));
+    ASSERT_NE(modulator, nullptr);
+    EXPECT_EQ(modulator->getBounds(), juce::Rectangle<int>(4, 66, 672, 150));
+    for (int i = 0; i < 2; ++i)
+        modulator->getButton(ParameterModulator::addRowButton).triggerClick();
+    testsupport::pumpMessages();
+    ASSERT_EQ(modulator->getNumRows(), 2);
+    modulator->getRow(1)->mouseDown(mouseAt(*modulator->getRow(1), 1, 1));
+    editor->setVisible(true);
+    guitest::writeSnapshot(*editor, "editor-periphery-modulation");
 }

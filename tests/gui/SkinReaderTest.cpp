@@ -1,3 +1,4 @@
+#include "framework/BuiltInEvents.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
@@ -90,14 +91,14 @@ TEST_F(EditorTest, ActionsKeepOnlyRegisteredEventsOfTheTypesAKindFires)
     auto* options = dynamic_cast<GFXButton*>(child("OptionsButton"));
     ASSERT_NE(options, nullptr);
     // The unknown event and the empty type changed nothing.
-    EXPECT_EQ(options->clickEventId, BasePluginEditor::optionsEventId);
+    EXPECT_EQ(options->clickEventId, builtinevents::options);
     EXPECT_EQ(options->clickEventName, "Options");
-    EXPECT_EQ(options->ctrlClickEventId, BasePluginEditor::aboutEventId);
+    EXPECT_EQ(options->ctrlClickEventId, builtinevents::about);
     EXPECT_EQ(options->ctrlClickEventName, "About");
 
     auto* learn = dynamic_cast<GFXMultiStateButton*>(child("MidiLearnButton"));
     ASSERT_NE(learn, nullptr);
-    EXPECT_EQ(learn->clickEventId, BasePluginEditor::toggleMidiLearnEventId);
+    EXPECT_EQ(learn->clickEventId, builtinevents::toggleMidiLearn);
     EXPECT_EQ(learn->ctrlClickEventId, -1);
 
     auto* rocker = dynamic_cast<GFXRocker*>(child("PresetRocker"));

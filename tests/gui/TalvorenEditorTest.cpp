@@ -52,7 +52,7 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     tv.initialise();
     // The front panel's state parameter, as the drum machine publishes it.
     tv.parameterManager.addParameter(
-        new BoolParameter(DrumMachineEditor::nativeModeReadyStateId, "Native Mode Ready State", BoolParameter::onOff));
+        new BoolParameter(drumids::nativeModeReadyStateId, "Native Mode Ready State", BoolParameter::onOff));
     tv.buildEditor();
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);
@@ -80,12 +80,12 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     block();
     testsupport::pumpMessages();
     EXPECT_GT(tv.blinkingRefreshes, before);
-    EXPECT_FALSE(tv.parameterManager.getBoolValueOf(DrumMachineEditor::nativeModeReadyStateId));
+    EXPECT_FALSE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
 
     tv.transportRequest = DrumMachine::stopRequest;
     block();
     testsupport::pumpMessages();
-    EXPECT_TRUE(tv.parameterManager.getBoolValueOf(DrumMachineEditor::nativeModeReadyStateId));
+    EXPECT_TRUE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
 
     // In host mode the native sequence cannot be started from the panel.
     tv.hostModeOn = true;
@@ -94,7 +94,7 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     tv.transportRequest = DrumMachine::stopRequest;
     block();
     testsupport::pumpMessages();
-    EXPECT_FALSE(tv.parameterManager.getBoolValueOf(DrumMachineEditor::nativeModeReadyStateId));
+    EXPECT_FALSE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
 }
 
 TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPending)

@@ -4,6 +4,7 @@
 #include "drummachine/Talvoren.h"
 #include "framework/VstAdapter.h"
 #include "tests/common/AllocationCounter.h"
+#include "tests/common/TestSupport.h"
 #include "tests/framework/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,7 @@ TEST(VstAdapterAudioPath, RendersWithMidiInAndOutWithoutAllocating)
 // block's work stays bounded. The block times are printed, not asserted.
 TEST(VstAdapterAudioPath, EventsFarBeyondTheBlockNeverGrowTheQueue)
 {
-    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tv-flood", "");
-    ASSERT_TRUE(folder.createDirectory());
+    const auto folder = testsupport::makeUniqueFolder("tv-flood");
     auto processor = std::make_unique<Talvoren>();
     processor->settingsFolder = folder;
     processor->initialise();

@@ -6,6 +6,7 @@
 #include "drummachine/Talvoren.h"
 #include "framework/HandOver.h"
 #include "framework/MidiControl.h"
+#include "tests/common/TestSupport.h"
 #include "framework/ModuleMessageThread.h"
 #include "framework/VstAdapter.h"
 #include "gui/editor/TalvorenEditor.h"
@@ -13,8 +14,6 @@
 #include "tools/host/Host.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -137,11 +136,7 @@ class InstanceFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The process id keeps test programs that ctest runs side by side
-        // from picking the same free name at once.
-        settingsFolder() = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                               .getNonexistentChildFile("tv-stress-" + juce::String(static_cast<int>(::getpid())), "");
-        ASSERT_TRUE(settingsFolder().createDirectory());
+        settingsFolder() = testsupport::makeUniqueFolder("tv-stress");
         mapFile = settingsFolder().getChildFile("learned.tvccmap");
     }
     void TearDown() override { settingsFolder().deleteRecursively(); }

@@ -1,4 +1,5 @@
 #include "tests/sequencer/TestSequencer.h"
+#include "tests/common/TestSupport.h"
 
 #include "framework/XmlHelpers.h"
 
@@ -35,15 +36,7 @@ std::string text(const juce::XmlElement& element)
 }
 
 // A file in a fresh temporary folder, removed with the object.
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
-
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("seqtest", "", false);
-};
+using testsupport::TempFolder;
 
 void fillHostPattern(SimplePattern& p, int i)
 {

@@ -1,0 +1,654 @@
+#include "drummachine/DrumMachine.h"
+
+// The block: the sample loop with its MIDI events, clock steps, second passes
+// and taps; the voices rendered in runs between them; triggering, mute and
+// solo, echo notes; MIDI input.
+
+using namespace drumids;
+
+namespace
+{
+constexpr int allNotesOffController = 123;
+} // namespace
+
+void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
+{
+    sampleRateRefused = !isUsableSampleRate(rate);
+    if (sampleRateRefused)
+        return;
+    if (core != nullptr)
+    {
+        core->prepareToPlay(rate, samplesPerBlock);
+        core->setSampleRate(static_cast<float>(rate));
+    }
+    sampleRate = rate;
+    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                          &nativeAuxClock })
+        clock->setSampleRate(rate);
+    midiQueue.clear();
+}
+
+void DrumMachine::releaseResources()
+{
+    if (core != nullptr)
+        core->releaseResources();
+    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                          &nativeAuxClock })
+        if (clock->isRunning())
+            clock->stop();
+}
+
+void DrumMachine::syncHostAuxClock()
+{
+    hostAuxClock.setTempo(hostClock.getTempo());
+    hostAuxClock.setStepsPerBeat(hostClock.getStepsPerBeat());
+}
+
+void DrumMachine::syncNativeAuxClock()
+{
+    nativeAuxClock.setTempo(nativeClock.getTempo());
+    nativeAuxClock.setStepsPerBeat(nativeClock.getStepsPerBeat());
+}
+
+void DrumMachine::startNativeSequenceWithClock()
+{
+    sequencer->startNativeSequence();
+    if (internalSyncOn.get())
+        nativeClock.setTempo(sequencer->getNativePatternTempo());
+    nativeClock.setShuffle(sequencer->getNativePatternShuffle());
+    nativeClock.setStepsPerBeat(sequencer->getNativePatternStepsPerBeat());
+    nativeClock.start();
+    syncNativeAuxClock();
+}
+
+void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    if (sampleRateRefused)
+    {
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+    blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    auto& seq = *sequencer;
+    seq.saveNativePlayPosition();
+
+    // One set of modes for the whole block.
+    const bool sequencerOn = internalSequencerOn.get();
+    const bool syncOn = internalSyncOn.get();
+    const bool hostMode = hostModeOn.get();
+    const bool writeMode = patternWriteModeOn.get();
+    const bool autoFollow = autoFollowOn.get();
+    const bool lengthMode = lengthModeOn.get();
+    const bool randomizer = randomizerOn.get();
+    const bool tapMode = tapModeOn.get();
+    const int detection = hostPlayDetection.get();
+
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            const bool hostPlaying = position->getIsPlaying();
+            if (hostPlaying != hostWasPlaying)
+            {
+                hostWasPlaying = hostPlaying;
+                if (hostPlaying)
+                {
+                    if (detection == byTransportChange && !nativeClock.isRunning())
+                        startNativeSequenceWithClock();
+                }
+                else
+                {
+                    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock),
+                                          &hostAuxClock, &nativeAuxClock })
+                        if (clock->isRunning())
+                            clock->stop();
+                    seq.stopHostPattern();
+                    seq.stopNativeSequence();
+                }
+                transportState = stopRequest;
+            }
+
+            if (!syncOn)
+            {
+                if (const auto bpm = position->getBpm())
+                {
+                    hostClock.setTempo(*bpm);
+                    nativeClock.setTempo(*bpm);
+                }
+                syncHostAuxClock();
+                syncNativeAuxClock();
+                const bool follows = (hostWasPlaying && detection == byTransportChange)
+                                     || (nativeStartedByKey && detection == byLowestCNoteOn);
+                if (follows)
+                    if (const auto ppq = position->getPpqPosition())
+                        nativeClock.setPosition(*ppq);
+            }
+        }
+    }
+
+    const int request = transportRequest.exchange(noRequest, std::memory_order_relaxed);
+    if (request != noRequest && request != transportState.get() && sequencerOn && !hostWasPlaying)
+    {
+        transportState = request;
+        if (request == startRequest)
+        {
+            startNativeSequenceWithClock();
+            nativeAuxClock.stop();
+        }
+        else
+        {
+            nativeClock.stop();
+            seq.stopNativeSequence();
+            nativeAuxClock.stop();
+        }
+    }
+
+    const int numSamples = buffer.getNumSamples();
+    numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
+    stereoInBlock = outputsMono.get() == 0;
+    pairsWritten = 0;
+    renderedSamples = 0;
+    // A buffer that comes cleared is not cleared again.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        buffer.clear(c, 0, numSamples);
+    for (int c = 0; c < numOutputChannelsInBlock; ++c)
+        outputPointers[static_cast<size_t>(c)] = buffer.getWritePointer(c);
+
+    midiQueue.addEvents(midi);
+    midiOutput.clear();
+    midiOutputPosition = 0;
+    numEchoEvents = 0;
+    pendingSamples = 0;
+    if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel))
+        for (int i = 0; i < numInstruments; ++i)
+            sendNoteOffEcho(i);
+    const int numSwitchNoteOffs = numEchoEvents;
+    switchNoteOffBytes = midiOutput.data.size();
+
+    if (hostClock.isRunning())
+    {
+        if (syncOn)
+            hostClock.setTempo(seq.getHostPatternTempo());
+        hostClock.setShuffle(seq.getHostPatternShuffle());
+        hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
+        syncHostAuxClock();
+        hostAuxClock.setGate(seq.getHostPatternFlam());
+    }
+    if (nativeClock.isRunning())
+    {
+        if (syncOn)
+            nativeClock.setTempo(seq.getNativePatternTempo());
+        nativeClock.setShuffle(seq.getNativePatternShuffle());
+        nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
+        syncNativeAuxClock();
+        nativeAuxClock.setGate(seq.getNativePatternFlam());
+    }
+
+    Clock* const clocks[] = { &hostClock, &nativeClock, &hostAuxClock, &nativeAuxClock };
+    int nextEvent = midiQueue.nextEventPosition();
+    for (int i = 0; i < numSamples;)
+    {
+        // Samples without an event, a tap, a phase change or a reschedule due
+        // do nothing but move the clocks on: they are taken in one go.
+        if (nextEvent > i && !isTapPending())
+        {
+            std::int64_t quiet = juce::jmin(numSamples, nextEvent) - i;
+            for (const Clock* clock : clocks)
+                quiet = juce::jmin(quiet, clock->getQuietTicks());
+            if (quiet > 0)
+            {
+                for (Clock* clock : clocks)
+                    clock->skipQuietTicks(quiet);
+                const int n = static_cast<int>(quiet);
+                midiOutputPosition += n;
+                pendingSamples += n;
+                i += n;
+                continue;
+            }
+        }
+
+        if (nextEvent <= i)
+        {
+            bool firstEvent = true;
+            while (midiQueue.nextEventAt(i, eventHolder))
+            {
+                if (firstEvent)
+                {
+                    midiReceived.exchange(1);
+                    renderPending();
+                    firstEvent = false;
+                }
+                handleMidiMessage(eventHolder);
+            }
+            nextEvent = midiQueue.nextEventPosition();
+        }
+
+        const bool tapPending = isTapPending();
+        if (tapPending)
+            (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
+
+        if (hostClock.tick() && hostClock.isStepOn())
+        {
+            renderPending();
+            if (!hostClock.isFirstStep())
+                seq.advanceHostStep();
+            if (sequencerOn && hostMode)
+                seq.playHostStep(false);
+            hostAuxClock.restart();
+        }
+
+        if (nativeClock.tick() && nativeClock.isStepOn())
+        {
+            renderPending();
+            if (!nativeClock.isFirstStep())
+                seq.advanceNativeStep();
+            if (syncOn)
+                nativeClock.setTempo(seq.getNativePatternTempo());
+            nativeClock.setShuffle(seq.getNativePatternShuffle());
+            nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
+            if (sequencerOn && !hostMode)
+                seq.playNativeStep(false);
+            syncNativeAuxClock();
+            nativeAuxClock.restart();
+        }
+
+        if (hostAuxClock.tick() && hostAuxClock.isStepOff())
+        {
+            renderPending();
+            if (sequencerOn && hostMode)
+                seq.playHostStep(true);
+            if (hostAuxClock.isRunning())
+                hostAuxClock.stop();
+        }
+
+        if (nativeAuxClock.tick() && nativeAuxClock.isStepOff())
+        {
+            renderPending();
+            if (sequencerOn && !hostMode)
+                seq.playNativeStep(true);
+            if (nativeAuxClock.isRunning())
+                nativeAuxClock.stop();
+        }
+
+        if (tapPending)
+        {
+            renderPending();
+            takeHandedOverTaps();
+            applyPendingTaps();
+        }
+
+        ++midiOutputPosition;
+        ++pendingSamples;
+        ++i;
+    }
+
+    renderPending();
+    copyLeftIntoRightChannels(numSamples);
+    midiQueue.advanceBlock(numSamples);
+
+    bool followed = false;
+    if (sequencerOn)
+    {
+        // The echo notes were written in time order: copied whole.
+        midi.clear();
+        midi.data.addArray(midiOutput.data.begin(), midiOutput.data.size());
+
+        const bool quietModes = !lengthMode && !randomizer;
+        if (hostMode)
+        {
+            if (quietModes && (autoFollow || tapMode) && hostClock.isRunning())
+                followed = seq.followPlayingHostPattern();
+        }
+        else if ((!writeMode || (quietModes && (autoFollow || tapMode))) && nativeClock.isRunning())
+            followed = seq.followPlayingNativePart();
+
+        if (followed)
+            requestPatternStates();
+    }
+    else if (numSwitchNoteOffs > 0
+             || (!midi.isEmpty() && (midi.getFirstEventTime() < 0 || midi.getLastEventTime() >= numSamples)))
+        stampHostMidiInsideTheBlock(midi, numSamples);
+
+    if (!followed && seq.hasNativePlayPositionChanged())
+        requestPatternStates();
+
+    publishPlayState();
+    blockThread.store(std::thread::id(), std::memory_order_relaxed);
+}
+
+void DrumMachine::renderPending()
+{
+    if (pendingSamples > 0)
+        renderRun(pendingSamples);
+    pendingSamples = 0;
+}
+
+void DrumMachine::renderRun(int numSamples)
+{
+    const int start = renderedSamples;
+    renderedSamples += numSamples;
+    if (core == nullptr)
+        return;
+
+    // The routing holds for the run: nothing on the audio thread changes it
+    // between two events.
+    struct Route
+    {
+        int channel;
+        int numSources;
+        int sources[::numInstruments + 1];
+    };
+    Route routes[::numInstruments + 1];
+    int numRoutes = 0;
+    const int channels = numOutputChannelsInBlock;
+    const auto route = [&](int output, int source) {
+        const int n = output - 1;
+        if (n < 0 || (stereoInBlock ? n >= channels / 2 : n >= channels))
+            return;
+        const int channel = stereoInBlock ? 2 * n : n;
+        int r = 0;
+        while (r < numRoutes && routes[r].channel != channel)
+            ++r;
+        if (r == numRoutes)
+            routes[numRoutes++] = { channel, 0, {} };
+        routes[r].sources[routes[r].numSources++] = source;
+    };
+    for (int i = 0; i < numInstruments; ++i)
+        route(outputNumbers[static_cast<size_t>(i)].get(), i);
+    const bool triggerOutputOn = core->triggerOutputEnabled.load(std::memory_order_relaxed);
+    if (triggerOutputOn)
+        route(triggerOutputNumber.get(), triggerPulseSlot);
+    if (stereoInBlock)
+        for (int r = 0; r < numRoutes; ++r)
+            pairsWritten |= std::uint32_t { 1 } << (routes[r].channel / 2);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = juce::jmin(framesPerChunk, numSamples - done);
+        for (int s = 0; s < n; ++s)
+        {
+            double* const frame = renderFrames.data() + s * frameSize;
+            core->renderNextSample(frame);
+            if (triggerOutputOn)
+                frame[triggerPulseSlot] = core->renderTriggerOutputSample();
+        }
+        // Source by source, each output sample takes its values in the order
+        // one sample at a time would add them; the samples are independent.
+        for (int r = 0; r < numRoutes; ++r)
+        {
+            const Route& to = routes[r];
+            float* const out = outputPointers[static_cast<size_t>(to.channel)] + start + done;
+            for (int k = 0; k < to.numSources; ++k)
+            {
+                const double* const source = renderFrames.data() + to.sources[k];
+                for (int s = 0; s < n; ++s)
+                    out[s] += static_cast<float>(source[s * frameSize]);
+            }
+        }
+        done += n;
+    }
+}
+
+void DrumMachine::copyLeftIntoRightChannels(int numSamples)
+{
+    if (!stereoInBlock)
+        return;
+    for (int pair = 0; pair < numOutputChannelsInBlock / 2; ++pair)
+        if ((pairsWritten & (std::uint32_t { 1 } << pair)) != 0)
+            juce::FloatVectorOperations::copy(outputPointers[static_cast<size_t>(2 * pair + 1)],
+                                              outputPointers[static_cast<size_t>(2 * pair)], numSamples);
+}
+
+//==============================================================================
+void DrumMachine::updateEnabledInstruments()
+{
+    bool anySolo = false;
+    for (const auto& s : soloed)
+        anySolo = anySolo || s.get() != 0;
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        enabled[index] = anySolo ? (soloed[index].get() != 0 ? 1 : 0) : (muted[index].get() != 0 ? 0 : 1);
+    }
+}
+
+void DrumMachine::triggerInstrument(int index, float level)
+{
+    if (index < 0 || index >= numTracks)
+        return;
+    if (index < numInstruments && enabled[static_cast<size_t>(index)].get() == 0)
+        return;
+    if (core != nullptr)
+        core->trigger(index, level);
+    activityFlags[static_cast<size_t>(index)].exchange(1);
+    if (index < numInstruments)
+        sendNoteOnEcho(index, level);
+}
+
+void DrumMachine::triggerAccented(int instrument, bool stepAccented, bool accentTrackOn)
+{
+    double level = getBaseTriggerLevel();
+    level += accentTrackOn ? getAccentTrackLevel() * accentLevel.get() : 0.0;
+    level += stepAccented ? getStepAccentLevel() : 0.0;
+    triggerInstrument(instrument, static_cast<float>(level));
+}
+
+void DrumMachine::sendNoteOnEcho(int instrument, float level)
+{
+    if (instrument < 0 || instrument >= numInstruments)
+        return;
+    if (noteEchoOn[static_cast<size_t>(instrument)])
+        sendNoteOffEcho(instrument);
+
+    const float scaled = level * 127.0f;
+    const int velocity = scaled >= 127.0f ? 127 : (scaled > 0.0f ? static_cast<int>(scaled) : 0);
+    for (int key = 0; key < DrumMap::numKeys; ++key)
+        if (drumMap.getInstrument(key) == instrument)
+            writeEchoNote(true, key, velocity);
+    noteEchoOn[static_cast<size_t>(instrument)] = true;
+}
+
+void DrumMachine::sendNoteOffEcho(int instrument)
+{
+    if (instrument < 0 || instrument >= numInstruments || !noteEchoOn[static_cast<size_t>(instrument)])
+        return;
+    for (int key = 0; key < DrumMap::numKeys; ++key)
+        if (drumMap.getInstrument(key) == instrument)
+            writeEchoNote(false, key, 0);
+    noteEchoOn[static_cast<size_t>(instrument)] = false;
+}
+
+void DrumMachine::writeEchoNote(bool on, int key, int velocity)
+{
+    // Each key belongs to one instrument, so the open notes never need more
+    // note-offs than there are keys.
+    if (numEchoEvents >= (on ? maxEchoEvents - DrumMap::numKeys : maxEchoEvents))
+        return;
+    const juce::uint8 bytes[3] = { static_cast<juce::uint8>(on ? 0x90 : 0x80), static_cast<juce::uint8>(key & 0x7f),
+                                   static_cast<juce::uint8>(velocity & 0x7f) };
+    // midiOutputPosition never decreases within a block, so appending keeps the time order.
+    MidiEventQueue::appendInOrder(midiOutput, bytes, 3, midiOutputPosition);
+    ++numEchoEvents;
+}
+
+void DrumMachine::stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples)
+{
+    // The host's events go back stamped inside the block, after the note-offs
+    // of a switch of the internal sequencer, which lead at sample 0.
+    MidiEventQueue::clampPositions(midi, juce::jmax(0, numSamples - 1));
+    if (switchNoteOffBytes > 0)
+        midi.data.insertArray(0, midiOutput.data.begin(), switchNoteOffBytes);
+}
+
+void DrumMachine::handOverTap(const std::array<bool, ::numTracks>& tracks, StepState state)
+{
+    jassert(state >= 0 && static_cast<std::uint64_t>(state) <= tapStateMask);
+    const auto bits = static_cast<std::uint64_t>(state) & tapStateMask;
+    std::uint64_t tap = 0, tapped = 0;
+    for (int t = 0; t < ::numTracks; ++t)
+    {
+        if (!tracks[static_cast<size_t>(t)])
+            continue;
+        tap |= bits << (t * tapBits);
+        tapped |= tapStateMask << (t * tapBits);
+    }
+    if (tap == 0)
+        return;
+    auto taps = pendingTaps.load(std::memory_order_relaxed);
+    while (!pendingTaps.compare_exchange_weak(taps, (taps & ~tapped) | tap, std::memory_order_release,
+                                              std::memory_order_relaxed))
+    {
+    }
+}
+
+StepState DrumMachine::getPendingTapState(int track) const
+{
+    if (track < 0 || track >= ::numTracks)
+        return stepstate::off;
+    return static_cast<StepState>((pendingTaps.load(std::memory_order_acquire) >> (track * tapBits)) & tapStateMask);
+}
+
+void DrumMachine::takeHandedOverTaps()
+{
+    // Merged into what a deferred recording still holds.
+    const auto taps = pendingTaps.exchange(0, std::memory_order_acquire);
+    auto& recorded = sequencer->recordedSteps;
+    const int tracks = juce::jmin(::numTracks, static_cast<int>(recorded.size()));
+    for (int t = 0; t < tracks; ++t)
+        if (const auto state = static_cast<StepState>((taps >> (t * tapBits)) & tapStateMask))
+            recorded[static_cast<size_t>(t)] = state;
+}
+
+void DrumMachine::applyPendingTaps()
+{
+    auto& seq = *sequencer;
+    const bool hostMode = hostModeOn.get();
+    Clock& clock = hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock);
+    const PatternType type = hostMode ? patterntype::host : patterntype::native;
+    const int tracks = juce::jmin(numTracks, static_cast<int>(seq.recordedSteps.size()));
+
+    auto sound = [this, &seq](int track, StepState state) {
+        const double level = getBaseTriggerLevel()
+                             + (state == seq.getAccentedTapStepState() ? getStepAccentLevel() : 0.0);
+        triggerInstrument(track, static_cast<float>(level));
+    };
+
+    bool anyTapped = false;
+    if (clock.isRunning() && !clock.isCloserToCurrentStep())
+    {
+        for (int t = 0; t < tracks; ++t)
+            anyTapped = anyTapped || seq.recordedSteps[static_cast<size_t>(t)].get() != 0;
+        seq.recordDeferred = true;
+        seq.deferredRecordType = type;
+    }
+    else
+    {
+        const bool record = clock.isRunning();
+        for (int t = 0; t < tracks; ++t)
+        {
+            const StepState state = seq.recordedSteps[static_cast<size_t>(t)].get();
+            if (state == 0)
+                continue;
+            anyTapped = true;
+            if (record)
+                seq.recordStep(t, state, type);
+            sound(t, state);
+        }
+        for (int t = 0; t < tracks; ++t)
+            seq.recordedSteps[static_cast<size_t>(t)] = 0;
+    }
+    if (anyTapped)
+        requestStepStates();
+}
+
+//==============================================================================
+void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
+{
+    const auto* data = message.getRawData();
+    if (message.getRawDataSize() < 1)
+        return;
+    const int status = data[0] & 0xf0;
+    auto& seq = *sequencer;
+
+    if (status == 0xb0)
+    {
+        if (message.getRawDataSize() >= 2 && data[1] == allNotesOffController)
+        {
+            seq.stopHostPattern();
+            seq.stopNativeSequence();
+            for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
+                                  &nativeAuxClock })
+                if (clock->isRunning())
+                    clock->stop();
+            nativeStartedByKey = false;
+            hostPatternKeyCount = 0;
+        }
+        else
+            midiControl->processControllerMessage(message);
+        return;
+    }
+
+    if (status == 0xc0)
+    {
+        if (message.getRawDataSize() >= 2 && data[1] < numPresets)
+            selectPreset(data[1]);
+        return;
+    }
+
+    if ((status != 0x90 && status != 0x80) || message.getRawDataSize() < 3)
+        return;
+
+    const int key = data[1] & 0x7f;
+    const int velocity = data[2] & 0x7f;
+    const bool noteOn = status == 0x90 && velocity > 0;
+
+    if (noteOn && !internalSequencerOn.get())
+    {
+        const int instrument = drumMap.getInstrument(key);
+        if (instrument != DrumMap::none)
+            triggerInstrument(instrument, static_cast<float>(velocity) * (1.0f / 127.0f));
+    }
+
+    if (key >= firstHostPatternKey && key <= lastHostPatternKey)
+    {
+        const int pattern = key - firstHostPatternKey;
+        if (noteOn)
+        {
+            hostPatternKeyCount = seq.getHostPatternIndex() == pattern ? hostPatternKeyCount + 1 : 1;
+            seq.startHostPattern(pattern);
+            if (internalSyncOn.get())
+                hostClock.setTempo(seq.getHostPatternTempo());
+            hostClock.setShuffle(seq.getHostPatternShuffle());
+            hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
+            if (hostClock.isRunning())
+                hostClock.stop();
+            hostClock.start();
+            syncHostAuxClock();
+            if (hostAuxClock.isRunning())
+                hostAuxClock.stop();
+            hostAuxClock.setGate(seq.getHostPatternFlam());
+        }
+        else if (seq.getHostPatternIndex() == pattern && hostPatternKeyCount > 0)
+        {
+            // A release with no press counted (hosts send them on stop) is
+            // ignored: below 0 the count would never reach 0 again.
+            --hostPatternKeyCount;
+            if (hostPatternKeyCount == 0 && noteOffModeOn.get())
+            {
+                seq.stopHostPattern();
+                if (hostClock.isRunning())
+                    hostClock.stop();
+                if (hostAuxClock.isRunning())
+                    hostAuxClock.stop();
+            }
+        }
+    }
+
+    if (key == 0 && noteOn && hostPlayDetection.get() == byLowestCNoteOn && !nativeClock.isRunning())
+    {
+        startNativeSequenceWithClock();
+        nativeStartedByKey = true;
+    }
+}
