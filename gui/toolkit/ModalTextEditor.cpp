@@ -229,7 +229,9 @@ void LabelWithModalTextEditor::showEditor()
     editor->selectAll();
     editor->setVisible(true);
     editor->toFront(false);
-    editor->grabKeyboardFocus();
+    // Only what is on screen can take the focus (not so without a display).
+    if (editor->isShowing())
+        editor->grabKeyboardFocus();
 }
 
 void LabelWithModalTextEditor::mouseDoubleClick(const juce::MouseEvent&)
