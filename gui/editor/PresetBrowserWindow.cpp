@@ -115,6 +115,9 @@ OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) 
     fileRow.addAndMakeVisible(*loadBankButton);
     fileRow.addAndMakeVisible(*saveBankButton);
 
+    // No group column yet: no group to add in front of or to remove.
+    updateGroupButtons();
+
     // 7. The current preset, from any thread, later on this one.
     plugin.parameterManager.addAsyncListenerTo(BasePluginOldStyle::currentPresetNumberId, this);
     plugin.parameterManager.addAsyncListenerTo(BasePluginOldStyle::currentPresetNameId, this);

@@ -289,6 +289,12 @@ bool ColumnBrowser::ListColumn::ItemComponent::scrollBarShown() const
 
 void ColumnBrowser::ListColumn::ItemComponent::update(int newIndex, bool nowSelected)
 {
+    // The list box hands this component to another row (a scroll while a
+    // name is edited): the edit ends first, for the row it began on.
+    if (newIndex != index)
+        if (auto* editor = label.getEditor())
+            if (editor->isVisible())
+                editor->focusLost(juce::Component::focusChangedDirectly);
     index = newIndex;
     label.setText(column->getItemText(index));
     const juce::Image normal = column->getItemIcon(index, false);

@@ -400,6 +400,16 @@ TEST(ColumnBrowserList, DoubleClickingTheOnlySelectedRowRenamesIt)
     editor->setText("Renamed", true);
     editor->focusLost(juce::Component::focusChangedDirectly);
     EXPECT_EQ(log.back(), "L0 renamed 2 Renamed");
+
+    // The list box hands the item to another row while a name is edited:
+    // the edit ends for the row it began on.
+    list.listBoxItemDoubleClicked(2, doubleClick);
+    editor->focusGained(juce::Component::focusChangedDirectly);
+    editor->setText("Again", true);
+    list.refreshComponentForRow(3, false, item);
+    EXPECT_EQ(log.back(), "L0 renamed 2 Again");
+    EXPECT_EQ(item->getIndex(), 3);
+    EXPECT_EQ(item->getLabel().getText(), "L0.3");
 }
 
 //==============================================================================
