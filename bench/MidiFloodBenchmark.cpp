@@ -10,6 +10,7 @@
 // time (1333 us) that it takes.
 
 #include "drummachine/Talvoren.h"
+#include "framework/MidiBufferAppend.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -40,7 +41,7 @@ juce::MidiBuffer makeFlood(int firstPosition, int spacing)
     {
         const auto m = k % 4 == 3 ? juce::MidiMessage::controllerEvent(1, 1 + k % 100, k % 128)
                                   : juce::MidiMessage::noteOn(1, k % 128, static_cast<juce::uint8>(1 + k % 127));
-        MidiEventQueue::appendInOrder(flood, m.getRawData(), m.getRawDataSize(), firstPosition + k / spacing);
+        midibuffer::appendInOrder(flood, m.getRawData(), m.getRawDataSize(), firstPosition + k / spacing);
     }
     return flood;
 }

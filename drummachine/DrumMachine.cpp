@@ -4,6 +4,7 @@
 #include "framework/IntParameter.h"
 #include "framework/NumberText.h"
 #include "framework/StringParameter.h"
+#include "framework/MidiBufferAppend.h"
 
 using namespace drumids;
 
@@ -13,7 +14,7 @@ const juce::String DrumMachine::nativeClockName = "nativeClock";
 namespace
 {
 constexpr int reservedMidiOutputBytes = 64 * 1024;
-static_assert(DrumMachine::maxEchoEvents * MidiEventQueue::bufferBytesPerEvent(3) <= reservedMidiOutputBytes,
+static_assert(DrumMachine::maxEchoEvents * midibuffer::bytesPerEvent(3) <= reservedMidiOutputBytes,
               "the echo notes fit the reserved room");
 } // namespace
 

@@ -260,10 +260,6 @@ public:
     //==========================================================================
     // State the editor and the documents read and write directly.
     double sampleRate = 0.0;
-    // Prepared with a rate the voices refuse: every block is silent until a usable one.
-    bool sampleRateRefused = false;
-    bool hostWasPlaying = false;
-    bool nativeStartedByKey = false;
     RelaxedAtomic<int> defaultDrumMapMode { factoryMapping };
     const int numInstruments = ::numInstruments;
     const int numTracks = ::numTracks;
@@ -309,7 +305,10 @@ public:
     ShuffledClock nativeClock;
     Clock nativeAuxClock;
     Clock hostAuxClock;
-    int hostPatternKeyCount = 0;
+
+    // What the block keeps from one block to the next, read by the tests.
+    bool isNativeStartedByKey() const noexcept { return nativeStartedByKey; }
+    int getHostPatternKeyCount() const noexcept { return hostPatternKeyCount; }
 
     static const juce::String hostClockName;
     static const juce::String nativeClockName;
@@ -322,6 +321,14 @@ protected:
     std::unique_ptr<DrumMachineSeq> sequencer;
 
 private:
+    // The block's own state, touched by the audio thread alone (and by
+    // prepareToPlay under the callback lock).
+    // Prepared with a rate the voices refuse: every block is silent until a usable one.
+    bool sampleRateRefused = false;
+    bool hostWasPlaying = false;
+    bool nativeStartedByKey = false;
+    int hostPatternKeyCount = 0;
+
     // Carries the block's requests for the front panel to the message thread.
     class FrontPanelUpdater : public PolledAsyncUpdater
     {

@@ -1,4 +1,5 @@
 #include "drummachine/DrumMachine.h"
+#include "framework/MidiBufferAppend.h"
 
 // The block: the sample loop with its MIDI events, clock steps, second passes
 // and taps; the voices rendered in runs between them; triggering, mute and
@@ -469,7 +470,7 @@ void DrumMachine::writeEchoNote(bool on, int key, int velocity)
     const juce::uint8 bytes[3] = { static_cast<juce::uint8>(on ? 0x90 : 0x80), static_cast<juce::uint8>(key & 0x7f),
                                    static_cast<juce::uint8>(velocity & 0x7f) };
     // midiOutputPosition never decreases within a block, so appending keeps the time order.
-    MidiEventQueue::appendInOrder(midiOutput, bytes, 3, midiOutputPosition);
+    midibuffer::appendInOrder(midiOutput, bytes, 3, midiOutputPosition);
     ++numEchoEvents;
 }
 

@@ -83,11 +83,6 @@ void MidiEventQueue::clear()
     next = 0;
 }
 
-void MidiEventQueue::appendInOrder(juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int position)
-{
-    midibuffer::appendInOrder(buffer, data, numBytes, position);
-}
-
 void MidiEventQueue::clampPositions(juce::MidiBuffer& buffer, int lastSample)
 {
     auto* d = buffer.data.begin();
@@ -100,6 +95,6 @@ void MidiEventQueue::clampPositions(juce::MidiBuffer& buffer, int lastSample)
         std::memcpy(&size, d + sizeof position, sizeof size);
         const auto clamped = static_cast<juce::int32>(juce::jlimit(0, lastSample, static_cast<int>(position)));
         std::memcpy(d, &clamped, sizeof clamped);
-        d += bufferBytesPerEvent(size);
+        d += midibuffer::bytesPerEvent(size);
     }
 }

@@ -57,23 +57,9 @@ public:
 
     int getNumEvents() const { return counts[current]; }
 
-    // Appends a message to a buffer whose events all lie at or before the
-    // position, in constant time (MidiBuffer::addEvent searches from the
-    // buffer's start on every call, so a block of appends would take time
-    // growing with the square of their number). The caller keeps within the
-    // room it reserved. Writes JUCE 7's layout of a buffer's events
-    // (position, size, bytes), which the tests pin.
-    static void appendInOrder(juce::MidiBuffer& buffer, const juce::uint8* data, int numBytes, int position);
-
     // Moves every event of the buffer into 0..lastSample (which keeps their
     // order), in place.
     static void clampPositions(juce::MidiBuffer& buffer, int lastSample);
-
-    // The room one event of numBytes takes in a juce::MidiBuffer.
-    static constexpr int bufferBytesPerEvent(int numBytes)
-    {
-        return static_cast<int>(sizeof(juce::int32) + sizeof(juce::uint16)) + numBytes;
-    }
 
 private:
     std::vector<Event> halves[2];

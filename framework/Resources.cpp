@@ -56,16 +56,18 @@ juce::String textFromBlock(const juce::MemoryBlock& block)
     return juce::String::fromUTF8(bytes, static_cast<int>(length));
 }
 
-bool loadResourceImage(const juce::String& name, juce::Image& image)
+bool imageFromBlock(const juce::MemoryBlock& block, juce::Image& image)
 {
-    auto block = loadResource(name);
-    if (block == nullptr)
-        return false;
-
     // An image that does not decode is not loaded: the caller's stays.
-    auto decoded = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
+    auto decoded = juce::ImageFileFormat::loadFrom(block.getData(), block.getSize());
     if (!decoded.isValid())
         return false;
     image = decoded;
     return true;
+}
+
+bool loadResourceImage(const juce::String& name, juce::Image& image)
+{
+    auto block = loadResource(name);
+    return block != nullptr && imageFromBlock(*block, image);
 }

@@ -16,6 +16,10 @@ juce::String loadResourceAsString(const juce::String& name);
 // Bytes as UTF-8 text, ending at the first zero byte.
 juce::String textFromBlock(const juce::MemoryBlock& block);
 
+// Decodes the bytes into image; false, leaving image unchanged, when they do
+// not decode.
+bool imageFromBlock(const juce::MemoryBlock& block, juce::Image& image);
+
 // Decodes the resource into image; false, leaving image unchanged, when the
 // resource is missing or does not decode.
 bool loadResourceImage(const juce::String& name, juce::Image& image);

@@ -1,5 +1,8 @@
 #include "gui/editor/DrumMachineEditor.h"
 
+#include "gui/editor/OutputsPage.h"
+#include "gui/editor/PatternsPages.h"
+#include "gui/editor/SequencerPage.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
@@ -39,15 +42,36 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle
     if (patternNameDisplay != nullptr)
         patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
 
+    patternsPage = std::make_unique<PatternsSettingsComponent>(drumMachine);
+    sequencerPage = std::make_unique<SequencerSettingsComponent>(drumMachine);
+    drumMapPage = std::make_unique<DrumMapSettingsComponent>(drumMachine);
+    outputsPage = std::make_unique<OutputsSettingsComponent>(drumMachine);
+    drumMapPage->onFileProblem = [this](const juce::String& text) { showFileProblem(text); };
+    // With "Midi Control" and "Presets" from the bases, the tabs read Outputs,
+    // Sequencer, Presets, Patterns, Drum map, Midi Control.
+    auto& options = getOptionsWindow();
+    options.addTab("Outputs", outputsPage.get(), 0);
+    options.addTab("Sequencer", sequencerPage.get(), 1);
+    options.addTab("Patterns", patternsPage.get(), 3);
+    options.addTab("Drum map", drumMapPage.get(), 4);
+
     // Never removed: the processor destroys its clocks before its editor.
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
+
+    createPatternMenus();
 }
 
 DrumMachineEditor::~DrumMachineEditor()
 {
     if (patternNameDisplay != nullptr)
         patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
+    savePatternMenu.removeListener(this);
+    loadPatternMenu.removeListener(this);
+    outputsPage.reset();
+    drumMapPage.reset();
+    sequencerPage.reset();
+    patternsPage.reset();
 }
 
 void DrumMachineEditor::updateActivityLeds()

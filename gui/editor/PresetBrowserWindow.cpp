@@ -5,12 +5,6 @@
 
 namespace
 {
-OldStylePresetBrowserWindow::ChooserLauncher& chooserLauncher()
-{
-    static OldStylePresetBrowserWindow::ChooserLauncher launcher;
-    return launcher;
-}
-
 constexpr int iconSize = 0;
 constexpr int textButtonStyle = 0;
 constexpr int labelHeight = 20;
@@ -27,11 +21,6 @@ void setTextButtonTooltip(TextButtonEx& button, const juce::String& text)
     button.setTooltip(text);
 }
 } // namespace
-
-void OldStylePresetBrowserWindow::setChooserLauncher(ChooserLauncher launcher)
-{
-    chooserLauncher() = std::move(launcher);
-}
 
 OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) : plugin(p)
 {
@@ -134,7 +123,6 @@ OldStylePresetBrowserWindow::~OldStylePresetBrowserWindow()
                      (juce::Button*) loadBankButton.get(), (juce::Button*) saveBankButton.get() })
         b->removeListener(this);
     problemWindow.reset();
-    chooser.reset();
     loadPresetButton.reset();
     savePresetButton.reset();
     loadBankButton.reset();
@@ -298,30 +286,10 @@ void OldStylePresetBrowserWindow::removeSelectedEmptyGroup()
 }
 
 void OldStylePresetBrowserWindow::launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
-                                                ChooserAnswer answer)
+                                                EditorFileChooser::Answer answer)
 {
-    if (chooserPending)
-        return;
-    chooserPending = true;
-    const juce::Component::SafePointer<OldStylePresetBrowserWindow> window(this);
-    auto answered = [window, answer](const juce::File& file) {
-        if (window == nullptr)
-            return;
-        window->chooserPending = false;
-        if (file != juce::File())
-            answer(file);
-    };
-    const auto start = plugin.recentlyUsedDirectory;
-    if (auto& launcher = chooserLauncher())
-    {
-        launcher(title, patterns, start, saving, answered);
-        return;
-    }
-    chooser = std::make_unique<juce::FileChooser>(title, start, patterns, true);
-    const int flags = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                   | juce::FileBrowserComponent::warnAboutOverwriting
-                             : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    chooser->launchAsync(flags, [answered](const juce::FileChooser& fc) { answered(fc.getResult()); });
+    // Starts in the recently used folder; a cancel answers nothing.
+    fileChooser.launch({ title, plugin.recentlyUsedDirectory, patterns, saving }, std::move(answer));
 }
 
 void OldStylePresetBrowserWindow::loadPreset(const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/BasePluginOldStyle.h"
+#include "gui/editor/EditorFileChooser.h"
 #include "gui/editor/PresetBrowserColumns.h"
 #include "gui/skin/AlertWindow.h"
 #include "gui/skin/GFXButton.h"
@@ -23,14 +24,6 @@ class OldStylePresetBrowserWindow : public WindowComponent, public Parameter::Li
 public:
     static constexpr int defaultWidth = 639;
     static constexpr int defaultHeight = 350;
-
-    // Answers a file dialog: the chosen file, or a null File when cancelled.
-    using ChooserAnswer = std::function<void(const juce::File&)>;
-    // Stands in for the system's dialog (tests answer it themselves); null
-    // restores the dialog.
-    using ChooserLauncher = std::function<void(const juce::String& title, const juce::String& patterns,
-                                               const juce::File& start, bool saving, ChooserAnswer)>;
-    static void setChooserLauncher(ChooserLauncher launcher);
 
     explicit OldStylePresetBrowserWindow(BasePluginOldStyle& plugin);
     ~OldStylePresetBrowserWindow() override;
@@ -69,7 +62,8 @@ public:
 
 private:
     void removeSelectedEmptyGroup();
-    void launchChooser(const juce::String& title, const juce::String& patterns, bool saving, ChooserAnswer answer);
+    void launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
+                       EditorFileChooser::Answer answer);
     void loadPreset(const juce::File& file);
     void savePreset(const juce::File& file);
     void loadBank(const juce::File& file);
@@ -83,8 +77,8 @@ private:
     std::unique_ptr<juce::ImageButton> addGroupButton, removeGroupButton, copyButton, pasteButton, previousButton,
         nextButton;
     std::unique_ptr<TextButtonEx> loadPresetButton, savePresetButton, loadBankButton, saveBankButton;
-    std::unique_ptr<juce::FileChooser> chooser;
-    bool chooserPending = false;
+    // The system's dialog, one at a time (tests answer it through its launcher).
+    EditorFileChooser fileChooser;
     std::unique_ptr<Qz5::AlertWindow> problemWindow;
 
     JUCE_DECLARE_NON_COPYABLE(OldStylePresetBrowserWindow)

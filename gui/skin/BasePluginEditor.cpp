@@ -6,56 +6,17 @@
 #include "framework/XmlHelpers.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXButton.h"
-#include "gui/skin/GFXDisplay.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
 #include "gui/skin/GFXPanel.h"
-#include "gui/skin/GFXRocker.h"
 #include "gui/skin/GFXSwitch.h"
 #include "gui/skin/GFXToggleButton.h"
-#include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
+#include "gui/skin/SkinControlFactory.h"
 #include "gui/skin/SkinResources.h"
 
 namespace
 {
-struct SkinControl
-{
-    juce::Component* component = nullptr;
-    GUIController* controller = nullptr;
-};
-
-template <typename Kind>
-SkinControl make(const juce::String& name)
-{
-    auto* control = new Kind(name);
-    return { control, control };
-}
-
-// The top-level kinds, in the order the tag is tested.
-SkinControl createTopLevelControl(const juce::XmlElement& element)
-{
-    using Factory = SkinControl (*)(const juce::String&);
-    static const std::pair<const char*, Factory> kinds[] = {
-        { "Knob", &make<GFXKnob> },
-        { "Switch", &make<GFXSwitch> },
-        { "Animation", &make<GFXAnimation> },
-        { "Button", &make<GFXButton> },
-        { "ToggleButton", &make<GFXToggleButton> },
-        { "MultiStateButton", &make<GFXMultiStateButton> },
-        { "Display", &make<GFXDisplay> },
-        { "DisplayFloat", &make<GFXDisplayFloat> },
-        { "Rocker", &make<GFXRocker> },
-        { "Panel", &make<GFXPanel> },
-        { "NumericDisplay", &make<NumericDisplay> },
-        { "PatternNumberDisplay", &make<PatternNumberDisplay> },
-    };
-    for (auto& [tag, factory] : kinds)
-        if (xml::tagIs(element, tag))
-            return factory(xml::getAttribute(element, "name"));
-    return {};
-}
-
 bool isMessageThread()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -213,7 +174,7 @@ void BasePluginEditor::loadSkin(const juce::XmlElement& root)
     {
         if (element->isTextElement())
             continue;
-        auto control = createTopLevelControl(*element);
+        auto control = createSkinControl(*element, false);
         if (control.component == nullptr)
             continue;
         skinComponents.add(control.component);
@@ -252,11 +213,11 @@ void BasePluginEditor::buildGenericEditor()
         {
             SkinControl control;
             if (dynamic_cast<BoolParameter*>(parameter) != nullptr)
-                control = make<GFXToggleButton>(parameter->getName());
+                control = makeSkinControl<GFXToggleButton>(parameter->getName());
             else if (dynamic_cast<IntParameter*>(parameter) != nullptr)
-                control = make<GFXSwitch>(parameter->getName());
+                control = makeSkinControl<GFXSwitch>(parameter->getName());
             else
-                control = make<GFXKnob>(parameter->getName());
+                control = makeSkinControl<GFXKnob>(parameter->getName());
 
             control.component->setBounds(column * 64 + 5, y, 50, 80);
             genericControls.add(control.component);

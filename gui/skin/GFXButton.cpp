@@ -7,6 +7,10 @@
 GFXButton::GFXButton(const juce::String& name) : juce::Button(name)
 {
     setClickingTogglesState(false);
+    // A skin control never holds the keyboard: a library button with the focus
+    // would take Return and space typed elsewhere (a host's transport key, the
+    // end of a name typed where nothing is editable) as a click.
+    setWantsKeyboardFocus(false);
     if (name.isNotEmpty())
         setSize(static_cast<int>(juce::Font(12.0f).getStringWidthFloat(name)) + 8, 18);
     else

@@ -8,6 +8,10 @@
 GFXMultiStateButton::GFXMultiStateButton(const juce::String& name) : juce::Button(name)
 {
     setClickingTogglesState(false);
+    // A skin control never holds the keyboard: a library button with the focus
+    // would take Return and space typed elsewhere (a host's transport key, the
+    // end of a name typed where nothing is editable) as a click.
+    setWantsKeyboardFocus(false);
 }
 
 GFXMultiStateButton::~GFXMultiStateButton()
@@ -41,11 +45,7 @@ void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, Parameter
     loadSize(element);
     if (xml::tagIs(element, "MultiStateButton"))
     {
-        const auto styleText = xml::getAttribute(element, "style", "2D");
-        if (styleText == "2D")
-            style = 0;
-        else if (styleText == "3D")
-            style = 1;
+        loadStyle(element, style);
         const int states = xml::getIntAttribute(element, "states", 0);
         if (states > 1)
             numStates = states;

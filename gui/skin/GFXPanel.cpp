@@ -1,67 +1,7 @@
 #include "gui/skin/GFXPanel.h"
 
 #include "framework/XmlHelpers.h"
-#include "gui/skin/GFXAnimation.h"
-#include "gui/skin/GFXButton.h"
-#include "gui/skin/GFXDisplay.h"
-#include "gui/skin/GFXKnob.h"
-#include "gui/skin/GFXMultiStateButton.h"
-#include "gui/skin/GFXRocker.h"
-#include "gui/skin/GFXSwitch.h"
-#include "gui/skin/GFXToggleButton.h"
-#include "gui/skin/MusicKeyboard.h"
-#include "gui/skin/NoteDisplay.h"
-#include "gui/skin/NumericDisplay.h"
-#include "gui/skin/ParameterModulator.h"
-#include "gui/skin/PatternNumberDisplay.h"
-
-#include <utility>
-
-namespace
-{
-struct PanelChild
-{
-    juce::Component* component = nullptr;
-    GUIController* controller = nullptr;
-};
-
-template <typename Kind>
-PanelChild make(const juce::String& name)
-{
-    auto* control = new Kind(name);
-    return { control, control };
-}
-
-// The kinds a panel holds, in the order the tag is tested: the top level's
-// and those only a panel takes.
-PanelChild createChild(const juce::XmlElement& element)
-{
-    using Factory = PanelChild (*)(const juce::String&);
-    static const std::pair<const char*, Factory> kinds[] = {
-        { "Knob", &make<GFXKnob> },
-        { "Switch", &make<GFXSwitch> },
-        { "Animation", &make<GFXAnimation> },
-        { "Button", &make<GFXButton> },
-        { "ToggleButton", &make<GFXToggleButton> },
-        { "MultiStateButton", &make<GFXMultiStateButton> },
-        { "Display", &make<GFXDisplay> },
-        { "DisplayFloat", &make<GFXDisplayFloat> },
-        { "Rocker", &make<GFXRocker> },
-        { "Panel", &make<GFXPanel> },
-        { "NumericDisplay", &make<NumericDisplay> },
-        { "NoteDisplay", &make<NoteDisplay> },
-        { "PatternNumberDisplay", &make<PatternNumberDisplay> },
-        { "MusicKeyboard", &make<MusicKeyboard> },
-        { "PitchBender", &make<PitchBender> },
-        { "ModWheel", &make<ModWheel> },
-        { "ParameterModulator", &make<ParameterModulator> },
-    };
-    for (auto& [tag, factory] : kinds)
-        if (xml::tagIs(element, tag))
-            return factory(xml::getAttribute(element, "name"));
-    return {};
-}
-} // namespace
+#include "gui/skin/SkinControlFactory.h"
 
 GFXPanel::GFXPanel(const juce::String& name) : juce::Component(name)
 {
@@ -117,7 +57,7 @@ void GFXPanel::loadFromXml(const juce::XmlElement& element, ParameterManager& pa
         const int ofsY = readCoordinate(*controls, "ofsY");
         for (auto* childElement : controls->getChildIterator())
         {
-            const auto child = createChild(*childElement);
+            const auto child = createSkinControl(*childElement, true);
             if (child.component == nullptr)
                 continue;
             childComponents.add(child.component);

@@ -89,6 +89,10 @@ GFXToggleButton::GFXToggleButton(const juce::String& name) : juce::Button(name)
 {
     setButtonText(name);
     setClickingTogglesState(true);
+    // A skin control never holds the keyboard: a library button with the focus
+    // would take Return and space typed elsewhere (a host's transport key, the
+    // end of a name typed where nothing is editable) as a click.
+    setWantsKeyboardFocus(false);
 }
 
 GFXToggleButton::~GFXToggleButton()
@@ -112,11 +116,7 @@ void GFXToggleButton::loadFromXml(const juce::XmlElement& element, ParameterMana
     loadSize(element);
     if (xml::tagIs(element, "ToggleButton"))
     {
-        const auto styleText = xml::getAttribute(element, "style", "2D");
-        if (styleText == "2D")
-            style = 0;
-        else if (styleText == "3D")
-            style = 1;
+        loadStyle(element, style);
 
         if (auto* gfx = xml::getChild(element, "gfx"))
         {

@@ -196,6 +196,15 @@ void BaseGFXController::loadSize(const juce::XmlElement& element)
         setFrameSize(readExtent(*size, "width"), readExtent(*size, "height"));
 }
 
+void BaseGFXController::loadStyle(const juce::XmlElement& element, int& style)
+{
+    const auto styleText = xml::getAttribute(element, "style", "2D");
+    if (styleText == "2D")
+        style = 0;
+    else if (styleText == "3D")
+        style = 1;
+}
+
 void BaseGFXController::loadPosition(const juce::XmlElement& element)
 {
     auto* pos = xml::getChild(element, "pos");

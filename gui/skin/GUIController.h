@@ -141,6 +141,9 @@ protected:
     void loadGfx(const juce::XmlElement& element);
     void loadSize(const juce::XmlElement& element);
     void loadPosition(const juce::XmlElement& element);
+    // The element's "style": "2D" (the default) is 0, "3D" is 1; any other
+    // text leaves style as it was.
+    static void loadStyle(const juce::XmlElement& element, int& style);
     void setFrameSize(int width, int height);
 
     juce::Image filmStrip;

@@ -49,13 +49,8 @@ bool loadImage(const juce::String& name, juce::Image& image)
     }
 
     auto block = load(name);
-    if (block == nullptr)
+    if (block == nullptr || !imageFromBlock(*block, image))
         return false;
-    // An image that does not decode is not loaded: the caller's stays.
-    auto decoded = juce::ImageFileFormat::loadFrom(block->getData(), block->getSize());
-    if (!decoded.isValid())
-        return false;
-    image = decoded;
     juce::ImageCache::addImageToCache(image, key);
     return true;
 }

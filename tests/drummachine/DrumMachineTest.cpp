@@ -2,6 +2,7 @@
 
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
+#include "framework/MidiBufferAppend.h"
 
 #include <gtest/gtest.h>
 
@@ -247,7 +248,7 @@ TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
     key0.addEvent(juce::MidiMessage::noteOn(1, 0, 1.0f), 10);
     dm.process(64, key0);
     EXPECT_TRUE(dm.nativeClock.isRunning());
-    EXPECT_TRUE(dm.nativeStartedByKey);
+    EXPECT_TRUE(dm.isNativeStartedByKey());
     dm.setPlayHead(nullptr);
 }
 
@@ -499,12 +500,12 @@ TEST_F(DrumMachineTest, AFloodOfEventsFarBeyondEveryBlockStaysBoundedAndAllocate
 {
     dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
     juce::MidiBuffer flood;
-    flood.ensureSize(static_cast<size_t>(MidiEventQueue::capacity * MidiEventQueue::bufferBytesPerEvent(3)));
+    flood.ensureSize(static_cast<size_t>(MidiEventQueue::capacity * midibuffer::bytesPerEvent(3)));
     for (int k = 0; k < MidiEventQueue::capacity; ++k)
     {
         const auto m = k % 4 == 0 ? juce::MidiMessage::controllerEvent(1, 20, k % 128)
                                   : juce::MidiMessage::noteOn(1, k % 128, static_cast<juce::uint8>(1 + k % 127));
-        MidiEventQueue::appendInOrder(flood, m.getRawData(), m.getRawDataSize(), 2000 + k);
+        midibuffer::appendInOrder(flood, m.getRawData(), m.getRawDataSize(), 2000 + k);
     }
     juce::AudioBuffer<float> buffer(24, 64);
     juce::MidiBuffer midi;

@@ -1,4 +1,5 @@
 #include "drummachine/MidiEventQueue.h"
+#include "framework/MidiBufferAppend.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(MidiEventQueue, AFloodKeepsTheEarliestEventsUpToTheCapacity)
     MidiEventQueue queue;
     juce::MidiBuffer flood;
     for (int k = 0; k < MidiEventQueue::capacity + 100; ++k)
-        MidiEventQueue::appendInOrder(flood, juce::MidiMessage::noteOn(1, 1, 1.0f).getRawData(), 3, 100000 + k);
+        midibuffer::appendInOrder(flood, juce::MidiMessage::noteOn(1, 1, 1.0f).getRawData(), 3, 100000 + k);
     queue.addEvents(flood);
     queue.advanceBlock(64);
     EXPECT_EQ(queue.getNumEvents(), MidiEventQueue::capacity);
@@ -127,7 +128,7 @@ TEST(MidiEventQueue, AppendedAndClampedBuffersReadLikeJucesOwn)
     for (const auto& [message, position] : events)
     {
         added.addEvent(message, position);
-        MidiEventQueue::appendInOrder(appended, message.getRawData(), message.getRawDataSize(), position);
+        midibuffer::appendInOrder(appended, message.getRawData(), message.getRawDataSize(), position);
     }
     EXPECT_EQ(appended.data, added.data);
 

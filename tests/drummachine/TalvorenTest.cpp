@@ -163,7 +163,7 @@ TEST_F(TalvorenTest, NoteOffModeStopsTheHostPatternOnTheLastReleasedKey)
     midi.addEvent(juce::MidiMessage::noteOn(1, firstHostPatternKey, 1.0f), 10);
     tv.process(4096, midi);
     EXPECT_TRUE(tv.seq().hostPlaying.get());
-    EXPECT_EQ(tv.hostPatternKeyCount, 1);
+    EXPECT_EQ(tv.getHostPatternKeyCount(), 1);
     midi.clear();
     midi.addEvent(juce::MidiMessage::noteOff(1, firstHostPatternKey), 0);
     tv.process(64, midi);

@@ -6,6 +6,7 @@
 #include "gui/skin/GFXSwitch.h"
 #include "gui/toolkit/DefaultLookAndFeel.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gui/ControlLogs.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,10 @@
 
 namespace
 {
-using Log = std::vector<juce::String>;
+using guitest::ControlLog;
+using guitest::Log;
 
-// The processor's side of a parameter: its synchronous listener.
-struct SyncLog : Parameter::Listener
-{
-    explicit SyncLog(Log& log) : log(log) {}
-    void parameterChanged(Parameter* p) override { log.push_back("sync " + juce::String(p->getNormalisedValue(), 3)); }
-    void parameterChangeGestureBegin(Parameter*) override { log.push_back("sync begin"); }
-    void parameterChangeGestureEnd(Parameter*) override { log.push_back("sync end"); }
-    Log& log;
-};
-
-// The editor's side of a control.
-struct ControlLog : GUIController::Listener
-{
-    explicit ControlLog(Log& log) : log(log) {}
-    void controllerChangeGestureBegin(GUIController*) override { log.push_back("control begin"); }
-    void controllerChangeGestureEnd(GUIController*) override { log.push_back("control end"); }
-    void controllerValueChanged(GUIController*) override { log.push_back("control value"); }
-    void controllerEventTriggered(GUIController*, int id) override { log.push_back("event " + juce::String(id)); }
-    Log& log;
-};
+guitest::SyncLog::Format valueText = [](Parameter* p) { return juce::String(p->getNormalisedValue(), 3); };
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
@@ -124,7 +107,7 @@ protected:
     ParameterManager manager;
     NameIdMap events;
     Log log;
-    SyncLog sync { log };
+    guitest::SyncLog sync { log, valueText };
     ControlLog controlLog { log };
 };
 } // namespace

@@ -4,31 +4,17 @@
 #include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gui/ControlLogs.h"
 #include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using Log = std::vector<juce::String>;
+using guitest::ControlLog;
+using guitest::Log;
 
-struct SyncLog : Parameter::Listener
-{
-    explicit SyncLog(Log& log) : log(log) {}
-    void parameterChanged(Parameter* p) override { log.push_back("sync " + juce::String(p->getValue())); }
-    void parameterChangeGestureBegin(Parameter*) override { log.push_back("sync begin"); }
-    void parameterChangeGestureEnd(Parameter*) override { log.push_back("sync end"); }
-    Log& log;
-};
-
-struct ControlLog : GUIController::Listener
-{
-    explicit ControlLog(Log& log) : log(log) {}
-    void controllerChangeGestureBegin(GUIController*) override { log.push_back("control begin"); }
-    void controllerChangeGestureEnd(GUIController*) override { log.push_back("control end"); }
-    void controllerValueChanged(GUIController*) override { log.push_back("control value"); }
-    Log& log;
-};
+guitest::SyncLog::Format valueText = [](Parameter* p) { return juce::String(p->getValue()); };
 
 struct TextLog : GFXDisplayListener
 {
@@ -102,7 +88,7 @@ protected:
     ParameterManager manager;
     NameIdMap events;
     Log log;
-    SyncLog sync { log };
+    guitest::SyncLog sync { log, valueText };
     ControlLog controlLog { log };
 };
 

@@ -296,7 +296,8 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     auto& tabs = editor->getOptionsWindow().getTabs();
     const auto names = tabs.getTabNames();
     ASSERT_TRUE(names.contains("Presets"));
-    EXPECT_EQ(names.indexOf("Presets") + 1, names.indexOf("Midi Control"));
+    // The drum machine's own pages stand around it.
+    EXPECT_EQ(names.joinIntoString(","), "Outputs,Sequencer,Presets,Patterns,Drum map,Midi Control");
     auto& page = editor->getPresetsPage();
     EXPECT_EQ(tabs.getTabContentComponent(names.indexOf("Presets")), &page);
 

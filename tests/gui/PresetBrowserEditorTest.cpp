@@ -27,7 +27,7 @@ protected:
 
     void TearDown() override
     {
-        OldStylePresetBrowserWindow::setChooserLauncher(nullptr);
+        EditorFileChooser::setLauncher(nullptr);
         Talvoren::setEditorFactory(nullptr);
         setDefaultEditorFactory(nullptr);
         testsupport::pumpMessages();
@@ -107,9 +107,10 @@ TEST_F(PresetBrowserInTheEditor, AFailedSaveIsShownInTheStatusBarToo)
     const auto locked = folder.file("locked.tvprsb");
     locked.replaceWithText("old");
     locked.setReadOnly(true);
-    OldStylePresetBrowserWindow::setChooserLauncher(
-        [locked](const juce::String&, const juce::String&, const juce::File&, bool,
-                 OldStylePresetBrowserWindow::ChooserAnswer answer) { answer(locked); });
+    EditorFileChooser::setLauncher(
+        [locked](const EditorFileChooser::Request&, std::function<void(const juce::File&)> answer) {
+            answer(locked);
+        });
     auto& window = editor->getPresetBrowserWindow();
     window.show();
     window.getSaveBankButton().triggerClick();

@@ -100,7 +100,7 @@ protected:
 
     void TearDown() override
     {
-        OldStylePresetBrowserWindow::setChooserLauncher(nullptr);
+        EditorFileChooser::setLauncher(nullptr);
         window.reset();
         plugin.reset();
         testsupport::pumpMessages();

@@ -27,17 +27,16 @@ struct Dialogs
 
     Dialogs()
     {
-        OldStylePresetBrowserWindow::setChooserLauncher(
-            [this](const juce::String& title, const juce::String& patterns, const juce::File& start, bool saving,
-                   OldStylePresetBrowserWindow::ChooserAnswer answer) {
-                requests.push_back({ title, patterns, start, saving });
-                const auto file = answers.empty() ? juce::File() : answers.front();
-                if (!answers.empty())
-                    answers.erase(answers.begin());
-                answer(file);
-            });
+        EditorFileChooser::setLauncher([this](const EditorFileChooser::Request& request,
+                                              std::function<void(const juce::File&)> answer) {
+            requests.push_back({ request.title, request.filePatterns, request.startFolder, request.saving });
+            const auto file = answers.empty() ? juce::File() : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            answer(file);
+        });
     }
-    ~Dialogs() { OldStylePresetBrowserWindow::setChooserLauncher(nullptr); }
+    ~Dialogs() { EditorFileChooser::setLauncher(nullptr); }
 
     std::vector<Request> requests;
     std::vector<juce::File> answers;

@@ -2,163 +2,26 @@
 // paints whether or not the host sends effEditIdle, and closes and opens
 // again. The picture is taken with XGetImage and its pixels are looked at.
 
-#include "tools/host/Host.h"
-
-#include <gtest/gtest.h>
-
-// After gtest, whose names Xlib's macros (None, Bool) would rewrite.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/host/HostWindowFixture.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace
 {
-const std::string pluginPath = TALVOREN_PLUGIN_PATH;
-// The plain editor's fallback fill, 0xRRGGBB, behind its generic controls.
-constexpr unsigned long hostColour = 0xff00ff;
+using hostwindow::xErrors;
 
-int xErrors = 0;
-// Without a window manager some atoms do not exist; Xlib's own handler would
-// end the process, as it would in a host without one of its own.
-int countXError(Display*, XErrorEvent*)
-{
-    ++xErrors;
-    return 0;
-}
+// The host window's own fill, 0xRRGGBB, which an open editor covers.
+constexpr unsigned long magenta = 0xff00ff;
 
-std::string findXvfb()
-{
-    const char* path = std::getenv("PATH");
-    std::string paths = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= paths.size())
-    {
-        const auto colon = std::min(paths.find(':', start), paths.size());
-        const auto candidate = paths.substr(start, colon - start) + "/Xvfb";
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = colon + 1;
-    }
-    return {};
-}
-
-// An Xvfb of our own on a display number it picks itself (-displayfd).
-class Xvfb
-{
-public:
-    bool start(const std::string& program)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            // The server goes with the test process, and holds none of its
-            // descriptors (a death test waits for its pipe to close).
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            for (int fd = 3; fd < 1024; ++fd)
-                if (fd != fds[1])
-                    ::close(fd);
-            const std::string fd = std::to_string(fds[1]);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 2);
-            ::execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                    "tcp", "-nocursor", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 100) >= 0)
-        {
-            char c = 0;
-            if ((p.revents & POLLIN) == 0)
-                continue;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty())
-            return false;
-        display = ":" + number;
-        return true;
-    }
-
-    ~Xvfb()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-    std::string display;
-
-private:
-    pid_t pid = -1;
-};
-
-class EditorWindow : public ::testing::Test
+class EditorWindow : public hostwindow::HostWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        const auto program = findXvfb();
-        if (program.empty())
-            GTEST_SKIP() << "no Xvfb";
-        ASSERT_TRUE(server.start(program));
-        ::setenv("DISPLAY", server.display.c_str(), 1);
-        XInitThreads();
-        XSetErrorHandler(&countXError);
-        display = XOpenDisplay(server.display.c_str());
-        ASSERT_NE(display, nullptr);
-
-        ASSERT_EQ(plugin.load(pluginPath), host::PluginHost::LoadResult::ok) << plugin.getError();
-        plugin.open();
-        plugin.resume();
-        vst::ERect* rect = nullptr;
-        ASSERT_EQ(plugin.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
-        ASSERT_NE(rect, nullptr);
-        width = rect->right - rect->left;
-        height = rect->bottom - rect->top;
-        ASSERT_GT(width, 0);
-        ASSERT_GT(height, 0);
-
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), 0, 0, hostColour);
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        for (XEvent e {}; e.type != MapNotify;)
-            XNextEvent(display, &e);
-    }
-
-    void TearDown() override
-    {
-        plugin.unload();
-        if (display != nullptr)
-        {
-            if (window != 0)
-                XDestroyWindow(display, window);
-            XCloseDisplay(display);
-        }
-    }
+    EditorWindow() : HostWindowTest(magenta) {}
 
     // The share of sampled pixels of the host's window that show the colour.
     double share(unsigned long rgb)
@@ -216,11 +79,7 @@ protected:
         {
             if (idle)
                 plugin.dispatch(vst::effEditIdle);
-            while (XPending(display) > 0)
-            {
-                XEvent e;
-                XNextEvent(display, &e);
-            }
+            drainXEvents();
             if (shown())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -244,11 +103,6 @@ protected:
         EXPECT_EQ(plugin.getNumOutputs(), 24);
     }
 
-    Xvfb server;
-    Display* display = nullptr;
-    Window window = 0;
-    int width = 0, height = 0;
-    host::PluginHost plugin;
 };
 } // namespace
 

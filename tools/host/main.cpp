@@ -5,15 +5,27 @@
 
 #include "tools/host/Host.h"
 #include "tools/host/WavFile.h"
+#if TV_HOST_HAS_WINDOW
+#include "tools/host/HostWindow.h"
+#include "tools/host/PngFile.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace
 {
@@ -27,6 +39,7 @@ enum ExitCode
     exitChunkMismatch = 5,
     exitBadOutput = 6, // NaN or infinity in an output
     exitCannotWriteWav = 7,
+    exitNoEditor = 8, // no display, no editor, or it did not paint
 };
 
 struct NoteRequest
@@ -51,6 +64,8 @@ struct Options
     int midiToList = 32;
     std::vector<int> keys{35, 36, 37, 38, 39, 42, 46, 49}; // key names to ask for
     int demoBars = 0;
+    bool editor = false; // open the editor in a window of ours and play in real time
+    std::string screenshotPath;
 };
 
 const char* const usageText =
@@ -73,6 +88,10 @@ const char* const usageText =
     "  --keys LIST          MIDI keys whose names to ask, separated by commas\n"
     "                       (default 35,36,37,38,39,42,46,49; \"none\" for none)\n"
     "  --chunk-roundtrip    read the chunks, set them back, read again and compare\n"
+    "  --editor             open the editor in an X11 window of the host (DISPLAY) and\n"
+    "                       play in real time; reports the time the editor took to open\n"
+    "                       and the CPU of the plug-in's message thread while it played\n"
+    "  --screenshot FILE    as --editor, and write the window as a PNG at the end\n"
     "  --host-version N     answer to audioMasterVersion (default 2400)\n"
     "  --quiet              no parameter list\n"
     "  --verbose            log every host callback to stderr\n"
@@ -80,7 +99,7 @@ const char* const usageText =
     "\n"
     "exit codes: 0 done, 1 usage, 2 cannot load the library or its entry, 3 the entry\n"
     "returned no plug-in, 4 bad magic, 5 chunk round trip differs, 6 non-finite output,\n"
-    "7 cannot write the WAV\n";
+    "7 cannot write the WAV or the PNG, 8 no display or no editor\n";
 
 bool parseDouble(const char* text, double& out)
 {
@@ -280,6 +299,15 @@ int parseArguments(int argc, char** argv, Options& options)
         }
         else if (arg == "--chunk-roundtrip")
             options.chunkRoundTrip = true;
+        else if (arg == "--editor")
+            options.editor = true;
+        else if (arg == "--screenshot")
+        {
+            if (!value(text))
+                return exitUsage;
+            options.screenshotPath = text;
+            options.editor = true;
+        }
         else if (arg == "--demo")
         {
             if (!value(text) || !parseInt(text, integer) || integer < 1 || integer > 64)
@@ -587,7 +615,10 @@ std::vector<int> mixSides(host::PluginHost& plugin, int numOutputs)
     return sides;
 }
 
-int play(host::PluginHost& plugin, const Options& options)
+// Called after each block with the samples played so far.
+using BlockHook = std::function<void(std::int64_t)>;
+
+int play(host::PluginHost& plugin, const Options& options, const BlockHook& afterBlock = {})
 {
     const auto& settings = plugin.getSettings();
     const auto total = static_cast<std::int64_t>(std::llround(options.seconds * settings.sampleRate));
@@ -654,6 +685,8 @@ int play(host::PluginHost& plugin, const Options& options)
             }
         }
         done += frames;
+        if (afterBlock)
+            afterBlock(done);
     }
 
     std::printf("Played %.3f s (%lld samples) in %d blocks of at most %d at %g Hz, %g BPM, transport %s%s\n",
@@ -741,6 +774,173 @@ void printCallbacks(const host::PluginHost& plugin)
         std::printf("\n");
     }
 }
+
+// The CPU time a thread of this process has used, in seconds: the kernel's
+// scheduler statistics where it keeps them, else user and system ticks.
+double threadCpuSeconds(long tid)
+{
+    const std::string folder = "/proc/self/task/" + std::to_string(tid);
+    {
+        std::ifstream schedstat(folder + "/schedstat");
+        unsigned long long ns = 0;
+        if (schedstat >> ns)
+            return static_cast<double>(ns) * 1e-9;
+    }
+    std::ifstream stat(folder + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+    {
+        if (i == 14)
+            user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15)
+            system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A thread of this process by the name it gave itself; -1 when there is none.
+long findThread(const std::string& name)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    long found = -1;
+    while (const dirent* entry = ::readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName == name)
+        {
+            found = std::strtol(entry->d_name, nullptr, 10);
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return found;
+}
+
+#if TV_HOST_HAS_WINDOW
+// The editor open in a window of the host while the plug-in plays in real
+// time, blocks paced by the clock as an audio device paces them.
+class EditorSession
+{
+public:
+    int open(host::PluginHost& plugin)
+    {
+        if ((plugin.getEffect()->flags & vst::effFlagsHasEditor) == 0)
+        {
+            std::fprintf(stderr, "host: the plug-in has no editor\n");
+            return exitNoEditor;
+        }
+        vst::ERect* rect = nullptr;
+        if (plugin.dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        {
+            std::fprintf(stderr, "host: the plug-in gives no editor size\n");
+            return exitNoEditor;
+        }
+        std::string problem;
+        if (!window.open(rect->right - rect->left, rect->bottom - rect->top, windowColour, problem))
+        {
+            std::fprintf(stderr, "host: %s\n", problem.c_str());
+            return exitNoEditor;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (plugin.dispatch(vst::effEditOpen, 0, 0, window.getParentHandle()) == 0)
+        {
+            std::fprintf(stderr, "host: the plug-in did not open its editor\n");
+            return exitNoEditor;
+        }
+        const auto opened = std::chrono::steady_clock::now();
+        const auto deadline = opened + std::chrono::seconds(10);
+        bool painted = false;
+        while (!painted && std::chrono::steady_clock::now() < deadline)
+        {
+            plugin.dispatch(vst::effEditIdle);
+            window.processEvents();
+            painted = window.coveredShare() > 0.99;
+            if (!painted)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!painted)
+        {
+            std::fprintf(stderr, "host: the editor did not paint its window within 10 s\n");
+            return exitNoEditor;
+        }
+        const auto shown = std::chrono::steady_clock::now();
+        auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+        std::printf("Editor:         %d x %d, effEditOpen %.1f ms, window painted %.1f ms after the call\n",
+                    window.getWidth(), window.getHeight(), ms(start, opened), ms(start, shown));
+        messageThread = findThread("Talvoren msg");
+        startCpu = messageThread >= 0 ? threadCpuSeconds(messageThread) : 0.0;
+        startTime = std::chrono::steady_clock::now();
+        return exitOk;
+    }
+
+    void afterBlock(host::PluginHost& plugin, std::int64_t samplesDone)
+    {
+        const auto due = startTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                         std::chrono::duration<double>(static_cast<double>(samplesDone)
+                                                                       / plugin.getSettings().sampleRate));
+        std::this_thread::sleep_until(due);
+        // A host idles its editors at a display's pace.
+        if (std::chrono::steady_clock::now() - lastIdle > std::chrono::milliseconds(30))
+        {
+            plugin.dispatch(vst::effEditIdle);
+            lastIdle = std::chrono::steady_clock::now();
+        }
+        window.processEvents();
+    }
+
+    int finish(host::PluginHost& plugin, const std::string& screenshotPath)
+    {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startTime).count();
+        if (messageThread >= 0 && seconds > 0.0)
+            std::printf("Message thread: %.2f %% of one core over %.1f s with the editor open\n",
+                        100.0 * (threadCpuSeconds(messageThread) - startCpu) / seconds, seconds);
+        else
+            std::printf("Message thread: not found (the plug-in runs no thread of that name)\n");
+        int result = exitOk;
+        if (!screenshotPath.empty())
+        {
+            // The last block's lights reach the window at the editor's next ticks.
+            const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+            while (std::chrono::steady_clock::now() < settled)
+            {
+                window.processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::string problem;
+            if (host::writePng(screenshotPath, window.getWidth(), window.getHeight(), window.grab(), problem))
+                std::printf("PNG written:    %s (the editor's window)\n", screenshotPath.c_str());
+            else
+            {
+                std::fprintf(stderr, "host: %s\n", problem.c_str());
+                result = exitCannotWriteWav;
+            }
+        }
+        plugin.dispatch(vst::effEditClose);
+        window.processEvents();
+        return result;
+    }
+
+private:
+    static constexpr std::uint32_t windowColour = 0xff00ff; // no editor paints it
+    host::HostWindow window;
+    long messageThread = -1;
+    double startCpu = 0.0;
+    std::chrono::steady_clock::time_point startTime, lastIdle;
+};
+#endif
 } // namespace
 
 int main(int argc, char** argv)
@@ -777,7 +977,26 @@ int main(int argc, char** argv)
     plugin.resume();
     printIdentity(plugin, options);
 
-    int result = play(plugin, options);
+    int result = exitOk;
+    if (options.editor)
+    {
+#if TV_HOST_HAS_WINDOW
+        EditorSession session;
+        result = session.open(plugin);
+        if (result == exitOk)
+        {
+            result = play(plugin, options, [&](std::int64_t done) { session.afterBlock(plugin, done); });
+            const int finished = session.finish(plugin, options.screenshotPath);
+            if (result == exitOk)
+                result = finished;
+        }
+#else
+        std::fprintf(stderr, "host: built without X11, so it opens no editor window\n");
+        result = exitNoEditor;
+#endif
+    }
+    else
+        result = play(plugin, options);
 
     if (options.chunkRoundTrip)
     {

@@ -1,0 +1,56 @@
+#include "gui/editor/EditorFileChooser.h"
+
+namespace
+{
+EditorFileChooser::Launcher& launcherSeam()
+{
+    static EditorFileChooser::Launcher launcher;
+    return launcher;
+}
+} // namespace
+
+void EditorFileChooser::setLauncher(Launcher launcher)
+{
+    launcherSeam() = std::move(launcher);
+}
+
+EditorFileChooser::EditorFileChooser() : self(std::make_shared<EditorFileChooser*>(this)) {}
+
+EditorFileChooser::~EditorFileChooser()
+{
+    self.reset();
+    chooser.reset();
+}
+
+void EditorFileChooser::launch(const Request& request, Answer answer)
+{
+    if (pending)
+        return;
+    pending = true;
+    std::weak_ptr<EditorFileChooser*> owner = self;
+    auto answered = [owner, answer](const juce::File& file) {
+        const auto alive = owner.lock();
+        if (alive == nullptr)
+            return;
+        (*alive)->pending = false;
+        if (file != juce::File() && answer)
+            answer(file);
+    };
+    if (auto& launcher = launcherSeam())
+    {
+        launcher(request, answered);
+        return;
+    }
+    chooser = std::make_unique<juce::FileChooser>(request.title, request.startFolder, request.filePatterns, true);
+    const int flags = request.saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                           | juce::FileBrowserComponent::warnAboutOverwriting
+                                     : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    chooser->launchAsync(flags, [answered](const juce::FileChooser& fc) { answered(fc.getResult()); });
+}
+
+juce::File EditorFileChooser::withEnforcedExtension(const juce::File& file, const juce::String& extension)
+{
+    if (extension.isEmpty() || file.getFileName().endsWith(extension))
+        return file;
+    return file.withFileExtension(extension);
+}

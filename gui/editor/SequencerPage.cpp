@@ -1,0 +1,162 @@
+#include "gui/editor/SequencerPage.h"
+
+namespace
+{
+const char* const modeTexts[] = { "Use internal sequencer", "Use internal clock", "Host Mode", "Note Off Mode" };
+}
+
+DrumMachineEditor::SequencerSettingsComponent::SequencerSettingsComponent(DrumMachine& dm) : drumMachine(dm)
+{
+    for (auto* column : { &currentColumn, &defaultColumn })
+    {
+        column->isVertical = true;
+        column->gap = 6;
+    }
+    for (int mode = 0; mode < numModes; ++mode)
+    {
+        for (auto* box : { &currentBoxes[(size_t) mode], &defaultBoxes[(size_t) mode] })
+        {
+            box->setText(modeTexts[mode]);
+            box->addListener(this);
+        }
+        currentColumn.addAndMakeVisible(currentBoxes[(size_t) mode]);
+        defaultColumn.addAndMakeVisible(defaultBoxes[(size_t) mode]);
+    }
+    currentPanel.setContentComponent(&currentColumn);
+    defaultPanel.setContentComponent(&defaultColumn);
+    hostPlayDetectionButtons.addListener(this);
+
+    addAndMakeVisible(currentPanel);
+    addAndMakeVisible(defaultPanel);
+    addAndMakeVisible(hostPlayDetectionButtons);
+
+    for (int id : stateParameterIds)
+        drumMachine.parameterManager.addAsyncListenerTo(id, this);
+    refresh();
+}
+
+DrumMachineEditor::SequencerSettingsComponent::~SequencerSettingsComponent()
+{
+    for (int id : stateParameterIds)
+        drumMachine.parameterManager.removeAsyncListenerFrom(id, this);
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::refresh()
+{
+    hostPlayDetectionButtons.setSelectedIndex(drumMachine.hostPlayDetection.get(), false);
+    updateEnabledStates();
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::updateEnabledStates()
+{
+    const bool sequencerOn = drumMachine.internalSequencerOn.get();
+    const bool defaultSequencerOn = drumMachine.defaultInternalSequencerOn.get();
+    for (int mode = internalSyncMode; mode < numModes; ++mode)
+    {
+        currentBoxes[(size_t) mode].setEnabled(sequencerOn);
+        defaultBoxes[(size_t) mode].setEnabled(defaultSequencerOn);
+    }
+    currentBoxes[internalSequencerMode].setEnabled(true);
+    defaultBoxes[internalSequencerMode].setEnabled(true);
+
+    // A default that cannot apply shows off; its own flag keeps its value.
+    auto show = [this](int mode, bool on) {
+        defaultBoxes[(size_t) mode].button.setToggleState(on, juce::dontSendNotification);
+    };
+    show(internalSequencerMode, defaultSequencerOn);
+    show(internalSyncMode, defaultSequencerOn && drumMachine.defaultInternalSyncOn.get());
+    show(hostMode, defaultSequencerOn && drumMachine.defaultHostModeOn.get());
+    show(noteOffMode, defaultSequencerOn && drumMachine.defaultNoteOffModeOn.get());
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::checkBoxClicked(CheckBox* box)
+{
+    const bool state = box->getToggleState();
+    const bool sequencerOn = drumMachine.internalSequencerOn.get();
+    const bool defaultSequencerOn = drumMachine.defaultInternalSequencerOn.get();
+
+    if (box == &currentBoxes[internalSequencerMode])
+    {
+        drumMachine.setInternalSequencerOn(state);
+        updateEnabledStates();
+    }
+    else if (box == &currentBoxes[internalSyncMode])
+    {
+        if (sequencerOn)
+        {
+            drumMachine.internalSyncOn = state;
+            drumMachine.updateInternalSyncState();
+        }
+    }
+    else if (box == &currentBoxes[hostMode])
+    {
+        if (sequencerOn)
+            drumMachine.setHostMode(state);
+    }
+    else if (box == &currentBoxes[noteOffMode])
+    {
+        if (sequencerOn)
+        {
+            drumMachine.noteOffModeOn = state;
+            drumMachine.updateNoteOffState();
+        }
+    }
+    else if (box == &defaultBoxes[internalSequencerMode])
+    {
+        drumMachine.defaultInternalSequencerOn = state;
+        updateEnabledStates();
+    }
+    else if (box == &defaultBoxes[internalSyncMode])
+    {
+        if (defaultSequencerOn)
+            drumMachine.defaultInternalSyncOn = state;
+    }
+    else if (box == &defaultBoxes[hostMode])
+    {
+        if (defaultSequencerOn)
+            drumMachine.defaultHostModeOn = state;
+    }
+    else if (box == &defaultBoxes[noteOffMode])
+    {
+        if (defaultSequencerOn)
+            drumMachine.defaultNoteOffModeOn = state;
+    }
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::radioButtonsChanged(RadioButtons* group)
+{
+    if (group == &hostPlayDetectionButtons && group->getSelectedIndex() >= 0)
+        drumMachine.hostPlayDetection = group->getSelectedIndex();
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::parameterChanged(Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return;
+    for (int mode = 0; mode < numModes; ++mode)
+    {
+        if (parameter->getId() != stateParameterIds[(size_t) mode])
+            continue;
+        currentBoxes[(size_t) mode].button.setToggleState(parameter->getBoolValue(), juce::dontSendNotification);
+        if (mode == internalSequencerMode)
+            updateEnabledStates();
+        return;
+    }
+}
+
+void DrumMachineEditor::SequencerSettingsComponent::resized()
+{
+    if (layingOut)
+        return;
+    const juce::ScopedValueSetter<bool> guard(layingOut, true);
+    const int w = getWidth();
+    const int half = w / 2 - 3;
+    currentPanel.setTopLeftPosition(0, 0);
+    defaultPanel.setTopLeftPosition(w / 2 + 3, 0);
+    if (half >= 0)
+    {
+        currentPanel.setFixedWidth(half);
+        defaultPanel.setFixedWidth(half);
+    }
+    hostPlayDetectionButtons.setBounds(0, currentPanel.getBottom() + 10, w, hostPlayDetectionButtons.getHeight());
+}

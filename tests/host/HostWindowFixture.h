@@ -1,0 +1,217 @@
+#pragma once
+
+// What the real-window tests share: an Xvfb of the test's own on a display
+// number it picks itself, an X error handler as real hosts install one, and a
+// fixture that loads the built plug-in into our own host and maps a host
+// window of the editor's size into which the editor opens.
+
+#include "tools/host/Host.h"
+#include "tools/host/PngFile.h"
+
+#include <gtest/gtest.h>
+
+// After gtest, whose names Xlib's macros (None, Bool) would rewrite.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace hostwindow
+{
+inline int xErrors = 0;
+
+// Without a window manager some atoms do not exist; Xlib's own handler would
+// end the process, as it would in a host without one of its own.
+inline int countXError(Display*, XErrorEvent*)
+{
+    ++xErrors;
+    return 0;
+}
+
+// The program's full path when it is on PATH, else empty.
+inline std::string findProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string paths = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= paths.size())
+    {
+        const auto colon = std::min(paths.find(':', start), paths.size());
+        const auto candidate = paths.substr(start, colon - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return {};
+}
+
+// An Xvfb of our own on a display number it picks itself (-displayfd).
+class Xvfb
+{
+public:
+    bool start(const std::string& program)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            // The server goes with the test process, and holds none of its
+            // descriptors (a death test waits for its pipe to close).
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != fds[1])
+                    ::close(fd);
+            const std::string fd = std::to_string(fds[1]);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+                    "tcp", "-nocursor", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 100) >= 0)
+        {
+            char c = 0;
+            if ((p.revents & POLLIN) == 0)
+                continue;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display = ":" + number;
+        return true;
+    }
+
+    ~Xvfb()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
+
+// The built plug-in in our own host, open and resumed, and a mapped host
+// window of its editor's size on a private Xvfb. Skips without Xvfb.
+class HostWindowTest : public ::testing::Test
+{
+protected:
+    explicit HostWindowTest(unsigned long windowColour = 0x000000, host::HostSettings settings = {})
+        : plugin(settings), hostColour(windowColour)
+    {
+    }
+
+    void SetUp() override
+    {
+        const auto program = findProgram("Xvfb");
+        if (program.empty())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(server.start(program));
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        XInitThreads();
+        XSetErrorHandler(&countXError);
+        display = XOpenDisplay(server.display.c_str());
+        ASSERT_NE(display, nullptr);
+
+        ASSERT_EQ(plugin.load(pluginPath), host::PluginHost::LoadResult::ok) << plugin.getError();
+        plugin.open();
+        plugin.resume();
+        vst::ERect* rect = nullptr;
+        ASSERT_EQ(plugin.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, 0, hostColour);
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent e {}; e.type != MapNotify;)
+            XNextEvent(display, &e);
+    }
+
+    void TearDown() override
+    {
+        plugin.unload();
+        if (display != nullptr)
+        {
+            if (window != 0)
+                XDestroyWindow(display, window);
+            XCloseDisplay(display);
+        }
+    }
+
+    // Reads what the host's own connection has been sent, as a host's event loop would.
+    void drainXEvents()
+    {
+        while (XPending(display) > 0)
+        {
+            XEvent e;
+            XNextEvent(display, &e);
+        }
+    }
+
+    // The host window's pixels as 0xRRGGBB, row by row.
+    std::vector<std::uint32_t> grabWindow()
+    {
+        XSync(display, False);
+        std::vector<std::uint32_t> pixels;
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // What the window shows, as a PNG in the test's working folder (the
+    // build tree), for review and for finding out why a check failed.
+    void writeSnapshot(const std::string& name)
+    {
+        std::string problem;
+        const auto path = name + ".png";
+        if (!host::writePng(path, width, height, grabWindow(), problem))
+            ADD_FAILURE() << problem;
+    }
+
+    const std::string pluginPath = TALVOREN_PLUGIN_PATH;
+    host::PluginHost plugin;
+    const unsigned long hostColour; // 0xRRGGBB
+    Xvfb server;
+    Display* display = nullptr;
+    Window window = 0;
+    int width = 0, height = 0;
+};
+} // namespace hostwindow
