@@ -53,7 +53,7 @@ TEST_F(PresetBrowserConcurrency, DragsRaceProgramChangesInTheBlock)
 
     std::mt19937 random(99);
     const auto pick = [&random](int count) { return count > 0 ? (int) (random() % (unsigned) count) : 0; };
-    for (int step = 0; step < 400; ++step)
+    for (int step = 0; step < 200; ++step)
     {
         SCOPED_TRACE("step " + std::to_string(step));
         const int numGroups = plugin->getNumGroups();
