@@ -180,7 +180,9 @@ int BasePluginOldStyle::positionOfRecord(const PresetRecord* record) const
 
 void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, int toGroup)
 {
-    if (!isPresetIndex(fromIndex) || !isPresetIndex(toIndex) || fromIndex == toIndex)
+    // Across a group border the preset may stay at its index and change only
+    // its group (the last of a group becoming the first of the next).
+    if (!isPresetIndex(fromIndex) || !isPresetIndex(toIndex) || (fromIndex == toIndex && fromGroup == toGroup))
         return;
     const juce::ScopedLock state(getStateLock());
     const int numGroups = getNumGroups();

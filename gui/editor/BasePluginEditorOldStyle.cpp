@@ -1,5 +1,7 @@
 #include "gui/editor/BasePluginEditorOldStyle.h"
 
+#include "framework/BuiltInEvents.h"
+
 BasePluginEditorOldStyle::BasePluginEditorOldStyle(BasePluginOldStyle& plugin)
     : BasePluginEditor(plugin), pluginOldStyle(plugin)
 {
@@ -13,6 +15,13 @@ BasePluginEditorOldStyle::BasePluginEditorOldStyle(BasePluginOldStyle& plugin)
     learnPage.extension = plugin.getMidiMapFileExtension();
     learnPage.setFileWildcard(plugin.getMidiMapFileWildcards());
 
+    // The preset browser, hidden until shown (centred, so its place does not
+    // matter); a save that failed shows in the status bar too.
+    presetBrowserWindow = std::make_unique<OldStylePresetBrowserWindow>(plugin);
+    addChildComponent(*presetBrowserWindow);
+    presetBrowserWindow->setSize(OldStylePresetBrowserWindow::defaultWidth, OldStylePresetBrowserWindow::defaultHeight);
+    presetBrowserWindow->onFileProblem = [this](const juce::String& text) { getStatusBar().setMessage(text, settingsNoticePriority, true); };
+
     presetsPage = std::make_unique<PresetsSettingsComponent>(plugin, plugin.getPresetBankFileWildcards());
     presetsPage->getDefaultPresetsButtons().addListener(this);
     getOptionsWindow().addTab("Presets", presetsPage.get(), 0);
@@ -23,11 +32,15 @@ BasePluginEditorOldStyle::~BasePluginEditorOldStyle()
     if (presetNameDisplay != nullptr)
         presetNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
     presetsPage.reset();
+    presetBrowserWindow.reset();
 }
 
 void BasePluginEditorOldStyle::controllerEventTriggered(GUIController* controller, int eventId)
 {
-    BasePluginEditor::controllerEventTriggered(controller, eventId);
+    if (eventId == builtinevents::browsePresets)
+        presetBrowserWindow->show();
+    else
+        BasePluginEditor::controllerEventTriggered(controller, eventId);
 }
 
 void BasePluginEditorOldStyle::radioButtonsChanged(RadioButtons* source)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/BasePluginOldStyle.h"
+#include "gui/editor/PresetBrowserWindow.h"
 #include "gui/skin/BasePluginEditor.h"
 #include "gui/skin/GFXDisplay.h"
 #include "gui/toolkit/PathComponent.h"
@@ -9,9 +10,10 @@
 #include <memory>
 
 // The editor layer of a processor that keeps a preset bank: renames the
-// current preset from the skin's preset name display, adds the "Presets"
-// options page, and lets the MIDI-learn page's dialogs offer the older
-// controller map files too. Message thread only.
+// current preset from the skin's preset name display, opens the preset
+// browser window for event 1004 "Browse presets", adds the "Presets" options
+// page, and lets the MIDI-learn page's dialogs offer the older controller map
+// files too. Message thread only.
 class BasePluginEditorOldStyle : public BasePluginEditor, public RadioButtons::Listener, public GFXDisplayListener
 {
 public:
@@ -57,12 +59,15 @@ public:
 
     GFXDisplay* getPresetNameDisplay() const noexcept { return presetNameDisplay; }
     PresetsSettingsComponent& getPresetsPage() const noexcept { return *presetsPage; }
+    // A hidden child of the editor until event 1004 shows it.
+    OldStylePresetBrowserWindow& getPresetBrowserWindow() const noexcept { return *presetBrowserWindow; }
 
 protected:
     BasePluginOldStyle& pluginOldStyle;
 
 private:
     GFXDisplay* presetNameDisplay = nullptr;
+    std::unique_ptr<OldStylePresetBrowserWindow> presetBrowserWindow;
     std::unique_ptr<PresetsSettingsComponent> presetsPage;
 
     JUCE_DECLARE_NON_COPYABLE(BasePluginEditorOldStyle)

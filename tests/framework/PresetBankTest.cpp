@@ -188,6 +188,9 @@ TEST(PresetBank, MovePresetWithinAndAcrossGroups)
         // back to the end of the earlier group, and to its start
         { 4, 3, 1, 0, names({ "a0", "a1", "a2", "b1", "b0" }), { 4, 1, 123 } },
         { 3, 0, 1, 0, names({ "b0", "a0", "a1", "a2", "b1" }), { 4, 1, 123 } },
+        // at its own index across a border: only the group changes
+        { 2, 2, 0, 1, names({ "a0", "a1", "a2", "b0", "b1" }), { 2, 3, 123 } },
+        { 3, 3, 1, 0, names({ "a0", "a1", "a2", "b0", "b1" }), { 4, 1, 123 } },
     };
     for (const auto& c : cases)
     {
@@ -207,7 +210,8 @@ TEST(PresetBank, MovesWhoseIndexesDoNotFitTheGroupsChangeNothing)
         int from, to, fromGroup, toGroup;
     };
     const std::vector<Case> cases = {
-        { 1, 1, 0, 1 },    // equal indexes, even across groups
+        { 1, 1, 0, 1 },    // equal indexes across groups, but not at the border
+        { 1, 1, 0, 0 },    // equal indexes in one group
         { 3, 0, 0, 0 },    // fromIndex outside its group
         { 0, 3, 0, 0 },    // toIndex outside the same group
         { 0, 6, 0, 1 },    // beyond the end of the later group

@@ -1,0 +1,419 @@
+// The preset browser where hands matter, in real X11 windows on a private
+// Xvfb server, driven by xdotool: the in-place editor floating on the desktop
+// while it takes the keys, drags of presets and groups between the columns
+// with the hover that opens a group, auto-scrolling, and the step buttons
+// repeating while held. A program of its own: JUCE opens its display once,
+// so the server must be there before JUCE starts (main below). Skipped where
+// Xvfb or xdotool is missing.
+#include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/PresetBrowserTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+// After gtest and JUCE, whose names Xlib's macros (None, Bool) would rewrite.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace presetbrowsertest;
+
+namespace
+{
+std::string findProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string paths = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= paths.size())
+    {
+        const auto colon = std::min(paths.find(':', start), paths.size());
+        const auto candidate = paths.substr(start, colon - start) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return {};
+}
+
+// An Xvfb of our own on a display number it picks itself (-displayfd); it
+// goes with the test process.
+class Xvfb
+{
+public:
+    bool start(const std::string& program)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        pid = ::fork();
+        if (pid == 0)
+        {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != fds[1])
+                    ::close(fd);
+            const std::string fd = std::to_string(fds[1]);
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                    "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p { fds[0], POLLIN, 0 };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 100) >= 0)
+        {
+            char c = 0;
+            if ((p.revents & POLLIN) == 0)
+                continue;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display = ":" + number;
+        return true;
+    }
+
+    ~Xvfb()
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
+
+bool haveServer = false;
+std::string xdotool;
+
+// Without a window manager some atoms JUCE asks for are missing, and Xlib's
+// default handler would end the process.
+int ignoreXError(void*, void*)
+{
+    return 0;
+}
+
+void installQuietXErrorHandler()
+{
+    if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW))
+    {
+        using Handler = int (*)(void*, void*);
+        if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
+            setHandler(&ignoreXError);
+    }
+}
+
+// One xdotool command; JUCE handles the events when the test pumps.
+void xdo(const juce::String& arguments)
+{
+    const auto command = juce::String(xdotool) + " " + arguments;
+    EXPECT_EQ(std::system(command.toRawUTF8()), 0) << command;
+}
+
+void moveTo(juce::Point<int> p, int settleMs = 30)
+{
+    xdo("mousemove " + juce::String(p.x) + " " + juce::String(p.y));
+    testsupport::pumpMessagesFor(settleMs);
+}
+
+// Moves in small steps, as a hand does, so that the library sees a drag.
+void glideTo(juce::Point<int> from, juce::Point<int> to, int steps = 8)
+{
+    for (int i = 1; i <= steps; ++i)
+        moveTo(from + (to - from) * i / steps, 20);
+}
+
+juce::Point<int> screenPointOf(ListColumn& c, int row, int offset)
+{
+    return c.localPointToGlobal(rowPointIn(c, row, offset));
+}
+
+// What the server shows in the area (screen coordinates), as a PNG in the
+// build tree for review: the real screen, with the drag image and the
+// floating editor, which a component snapshot would not show.
+void writeScreenSnapshot(const juce::String& name, juce::Rectangle<int> area)
+{
+    auto* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    auto* x = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                        (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (x != nullptr)
+    {
+        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+        for (int py = 0; py < area.getHeight(); ++py)
+            for (int px = 0; px < area.getWidth(); ++px)
+                image.setPixelAt(px, py, juce::Colour((juce::uint32) (XGetPixel(x, px, py) | 0xff000000u)));
+        XDestroyImage(x);
+        const auto folder = juce::File(TV_GUI_SNAPSHOTS);
+        folder.createDirectory();
+        const auto file = folder.getChildFile(name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    XCloseDisplay(display);
+}
+
+class OnScreen : public PresetBrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!haveServer)
+            GTEST_SKIP() << "no Xvfb or xdotool";
+        PresetBrowserFixture::SetUp();
+        host.setTopLeftPosition(20, 20);
+        host.addToDesktop(0);
+        host.setVisible(true);
+        window->show();
+        testsupport::pumpMessagesFor(300);
+    }
+
+    void TearDown() override
+    {
+        if (!haveServer)
+            return;
+        xdo("mouseup 1");
+        testsupport::pumpMessagesFor(50);
+        PresetBrowserFixture::TearDown();
+        host.removeFromDesktop();
+        testsupport::pumpMessagesFor(50);
+    }
+
+    // Presses on a row, glides to the target point and lets go there.
+    void dragRow(ListColumn& source, int row, juce::Point<int> target, juce::Point<int> via = {},
+                 const juce::String& snapshot = {})
+    {
+        const auto from = screenPointOf(source, row, 10);
+        moveTo(from);
+        xdo("mousedown 1");
+        testsupport::pumpMessagesFor(50);
+        auto at = from;
+        if (via != juce::Point<int>())
+        {
+            glideTo(at, via);
+            testsupport::pumpMessagesFor(150); // the hover opens its column
+            at = via;
+        }
+        glideTo(at, target);
+        testsupport::pumpMessagesFor(80);
+        if (snapshot.isNotEmpty())
+            writeScreenSnapshot(snapshot, window->getScreenBounds().expanded(10));
+        xdo("mouseup 1");
+        testsupport::pumpMessagesFor(300);
+    }
+};
+} // namespace
+
+TEST_F(OnScreen, TheInPlaceEditorFloatsOnTheDesktopTakesTheKeysAndComesBack)
+{
+    start({ { "K", { "k0", "k1", "k2" } }, { "S", { "s0" } } }, 1);
+    auto& list = presets().getList();
+    auto* item = dynamic_cast<ListColumn::ItemComponent*>(list.getComponentForRowNumber(1));
+    ASSERT_NE(item, nullptr);
+    std::vector<juce::String> events;
+    struct Log : ModalTextEditor::ModalListener
+    {
+        explicit Log(std::vector<juce::String>& e) : events(e) {}
+        void modalTextCommitted(ModalTextEditor* e) override { events.push_back("committed " + e->getText()); }
+        void modalEditCancelled(ModalTextEditor*) override { events.push_back("cancelled"); }
+        void modalEditorClosed(ModalTextEditor*) override { events.push_back("closed"); }
+        std::vector<juce::String>& events;
+    } log(events);
+    item->getLabel().addListener(&log);
+
+    // A double click on the selected row opens the editor over its label.
+    const auto labelCentre = item->getLabel().getScreenBounds().getCentre();
+    moveTo(labelCentre);
+    xdo("click --repeat 2 --delay 80 1");
+    testsupport::pumpMessagesFor(300);
+    auto* editor = item->getLabel().getEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isOnDesktop()) << "it floats while it has the focus";
+    EXPECT_TRUE(editor->hasKeyboardFocus(false));
+    EXPECT_EQ(editor->getScreenBounds(), item->getLabel().getScreenBounds()) << "exactly over the label";
+    EXPECT_EQ(editor->getHighlightedRegion(), juce::Range<int>(0, 2));
+
+    xdo("type --delay 30 'Tom 2'");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(item->getLabel().getText(), "Tom 2") << "the label follows every key";
+    EXPECT_EQ(plugin->getPresetName(1), "k1");
+    xdo("key Return");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(events, (std::vector<juce::String> { "committed Tom 2", "closed" }));
+    EXPECT_EQ(plugin->getPresetName(1), "Tom 2");
+    EXPECT_EQ(plugin->currentName(), "Tom 2");
+    EXPECT_FALSE(editor->isOnDesktop());
+    EXPECT_EQ(editor->getParentComponent(), &item->getLabel());
+    EXPECT_FALSE(editor->isVisible());
+
+    // Escape after typing: closed, then cancelled; nothing committed.
+    events.clear();
+    moveTo(labelCentre);
+    xdo("click --repeat 2 --delay 80 1");
+    testsupport::pumpMessagesFor(300);
+    ASSERT_TRUE(editor->isOnDesktop());
+    xdo("type --delay 30 'xyz'");
+    testsupport::pumpMessagesFor(100);
+    xdo("key Escape");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(events, (std::vector<juce::String> { "closed", "cancelled" }));
+    EXPECT_EQ(item->getLabel().getText(), "Tom 2");
+    EXPECT_EQ(plugin->getPresetName(1), "Tom 2");
+
+    // A click elsewhere without a change: only closed.
+    events.clear();
+    moveTo(labelCentre);
+    xdo("click --repeat 2 --delay 80 1");
+    testsupport::pumpMessagesFor(300);
+    ASSERT_TRUE(editor->isOnDesktop());
+    moveTo(screenPointOf(groups(), 0, 10));
+    xdo("click 1");
+    testsupport::pumpMessagesFor(300);
+    EXPECT_EQ(events, std::vector<juce::String> { "closed" });
+    EXPECT_FALSE(editor->isOnDesktop());
+    EXPECT_EQ(presets().getGroup(), 0);
+}
+
+TEST_F(OnScreen, TheWorkedExampleByHand)
+{
+    start({ { "K", { "k0", "k1", "k2" } }, { "S", { "s0", "s1" } }, { "H", { "h0" } } }, 2);
+
+    // 1. k0 and k2 (ctrl-click) onto group H's row.
+    moveTo(screenPointOf(presets(), 0, 10));
+    xdo("click 1");
+    moveTo(screenPointOf(presets(), 2, 10));
+    xdo("keydown ctrl click 1 keyup ctrl");
+    testsupport::pumpMessagesFor(150);
+    ASSERT_EQ(presets().getList().getNumSelectedRows(), 2);
+    dragRow(presets(), 2, screenPointOf(groups(), 2, 10));
+    EXPECT_EQ(namesOfGroup(0), names({ "k1" }));
+    EXPECT_EQ(namesOfGroup(1), names({ "s0", "s1" }));
+    EXPECT_EQ(namesOfGroup(2), names({ "h0", "k0", "k2" }));
+    EXPECT_EQ(currentName(), "k2");
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 5);
+    EXPECT_EQ(presets().getGroup(), 2);
+    EXPECT_EQ(presets().getList().getSelectedRow(0), 2);
+
+    // 2. s1 over K's row (which opens K's column), into the upper half of K's first row.
+    moveTo(screenPointOf(groups(), 1, 10));
+    xdo("click 1");
+    testsupport::pumpMessagesFor(100);
+    moveTo(screenPointOf(presets(), 1, 10));
+    xdo("click 1");
+    testsupport::pumpMessagesFor(150);
+    ASSERT_EQ(currentName(), "s1");
+    auto* source = &presets();
+    const auto kRow = screenPointOf(groups(), 0, 10);
+    // K's column opens where S's column is now; its first row is there too.
+    const auto firstRow = screenPointOf(presets(), 0, 6);
+    dragRow(*source, 1, firstRow, kRow, "PresetBrowserScreenDuringDrag");
+    EXPECT_EQ(namesOfGroup(0), names({ "s1", "k1" }));
+    EXPECT_EQ(namesOfGroup(1), names({ "s0" }));
+    EXPECT_EQ(presets().getGroup(), 0);
+    EXPECT_EQ(presets().getList().getSelectedRow(0), 0);
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 0);
+
+    // 3. Group H to the upper half of K's row.
+    moveTo(screenPointOf(groups(), 2, 10));
+    xdo("click 1");
+    testsupport::pumpMessagesFor(100);
+    dragRow(groups(), 2, screenPointOf(groups(), 0, 4));
+    EXPECT_EQ(groupNames(), names({ "H", "K", "S", "Not used" }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(plugin->getPresetName(i), names({ "h0", "k0", "k2", "s1", "k1", "s0" })[(size_t) i]);
+    EXPECT_EQ(currentName(), "s1");
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 3);
+    EXPECT_EQ(groups().getList().getSelectedRow(0), 0);
+    guitest::writeSnapshot(*window, "PresetBrowserOnScreen");
+}
+
+TEST_F(OnScreen, ADragRestingNearTheBottomScrollsTheList)
+{
+    start({ { "K", { "k0" } } }, 1); // "Not used": 127 presets
+    ASSERT_EQ(presets().getGroup(), 1);
+    auto& list = presets().getList();
+    ASSERT_EQ(list.getViewport()->getViewPositionY(), 0);
+    const auto from = screenPointOf(presets(), 0, 10);
+    moveTo(from);
+    xdo("mousedown 1");
+    testsupport::pumpMessagesFor(50);
+    const auto bottom = list.localPointToGlobal(juce::Point<int>(40, list.getHeight() - 3));
+    glideTo(from, bottom);
+    testsupport::pumpMessagesFor(600); // resting: the drag repeats and scrolls
+    const int scrolled = list.getViewport()->getViewPositionY();
+    xdo("mouseup 1");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_GT(scrolled, 60) << "scrolled while the mouse rested";
+}
+
+TEST_F(OnScreen, HeldStepButtonsRepeatAfterASecondThenEveryTenthOfASecond)
+{
+    start({ { "K", { "k0", "k1" } } }, 10);
+    auto& down = window->getNextButton();
+    moveTo(down.getScreenBounds().getCentre());
+    xdo("mousedown 1");
+    testsupport::pumpMessagesFor(700);
+    const int early = plugin->getCurrentPresetIndex();
+    testsupport::pumpMessagesFor(800);
+    const int later = plugin->getCurrentPresetIndex();
+    xdo("mouseup 1");
+    testsupport::pumpMessagesFor(300);
+    const int released = plugin->getCurrentPresetIndex();
+    testsupport::pumpMessagesFor(300);
+    EXPECT_LE(early, 11) << "at most the first step before a second";
+    EXPECT_GE(later, early + 3) << "then every 100 ms";
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), released) << "nothing after the release";
+    EXPECT_EQ(presets().getList().getSelectedRow(0), plugin->getCurrentPresetIndex() - 2)
+        << "the browser follows across the group border";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    Xvfb server;
+    const auto xvfb = findProgram("Xvfb");
+    xdotool = findProgram("xdotool");
+    // Listing the tests needs no server.
+    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb))
+    {
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        haveServer = true;
+    }
+    else
+    {
+        // Never anybody else's display.
+        ::setenv("DISPLAY", ":32100", 1);
+    }
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    if (haveServer && juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        haveServer = false;
+    installQuietXErrorHandler();
+    return RUN_ALL_TESTS();
+}
