@@ -27,12 +27,9 @@ BasePluginOldStyle::BasePluginOldStyle(int presetParameters, int otherHostParame
     : defaultPreset(juce::jmax(0, presetParameters)),
       clipboardPreset(juce::jmax(0, presetParameters)),
       numPresetParameters(juce::jmax(0, presetParameters)),
-      numOtherHostParameters(juce::jmax(0, otherHostParameters))
+      numOtherHostParameters(juce::jmax(0, otherHostParameters)),
+      bank(numPresets, juce::jmax(0, presetParameters))
 {
-    presets.reserve(numPresets);
-    for (int i = 0; i < numPresets; ++i)
-        presets.push_back(std::make_unique<PresetRecord>(numPresetParameters));
-
     for (int id = 0; id < numPresetParameters; ++id)
         defaultPreset.setValue(id, parameterManager.getNormalisedValueOf(id));
 
@@ -56,11 +53,10 @@ void BasePluginOldStyle::setCurrentPresetIndex(int index, bool notify)
 {
     if (!isPresetIndex(index))
         return;
-    {
-        const HandOver sl(presetsLock);
+    bank.withRecordsLocked([&] {
         currentPresetIndex = index;
         ++currentPresetGeneration;
-    }
+    });
     publishCurrentPreset(notify);
 }
 
@@ -75,12 +71,11 @@ void BasePluginOldStyle::publishCurrentPreset(bool notify)
         juce::String name;
         int index;
         unsigned generation;
-        {
-            const HandOver sl(presetsLock);
+        bank.withRecordsLocked([&] {
             index = currentPresetIndex;
-            name = presets[static_cast<size_t>(index)]->getName();
+            name = bank.getPresetName(index);
             generation = currentPresetGeneration.load();
-        }
+        });
         if (auto* number = parameterManager.getParameterById(currentPresetNumberId))
             number->setIntValue(index, notify);
         if (auto* nameParameter = parameterManager.getParameterById(currentPresetNameId))
@@ -105,11 +100,10 @@ void BasePluginOldStyle::selectPreset(int index)
 {
     if (!isPresetIndex(index))
         return;
-    {
-        const HandOver sl(presetsLock);
+    bank.withRecordsLocked([&] {
         currentPresetIndex = index;
         ++currentPresetGeneration;
-    }
+    });
     applyPreset();
 }
 
@@ -119,15 +113,16 @@ void BasePluginOldStyle::applyPreset()
     // listener runs while the lock is held.
     std::array<float, maxHostParameters> values {};
     const int count = juce::jmin(numPresetParameters, maxHostParameters);
-    {
-        const HandOver sl(presetsLock);
-        const int index = currentPresetIndex;
-        if (!isPresetIndex(index))
-            return;
-        const auto& record = *presets[static_cast<size_t>(index)];
-        for (int id = 0; id < count; ++id)
-            values[static_cast<size_t>(id)] = record.getValue(id);
-    }
+    bool found = false;
+    bank.withRecordsLocked([&] {
+        bank.readRecord(currentPresetIndex, [&](const PresetRecord& record) {
+            found = true;
+            for (int id = 0; id < count; ++id)
+                values[static_cast<size_t>(id)] = record.getValue(id);
+        });
+    });
+    if (!found)
+        return;
     {
         const PublishingPreset publishing;
         for (int id = 0; id < count; ++id)
@@ -174,10 +169,7 @@ void BasePluginOldStyle::captureParameters(PresetRecord& record) const
 void BasePluginOldStyle::clearPresetBank()
 {
     StagedBank cleared;
-    {
-        const juce::ScopedLock sl(presetGroupsLock);
-        cleared.name = bankName;
-    }
+    cleared.name = bank.getBankName();
     cleared.presets.reserve(numPresets);
     for (int i = 0; i < numPresets; ++i)
     {

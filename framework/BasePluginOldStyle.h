@@ -1,8 +1,7 @@
 #pragma once
 
 #include "framework/BasePlugin.h"
-#include "framework/PresetGroupRecord.h"
-#include "framework/PresetRecord.h"
+#include "framework/PresetBank.h"
 
 #include <juce_core/juce_core.h>
 
@@ -176,11 +175,10 @@ public:
     int getNumPresetParameters() const noexcept { return numPresetParameters; }
     int getNumOtherHostParameters() const noexcept { return numOtherHostParameters; }
 
-    //==========================================================================
-    // The bank. The preset browser reads the groups directly under their lock
-    // and may delete a group from them while it is empty.
-    std::vector<std::unique_ptr<PresetGroupRecord>> presetGroups;
-    juce::CriticalSection presetGroupsLock;
+    // The bank: records, groups and the reordering arithmetic, each list
+    // under its own lock. The preset browser removes empty groups through it.
+    PresetBank& getPresetBank() noexcept { return bank; }
+
 
     std::atomic<int> currentPresetIndex { 0 };
     PresetRecord defaultPreset;
@@ -216,24 +214,21 @@ private:
     // Renames under the presets' lock alone; the current-preset-name
     // listener's road, which runs while that parameter is locked for writing.
     void renamePreset(int index, const juce::String& name);
-    void moveRecord(int from, int to);
-    int positionOfRecord(const PresetRecord* record) const;
-    int totalGroupSize() const;
     bool isPresetIndex(int index) const noexcept { return index >= 0 && index < numPresets; }
+    PresetBank::Current currentPreset() noexcept { return { currentPresetIndex, currentPresetGeneration }; }
 
     const int numPresetParameters;
     const int numOtherHostParameters;
+    PresetBank bank;
 
     // Banks of the state being restored, converted ahead and found by their element.
     std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> preparedBanks;
     juce::CriticalSection preparedBanksLock;
 
-    std::vector<std::unique_ptr<PresetRecord>> presets;
-    mutable juce::CriticalSection presetsLock;
     // Counts changes to the current index and to the records' names, made
-    // under presetsLock, so a publisher can tell its write went stale.
+    // under the bank's records lock, so a publisher can tell its write went
+    // stale.
     std::atomic<unsigned> currentPresetGeneration { 0 };
-    juce::String bankName { "Preset Bank" };
 
     JUCE_DECLARE_NON_COPYABLE(BasePluginOldStyle)
 };

@@ -1,29 +1,24 @@
 #include "framework/BasePluginOldStyle.h"
 
-#include "framework/HandOver.h"
-
-#include <algorithm>
-
-// The bank: preset names and records, the groups, and reordering presets and
-// groups with the current preset followed.
+// The processor's side of the bank: renames and moves under the state lock,
+// with the current preset followed and republished; the arithmetic is the
+// bank's own.
 
 //==============================================================================
 // Names and records
 
 juce::String BasePluginOldStyle::getPresetName(int index) const
 {
-    const HandOver sl(presetsLock);
-    return isPresetIndex(index) ? presets[static_cast<size_t>(index)]->getName() : juce::String();
+    return bank.getPresetName(index);
 }
 
 void BasePluginOldStyle::renamePreset(int index, const juce::String& name)
 {
-    const HandOver sl(presetsLock);
-    if (isPresetIndex(index) && presets[static_cast<size_t>(index)]->getName() != name)
-    {
-        presets[static_cast<size_t>(index)]->setName(name);
-        ++currentPresetGeneration;
-    }
+    // Counted under the records' lock, so a publisher can tell its write went stale.
+    bank.withRecordsLocked([&] {
+        if (bank.renamePreset(index, name))
+            ++currentPresetGeneration;
+    });
 }
 
 void BasePluginOldStyle::setPresetName(int index, const juce::String& name)
@@ -41,23 +36,17 @@ void BasePluginOldStyle::setPresetName(int index, const juce::String& name)
 
 PresetRecord* BasePluginOldStyle::getPreset(int index) const
 {
-    const HandOver sl(presetsLock);
-    return isPresetIndex(index) ? presets[static_cast<size_t>(index)].get() : nullptr;
+    return bank.getPreset(index);
 }
 
 bool BasePluginOldStyle::copyPreset(int index, PresetRecord& destination) const
 {
-    const HandOver sl(presetsLock);
-    if (!isPresetIndex(index))
-        return false;
-    destination = *presets[static_cast<size_t>(index)];
-    return true;
+    return bank.copyPreset(index, destination);
 }
 
 juce::String BasePluginOldStyle::getBankName() const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    return bankName;
+    return bank.getBankName();
 }
 
 //==============================================================================
@@ -65,231 +54,74 @@ juce::String BasePluginOldStyle::getBankName() const
 
 int BasePluginOldStyle::getNumGroups() const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    return static_cast<int>(presetGroups.size());
+    return bank.getNumGroups();
 }
 
 juce::String BasePluginOldStyle::getGroupName(int group) const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    if (group < 0 || group >= static_cast<int>(presetGroups.size()))
-        return {};
-    return presetGroups[static_cast<size_t>(group)]->name;
+    return bank.getGroupName(group);
 }
 
 void BasePluginOldStyle::setGroupName(int group, const juce::String& name)
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    if (group >= 0 && group < static_cast<int>(presetGroups.size()))
-        presetGroups[static_cast<size_t>(group)]->name = name;
+    bank.setGroupName(group, name);
 }
 
 int BasePluginOldStyle::getGroupSize(int group) const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    if (group < 0 || group >= static_cast<int>(presetGroups.size()))
-        return 0;
-    return presetGroups[static_cast<size_t>(group)]->numPresets;
+    return bank.getGroupSize(group);
 }
 
 int BasePluginOldStyle::getGroupStart(int group) const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    if (group < 0 || group >= static_cast<int>(presetGroups.size()))
-        return -1;
-    int start = 0;
-    for (int g = 0; g < group; ++g)
-        start += presetGroups[static_cast<size_t>(g)]->numPresets;
-    return start;
+    return bank.getGroupStart(group);
 }
 
 int BasePluginOldStyle::getGroupEnd(int group) const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    const int start = getGroupStart(group);
-    return start < 0 ? -1 : start + getGroupSize(group) - 1;
+    return bank.getGroupEnd(group);
 }
 
 int BasePluginOldStyle::getGroupOfPreset(int index) const
 {
-    if (!isPresetIndex(index))
-        return -1;
-    const juce::ScopedLock sl(presetGroupsLock);
-    int end = 0;
-    for (size_t g = 0; g < presetGroups.size(); ++g)
-    {
-        end += presetGroups[g]->numPresets;
-        if (index < end)
-            return static_cast<int>(g);
-    }
-    return -1;
+    return bank.getGroupOfPreset(index);
 }
 
 int BasePluginOldStyle::getPresetIndex(int group, int indexInGroup) const
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    const int start = getGroupStart(group);
-    if (start < 0 || indexInGroup < 0 || indexInGroup >= getGroupSize(group) || start + indexInGroup >= numPresets)
-        return -1;
-    return start + indexInGroup;
+    return bank.getPresetIndex(group, indexInGroup);
 }
 
 juce::String BasePluginOldStyle::getPresetNameInGroup(int group, int indexInGroup) const
 {
-    const int start = getGroupStart(group);
-    return start < 0 ? juce::String() : getPresetName(start + indexInGroup);
+    return bank.getPresetNameInGroup(group, indexInGroup);
 }
 
 void BasePluginOldStyle::insertGroup(int position)
 {
-    const juce::ScopedLock sl(presetGroupsLock);
-    if (position >= 0 && position < static_cast<int>(presetGroups.size()))
-        presetGroups.insert(presetGroups.begin() + position, std::make_unique<PresetGroupRecord>("New Group", 0));
-}
-
-int BasePluginOldStyle::totalGroupSize() const
-{
-    const juce::ScopedLock sl(presetGroupsLock);
-    int total = 0;
-    for (const auto& g : presetGroups)
-        total += g->numPresets;
-    return total;
+    bank.insertGroup(position);
 }
 
 //==============================================================================
 // Reordering
 
-void BasePluginOldStyle::moveRecord(int from, int to)
-{
-    const HandOver sl(presetsLock);
-    auto begin = presets.begin();
-    if (from < to)
-        std::rotate(begin + from, begin + from + 1, begin + to + 1);
-    else if (from > to)
-        std::rotate(begin + to, begin + from, begin + from + 1);
-}
-
-int BasePluginOldStyle::positionOfRecord(const PresetRecord* record) const
-{
-    const HandOver sl(presetsLock);
-    for (size_t i = 0; i < presets.size(); ++i)
-        if (presets[i].get() == record)
-            return static_cast<int>(i);
-    return -1;
-}
-
 void BasePluginOldStyle::movePreset(int fromIndex, int toIndex, int fromGroup, int toGroup)
 {
-    // Across a group border the preset may stay at its index and change only
-    // its group (the last of a group becoming the first of the next).
-    if (!isPresetIndex(fromIndex) || !isPresetIndex(toIndex) || (fromIndex == toIndex && fromGroup == toGroup))
-        return;
     const juce::ScopedLock state(getStateLock());
-    const int numGroups = getNumGroups();
-    if (fromGroup < 0 || fromGroup >= numGroups || toGroup < 0 || toGroup >= numGroups
-        || totalGroupSize() != numPresets)
-        return;
-
-    // The preset must come from its group and land inside the target group as
-    // it will stand after the move; anything else would leave a group
-    // holding presets that the move gave to another.
-    const int fromStart = getGroupStart(fromGroup);
-    const int fromEnd = getGroupEnd(fromGroup);
-    const int toStart = getGroupStart(toGroup);
-    const int toEnd = getGroupEnd(toGroup);
-    if (fromIndex < fromStart || fromIndex > fromEnd)
-        return;
-    int lowest = toStart, highest = toEnd;
-    if (fromGroup < toGroup)
-        lowest = toStart - 1;
-    else if (fromGroup > toGroup)
-        highest = toEnd + 1;
-    if (toIndex < lowest || toIndex > highest)
-        return;
-
-    {
-        const HandOver sl(presetsLock);
-        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
-        if (fromGroup != toGroup)
-        {
-            const juce::ScopedLock groups(presetGroupsLock);
-            presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= 1;
-            presetGroups[static_cast<size_t>(toGroup)]->numPresets += 1;
-        }
-        moveRecord(fromIndex, toIndex);
-        currentPresetIndex = positionOfRecord(current);
-        ++currentPresetGeneration;
-    }
-    publishCurrentPreset(false);
+    if (bank.movePreset(fromIndex, toIndex, fromGroup, toGroup, currentPreset()))
+        publishCurrentPreset(false);
 }
 
 void BasePluginOldStyle::movePresetsToGroup(int toGroup, int fromGroup, juce::SparseSet<int> selection)
 {
     const juce::ScopedLock state(getStateLock());
-    const int numGroups = getNumGroups();
-    if (toGroup < 0 || toGroup >= numGroups || fromGroup < 0 || fromGroup >= numGroups || toGroup == fromGroup
-        || selection.isEmpty() || totalGroupSize() != numPresets)
-        return;
-    const auto range = selection.getTotalRange();
-    if (range.getStart() < 0 || range.getEnd() > getGroupSize(fromGroup))
-        return;
-
-    const int s = getGroupStart(fromGroup);
-    int e = getGroupStart(toGroup) + getGroupSize(toGroup);
-    const int n = selection.size();
-    {
-        const HandOver sl(presetsLock);
-        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
-        // Each walk moves only records that no later step still has to find.
-        if (fromGroup < toGroup)
-        {
-            for (int k = n - 1; k >= 0; --k)
-                moveRecord(s + selection[k], --e);
-        }
-        else
-        {
-            for (int k = 0; k < n; ++k)
-                moveRecord(s + selection[k], e++);
-        }
-        {
-            const juce::ScopedLock groups(presetGroupsLock);
-            presetGroups[static_cast<size_t>(fromGroup)]->numPresets -= n;
-            presetGroups[static_cast<size_t>(toGroup)]->numPresets += n;
-        }
-        currentPresetIndex = positionOfRecord(current);
-        ++currentPresetGeneration;
-    }
-    publishCurrentPreset(false);
+    if (bank.movePresetsToGroup(toGroup, fromGroup, selection, currentPreset()))
+        publishCurrentPreset(false);
 }
 
 void BasePluginOldStyle::moveGroup(int from, int to)
 {
     const juce::ScopedLock state(getStateLock());
-    const int numGroups = getNumGroups();
-    if (from < 0 || from >= numGroups || to < 0 || to >= numGroups || from == to || totalGroupSize() != numPresets)
-        return;
-
-    const int b = getGroupStart(from);
-    const int c = getGroupSize(from);
-    int d = getGroupStart(to);
-    if (from < to)
-        d += getGroupSize(to) - c;
-    {
-        const HandOver sl(presetsLock);
-        const auto* current = presets[static_cast<size_t>(currentPresetIndex.load())].get();
-        auto begin = presets.begin();
-        if (d > b)
-            std::rotate(begin + b, begin + b + c, begin + d + c);
-        else if (d < b)
-            std::rotate(begin + d, begin + b, begin + b + c);
-        {
-            const juce::ScopedLock groups(presetGroupsLock);
-            auto group = std::move(presetGroups[static_cast<size_t>(from)]);
-            presetGroups.erase(presetGroups.begin() + from);
-            presetGroups.insert(presetGroups.begin() + to, std::move(group));
-        }
-        currentPresetIndex = positionOfRecord(current);
-        ++currentPresetGeneration;
-    }
-    publishCurrentPreset(false);
+    if (bank.moveGroup(from, to, currentPreset()))
+        publishCurrentPreset(false);
 }

@@ -54,13 +54,11 @@ void BasePluginOldStyle::readPresetAt(const juce::XmlElement& element, int index
     if (!copyPreset(index, staged))
         return;
     readPreset(element, staged);
-    // The old name goes after the lock is released.
-    juce::String oldName;
-    const HandOver sl(presetsLock);
-    auto& record = *presets[static_cast<size_t>(index)];
-    oldName = record.getName();
-    record = staged;
-    ++currentPresetGeneration;
+    // The old name goes with `staged`, after the lock is released.
+    bank.withRecordsLocked([&] {
+        if (bank.takeRecord(index, staged))
+            ++currentPresetGeneration;
+    });
 }
 
 std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetXml(const PresetRecord& record)
@@ -137,15 +135,11 @@ void BasePluginOldStyle::commitPresetBank(StagedBank& staged)
         groups.push_back(std::make_unique<PresetGroupRecord>(g));
 
     // The staged records take the old names, and free them outside the lock.
-    {
-        const HandOver sl(presetsLock);
-        for (size_t i = 0; i < presets.size() && i < staged.presets.size(); ++i)
-            presets[i]->takeFrom(staged.presets[i]);
+    bank.withRecordsLocked([&] {
+        bank.takeRecords(staged.presets);
         ++currentPresetGeneration;
-    }
-    const juce::ScopedLock sl(presetGroupsLock);
-    presetGroups.swap(groups);
-    bankName = staged.name;
+    });
+    bank.setGroups(groups, staged.name);
     // the old groups go with `groups`, after the locks are released
 }
 
@@ -200,25 +194,17 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
         return static_cast<size_t>(preset * numPresetParameters + id);
     };
     {
-        const juce::ScopedLock sl(presetGroupsLock);
-        groups.reserve(presetGroups.size() + 1);
-    }
-    {
         const juce::ScopedLock state(getStateLock());
-        {
-            const HandOver sl(presetsLock);
+        bank.withRecordsLocked([&] {
             for (int i = 0; i < numPresets; ++i)
-            {
-                const auto& record = *presets[static_cast<size_t>(i)];
-                names[static_cast<size_t>(i)] = record.getName();
-                for (int id = 0; id < numPresetParameters; ++id)
-                    values[valueAt(i, id)] = record.getValue(id);
-            }
-        }
-        const juce::ScopedLock sl(presetGroupsLock);
-        name = bankName;
-        for (const auto& g : presetGroups)
-            groups.push_back(*g);
+                bank.readRecord(i, [&](const PresetRecord& record) {
+                    names[static_cast<size_t>(i)] = record.getName();
+                    for (int id = 0; id < numPresetParameters; ++id)
+                        values[valueAt(i, id)] = record.getValue(id);
+                });
+        });
+        name = bank.getBankName();
+        groups = bank.getGroups();
     }
 
     auto bank = std::make_unique<juce::XmlElement>("PresetBank");

@@ -268,20 +268,12 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
 void OldStylePresetBrowserWindow::removeSelectedEmptyGroup()
 {
     const int g = browser->getSelectedGroup();
-    std::unique_ptr<PresetGroupRecord> removed;
     {
-        // Only the group list changes, never the bank: an empty group covers
-        // no preset. The state lock keeps whole-document operations out.
+        // Only the group list changes, never the records: an empty group
+        // covers no preset. The state lock keeps whole-document operations out.
         const juce::ScopedLock state(plugin.getStateLock());
-        const juce::ScopedLock groups(plugin.presetGroupsLock);
-        auto& list = plugin.presetGroups;
-        if ((unsigned) g < (unsigned) list.size() && list[(size_t) g]->numPresets == 0)
-        {
-            removed = std::move(list[(size_t) g]);
-            list.erase(list.begin() + g);
-        }
+        plugin.getPresetBank().removeGroupIfEmpty(g);
     }
-    removed.reset();
     browser->refreshColumns();
 }
 
