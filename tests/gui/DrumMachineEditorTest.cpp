@@ -7,43 +7,31 @@
 #include "gui/skin/PatternNumberDisplay.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
+#include "tests/gui/ProductEditorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 // The product with its editor, its own skin, and a transport that plays.
-class DrumMachineEditorTest : public ::testing::Test
+class DrumMachineEditorTest : public guitest::ProductEditorTest
 {
 protected:
     void SetUp() override
     {
-        registerBasePluginEditor();
-        registerTalvorenEditor();
-        tv.initialise();
-        tv.buildEditor();
-        editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
-        ASSERT_NE(editor, nullptr);
-        testsupport::pumpMessages();
-        tv.prepareToPlay(44100.0, blockSize);
-        tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, blockSize);
-    }
-
-    void TearDown() override
-    {
-        Talvoren::setEditorFactory(nullptr);
-        setDefaultEditorFactory(nullptr);
-        testsupport::pumpMessages();
+        ProductEditorTest::SetUp();
+        tv->prepareToPlay(44100.0, blockSize);
+        tv->setPlayConfigDetails(0, tv->getMaxNumOutputChannels(), 44100.0, blockSize);
     }
 
     void processBlocks(int count)
     {
         for (int i = 0; i < count; ++i)
         {
-            juce::AudioBuffer<float> buffer(tv.getMaxNumOutputChannels(), blockSize);
+            juce::AudioBuffer<float> buffer(tv->getMaxNumOutputChannels(), blockSize);
             juce::MidiBuffer midi;
-            const juce::ScopedLock sl(tv.getCallbackLock());
-            tv.processBlock(buffer, midi);
+            const juce::ScopedLock sl(tv->getCallbackLock());
+            tv->processBlock(buffer, midi);
         }
     }
 
@@ -68,8 +56,6 @@ protected:
     }
 
     static constexpr int blockSize = 256;
-    Talvoren tv;
-    TalvorenEditor* editor = nullptr;
 };
 } // namespace
 
@@ -94,19 +80,19 @@ TEST_F(DrumMachineEditorTest, TheProductSkinsControlsAreFound)
 
 TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
 {
-    tv.internalSequencerOn = true;
+    tv->internalSequencerOn = true;
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
 
-    tv.transportRequest = DrumMachine::startRequest;
+    tv->transportRequest = DrumMachine::startRequest;
     std::vector<int> seen;
     for (int i = 0; i < 200 && seen.size() < 4; ++i)
     {
         processBlocks(1);
         testsupport::pumpMessages();
         const int step = markedStep();
-        EXPECT_EQ(step, tv.getPlayingStep());
+        EXPECT_EQ(step, tv->getPlayingStep());
         if (step >= 0 && (seen.empty() || seen.back() != step))
             seen.push_back(step);
     }
@@ -114,7 +100,7 @@ TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], (seen[i - 1] + 1) % DrumMachineEditor::numSteps);
 
-    tv.transportRequest = DrumMachine::stopRequest;
+    tv->transportRequest = DrumMachine::stopRequest;
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
@@ -129,19 +115,19 @@ TEST_F(DrumMachineEditorTest, ATriggerLightsItsTracksLightUntilItsTimerEnds)
 {
     constexpr int snare = 1;
     editor->setVisible(true);
-    for (auto& flag : tv.activityFlags)
+    for (auto& flag : tv->activityFlags)
         flag = 0;
-    tv.activityFlags[snare] = 1;
+    tv->activityFlags[snare] = 1;
     editor->timerCallback();
     for (int track = 0; track < numTracks; ++track)
         EXPECT_EQ(editor->activityLeds[(size_t) track]->getState(), track == snare ? 1 : 0) << track;
-    EXPECT_EQ(tv.activityFlags[snare].load(), 0) << "the flag is taken";
+    EXPECT_EQ(tv->activityFlags[snare].load(), 0) << "the flag is taken";
     auto* led = editor->activityLeds[snare];
     EXPECT_TRUE(led->isTimerRunning());
     EXPECT_EQ(led->getTimerInterval(), DrumMachineEditor::activityLightMs);
 
     // Another trigger before the end restarts the light; its end darkens it.
-    tv.activityFlags[snare] = 1;
+    tv->activityFlags[snare] = 1;
     editor->timerCallback();
     EXPECT_EQ(led->getState(), 1);
     led->timerCallback();
@@ -263,14 +249,14 @@ TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
     ASSERT_NE(editor->getPresetNameDisplay(), nullptr);
     editor->patternNameDisplay->setText("Groove A");
     editor->displayTextChanged(editor->patternNameDisplay);
-    EXPECT_EQ(tv.getSequencer()->getEditedPatternName(), "Groove A");
+    EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), "Groove A");
 
-    const int current = tv.getCurrentPresetIndex();
-    const juce::String otherName = tv.getPresetName(current + 1);
+    const int current = tv->getCurrentPresetIndex();
+    const juce::String otherName = tv->getPresetName(current + 1);
     editor->getPresetNameDisplay()->setText("My Kit");
     editor->displayTextChanged(editor->getPresetNameDisplay());
-    EXPECT_EQ(tv.getPresetName(current), "My Kit");
-    EXPECT_EQ(tv.getPresetName(current + 1), otherName);
+    EXPECT_EQ(tv->getPresetName(current), "My Kit");
+    EXPECT_EQ(tv->getPresetName(current + 1), otherName);
 }
 
 // For review: the panel while it plays, and with the randomizer's knobs in place of the level knobs.
@@ -278,8 +264,8 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
 {
     editor->markPlayingStep(4);
     editor->setVisible(true);
-    tv.activityFlags[0] = 1;
-    tv.activityFlags[2] = 1;
+    tv->activityFlags[0] = 1;
+    tv->activityFlags[2] = 1;
     editor->timerCallback();
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-playing").existsAsFile());
 
@@ -313,23 +299,23 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     EXPECT_EQ(page.getDefaultPresetsButtons().pathComponent.filePatterns, "*.tvprsb; *.tpb");
 
     // storing on demand keeps the preset; going back to automatic stores the sound at once
-    const int current = tv.getCurrentPresetIndex();
+    const int current = tv->getCurrentPresetIndex();
     page.getStoringButtons().setSelectedIndex(1, true);
-    EXPECT_EQ(tv.presetStoringOnDemand.load(), 1);
-    const float stored = tv.getPreset(current)->getValue(0);
+    EXPECT_EQ(tv->presetStoringOnDemand.load(), 1);
+    const float stored = tv->getPreset(current)->getValue(0);
     const float changed = stored < 0.5f ? 0.75f : 0.25f;
-    tv.setParameter(0, changed);
-    EXPECT_EQ(tv.getPreset(current)->getValue(0), stored);
+    tv->setParameter(0, changed);
+    EXPECT_EQ(tv->getPreset(current)->getValue(0), stored);
     page.getStoringButtons().setSelectedIndex(0, true);
-    EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
-    EXPECT_FLOAT_EQ(tv.getPreset(current)->getValue(0), changed);
+    EXPECT_EQ(tv->presetStoringOnDemand.load(), 0);
+    EXPECT_FLOAT_EQ(tv->getPreset(current)->getValue(0), changed);
     EXPECT_EQ(editor->getStatusBar().getText(), juce::String()); // no notice for storing
 
     // the default bank: a mode and a chosen file each give the notice
     const juce::String notice = "Default Presets settings will be affected when plugin is loaded.";
     auto& defaults = page.getDefaultPresetsButtons();
     defaults.setSelectedIndex(2, true);
-    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_EQ(tv->defaultPresetsMode, 2);
     EXPECT_TRUE(defaults.pathComponent.isEnabled());
     EXPECT_EQ(editor->getStatusBar().getText(), notice);
     editor->getStatusBar().clearMessage(-1);
@@ -339,14 +325,14 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
         [&](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(bank); });
     defaults.pathComponent.buttonClicked(&defaults.pathComponent.getBrowseButton());
     PathComponent::setChooserLauncher(nullptr);
-    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
-    EXPECT_EQ(tv.defaultPresetsMode, 2);
+    EXPECT_EQ(tv->userDefinedPresetsFile, bank);
+    EXPECT_EQ(tv->defaultPresetsMode, 2);
     EXPECT_EQ(editor->getStatusBar().getText(), notice);
 
     defaults.setSelectedIndex(0, true);
     EXPECT_FALSE(defaults.pathComponent.isEnabled());
     EXPECT_EQ(defaults.pathComponent.path, bank.getFullPathName()); // kept for later
-    EXPECT_EQ(tv.userDefinedPresetsFile, bank);
+    EXPECT_EQ(tv->userDefinedPresetsFile, bank);
 
     // for review: the page in the options window over the panel
     defaults.setSelectedIndex(2, false);

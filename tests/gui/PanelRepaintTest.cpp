@@ -8,6 +8,7 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/GUIController.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gui/ProductEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,19 +38,14 @@ public:
     std::vector<juce::Rectangle<int>> areas;
 };
 
-class PanelRepaintTest : public ::testing::Test
+class PanelRepaintTest : public guitest::ProductEditorTest
 {
 protected:
     void SetUp() override
     {
-        registerBasePluginEditor();
-        registerTalvorenEditor();
-        tv.initialise();
-        tv.buildEditor();
-        editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
-        ASSERT_NE(editor, nullptr);
-        tv.prepareToPlay(44100.0, blockSize);
-        tv.setPlayConfigDetails(0, tv.getMaxNumOutputChannels(), 44100.0, blockSize);
+        ProductEditorTest::SetUp();
+        tv->prepareToPlay(44100.0, blockSize);
+        tv->setPlayConfigDetails(0, tv->getMaxNumOutputChannels(), 44100.0, blockSize);
         editor->setVisible(true);
         editor->setShownByHost(true);
         testsupport::pumpMessages();
@@ -62,9 +58,7 @@ protected:
     {
         if (editor != nullptr)
             editor->setCachedComponentImage(nullptr);
-        Talvoren::setEditorFactory(nullptr);
-        setDefaultEditorFactory(nullptr);
-        testsupport::pumpMessages();
+        ProductEditorTest::TearDown();
     }
 
     // Blocks paced as a sound card paces them, with the message loop between.
@@ -74,11 +68,11 @@ protected:
         double audio = 0.0;
         while (juce::Time::getMillisecondCounterHiRes() < start + milliseconds)
         {
-            juce::AudioBuffer<float> buffer(tv.getMaxNumOutputChannels(), blockSize);
+            juce::AudioBuffer<float> buffer(tv->getMaxNumOutputChannels(), blockSize);
             juce::MidiBuffer midi;
             {
-                const juce::ScopedLock sl(tv.getCallbackLock());
-                tv.processBlock(buffer, midi);
+                const juce::ScopedLock sl(tv->getCallbackLock());
+                tv->processBlock(buffer, midi);
             }
             audio += 1000.0 * blockSize / 44100.0;
             testsupport::pumpMessagesFor(juce::jmax(0, static_cast<int>(start + audio
@@ -116,8 +110,6 @@ protected:
     }
 
     static constexpr int blockSize = 512;
-    Talvoren tv;
-    TalvorenEditor* editor = nullptr;
     RepaintRecorder* recorder = nullptr;
 };
 
@@ -132,8 +124,8 @@ std::string describe(const std::vector<juce::Rectangle<int>>& areas)
 
 TEST_F(PanelRepaintTest, AStandingSequencerRepaintsOnlyWhatBlinks)
 {
-    tv.internalSequencerOn = true;
-    tv.transportRequest = DrumMachine::stopRequest;
+    tv->internalSequencerOn = true;
+    tv->transportRequest = DrumMachine::stopRequest;
     play(100);
     recorder->areas.clear();
     testsupport::pumpMessagesFor(700);
@@ -147,8 +139,8 @@ TEST_F(PanelRepaintTest, AStandingSequencerRepaintsOnlyWhatBlinks)
 
 TEST_F(PanelRepaintTest, APlayingSequencerRepaintsOnlyTheControlsThatChange)
 {
-    tv.internalSequencerOn = true;
-    tv.transportRequest = DrumMachine::startRequest;
+    tv->internalSequencerOn = true;
+    tv->transportRequest = DrumMachine::startRequest;
     play(300);
     recorder->areas.clear();
     play(1000); // eight steps at the default pattern's 120 BPM

@@ -6,36 +6,13 @@
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
 #include "tests/common/TestSupport.h"
+#include "tests/gui/ProductEditorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class PresetBrowserInTheEditor : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        registerBasePluginEditor();
-        registerTalvorenEditor();
-        tv.initialise();
-        tv.buildEditor();
-        editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
-        ASSERT_NE(editor, nullptr);
-        testsupport::pumpMessages();
-    }
-
-    void TearDown() override
-    {
-        EditorFileChooser::setLauncher(nullptr);
-        Talvoren::setEditorFactory(nullptr);
-        setDefaultEditorFactory(nullptr);
-        testsupport::pumpMessages();
-    }
-
-    Talvoren tv;
-    TalvorenEditor* editor = nullptr;
-};
+using PresetBrowserInTheEditor = guitest::ProductEditorTest;
 } // namespace
 
 TEST_F(PresetBrowserInTheEditor, MadeHiddenAndOpenedByTheBrowsePresetButton)
@@ -48,10 +25,10 @@ TEST_F(PresetBrowserInTheEditor, MadeHiddenAndOpenedByTheBrowsePresetButton)
     // The start-up push of every parameter already opened the current preset's group.
     auto& browser = window.getBrowser();
     ASSERT_EQ(browser.getNumColumns(), 2);
-    const int current = tv.getCurrentPresetIndex();
-    const int group = tv.getGroupOfPreset(current);
+    const int current = tv->getCurrentPresetIndex();
+    const int group = tv->getGroupOfPreset(current);
     EXPECT_EQ(browser.getSelectedGroup(), group);
-    EXPECT_EQ(browser.getPresetColumn()->getList().getSelectedRow(0), current - tv.getGroupStart(group));
+    EXPECT_EQ(browser.getPresetColumn()->getList().getSelectedRow(0), current - tv->getGroupStart(group));
 
     auto* button = dynamic_cast<GFXButton*>(BasePluginEditor::findChildByName(*editor, "BrowsePresetButton"));
     ASSERT_NE(button, nullptr);
@@ -82,13 +59,13 @@ TEST_F(PresetBrowserInTheEditor, TheFrontPanelAndTheBrowserRenameTheCurrentPrese
     auto* display = editor->getPresetNameDisplay();
     ASSERT_NE(display, nullptr);
     auto& browser = editor->getPresetBrowserWindow().getBrowser();
-    const int current = tv.getCurrentPresetIndex();
-    const int row = current - tv.getGroupStart(tv.getGroupOfPreset(current));
+    const int current = tv->getCurrentPresetIndex();
+    const int row = current - tv->getGroupStart(tv->getGroupOfPreset(current));
 
     // In the browser: the front panel follows.
     browser.getPresetColumn()->itemRenamed(row, "From Browser");
     testsupport::pumpMessages();
-    EXPECT_EQ(tv.getPresetName(current), "From Browser");
+    EXPECT_EQ(tv->getPresetName(current), "From Browser");
     EXPECT_EQ(display->getText(), "From Browser");
 
     // On the front panel: the browser follows.

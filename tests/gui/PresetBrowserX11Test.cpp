@@ -5,6 +5,7 @@
 // repeating while held. A program of its own: JUCE opens its display once,
 // so the server must be there before JUCE starts (main below). Skipped where
 // Xvfb or xdotool is missing.
+#include "tests/common/Xvfb.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PresetBrowserTestSupport.h"
 
@@ -32,80 +33,8 @@ using namespace presetbrowsertest;
 
 namespace
 {
-std::string findProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string paths = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= paths.size())
-    {
-        const auto colon = std::min(paths.find(':', start), paths.size());
-        const auto candidate = paths.substr(start, colon - start) + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = colon + 1;
-    }
-    return {};
-}
-
-// An Xvfb of our own on a display number it picks itself (-displayfd); it
-// goes with the test process.
-class Xvfb
-{
-public:
-    bool start(const std::string& program)
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            for (int fd = 3; fd < 1024; ++fd)
-                if (fd != fds[1])
-                    ::close(fd);
-            const std::string fd = std::to_string(fds[1]);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, 2);
-            ::execl(program.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        pollfd p { fds[0], POLLIN, 0 };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline && ::poll(&p, 1, 100) >= 0)
-        {
-            char c = 0;
-            if ((p.revents & POLLIN) == 0)
-                continue;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (number.empty())
-            return false;
-        display = ":" + number;
-        return true;
-    }
-
-    ~Xvfb()
-    {
-        if (pid > 0)
-        {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-
-    std::string display;
-
-private:
-    pid_t pid = -1;
-};
+using xvfb::findProgram;
+using xvfb::Xvfb;
 
 bool haveServer = false;
 std::string xdotool;
@@ -401,7 +330,7 @@ int main(int argc, char** argv)
     const auto xvfb = findProgram("Xvfb");
     xdotool = findProgram("xdotool");
     // Listing the tests needs no server.
-    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb))
+    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb, "1024x768x24", true))
     {
         ::setenv("DISPLAY", server.display.c_str(), 1);
         haveServer = true;
