@@ -291,11 +291,10 @@ public:
     RelaxedAtomic<bool> tapModeOn { false };
     RelaxedAtomic<bool> flamModeOn { false };
 
-    std::array<bool, ::numTracks> selectedTracks {};
-    bool tracksInClipboard = false;
-    bool patternInClipboard = false;
-    std::array<bool, ::numTracks> clipboardTracks {};
-    int numClipboardTracks = 0;
+    // The front panel's selection and clipboard, read by the tests.
+    const std::array<bool, ::numTracks>& getSelectedTracks() const noexcept { return selectedTracks; }
+    bool hasTracksInClipboard() const noexcept { return tracksInClipboard; }
+    bool hasPatternInClipboard() const noexcept { return patternInClipboard; }
 
     RelaxedAtomic<int> transportState { noRequest };
     // Taken by the block by exchange, so a request made meanwhile stays.
@@ -314,6 +313,14 @@ public:
     static const juce::String nativeClockName;
 
 protected:
+    // The front panel's selection and clipboard: changed by its events, on
+    // the message thread only.
+    std::array<bool, ::numTracks> selectedTracks {};
+    bool tracksInClipboard = false;
+    bool patternInClipboard = false;
+    std::array<bool, ::numTracks> clipboardTracks {};
+    int numClipboardTracks = 0;
+
     // True on the message thread outside a block: the front panel's lights
     // may be written now; elsewhere they are requested for later.
     bool mayPublishNow() const;

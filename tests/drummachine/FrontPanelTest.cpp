@@ -69,9 +69,9 @@ std::vector<int> panelSnapshot(DrumMachine& dm)
     std::vector<int> v { dm.internalSyncOn.get(), dm.hostModeOn.get(),     dm.noteOffModeOn.get(),
                          dm.patternWriteModeOn.get(), dm.autoFollowOn.get(), dm.randomizerOn.get(),
                          dm.lengthModeOn.get(),   dm.tapModeOn.get(),       dm.flamModeOn.get(),
-                         dm.tracksInClipboard,    dm.patternInClipboard,    dm.transportRequest.load(),
+                         dm.hasTracksInClipboard(),    dm.hasPatternInClipboard(),    dm.transportRequest.load(),
                          dm.isTapPending() };
-    for (bool s : dm.selectedTracks)
+    for (bool s : dm.getSelectedTracks())
         v.push_back(s);
     return v;
 }
@@ -83,7 +83,7 @@ TEST_F(FrontPanelTest, StartsWithTheDefaultModesPublishedAndTheBassDrumSelected)
         EXPECT_TRUE(state(id)) << id;
     for (int id : { 3002, 3003, 3004, 3005, 3007, 3008, 3011, 3012, 3013, 3025, 3026 })
         EXPECT_FALSE(state(id)) << id;
-    EXPECT_TRUE(dm.selectedTracks[BassDrum]);
+    EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
     EXPECT_EQ(value(3015), 0.0f);
     EXPECT_EQ(value(3016), 1.0f);
     EXPECT_FALSE(state(164)); // not lit outside edit mode
@@ -193,9 +193,9 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
         { "prev", edit, prev,
           [](M& m) { return m.seq().edited == 3 && m.parameterManager.getValueOf(3023) == 4.0f; } },
         { "undo empties the clipboard", [&](M& m) { edit(m); ev(m, copyTracks); }, undo,
-          [&](M& m) { return !m.tracksInClipboard && !on(m, 3017); } },
+          [&](M& m) { return !m.hasTracksInClipboard() && !on(m, 3017); } },
         { "clear with copied tracks", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); ev(m, copyTracks); }, clear,
-          [&](M& m) { return !m.tracksInClipboard && pat(m).getStep(0, 3) == 1; } },
+          [&](M& m) { return !m.hasTracksInClipboard() && pat(m).getStep(0, 3) == 1; } },
         { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, clear,
           [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
         { "start/stop after a start", [](M& m) { m.transportState = DM::startRequest; }, startStop,
@@ -221,15 +221,15 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
               return m.getPendingTapState(BassDrum) == 1 && m.getPendingTapState(SnareDrum) == 0;
           } },
         { "select outside edit mode", [](M&) {}, selectFirst + Cymbal,
-          [](M& m) { return !m.selectedTracks[Cymbal]; } },
+          [](M& m) { return !m.getSelectedTracks()[Cymbal]; } },
         { "toggling the only selected track", edit, toggleSelectionFirst + BassDrum,
-          [](M& m) { return m.selectedTracks[BassDrum]; } },
+          [](M& m) { return m.getSelectedTracks()[BassDrum]; } },
         { "toggling one of two", [&](M& m) { edit(m); ev(m, toggleSelectionFirst + SnareDrum); },
-          toggleSelectionFirst + SnareDrum, [&](M& m) { return !m.selectedTracks[SnareDrum] && !on(m, 165); } },
+          toggleSelectionFirst + SnareDrum, [&](M& m) { return !m.getSelectedTracks()[SnareDrum] && !on(m, 165); } },
         { "host mode ends a copied pattern", [&](M& m) { edit(m); ev(m, copyPattern); }, toggleHostMode,
-          [&](M& m) { return !m.patternInClipboard && !on(m, 3018) && on(m, 3002); } },
+          [&](M& m) { return !m.hasPatternInClipboard() && !on(m, 3018) && on(m, 3002); } },
         { "host mode keeps copied tracks", [&](M& m) { edit(m); ev(m, copyTracks); }, toggleHostMode,
-          [&](M& m) { return m.tracksInClipboard && on(m, 3017); } },
+          [&](M& m) { return m.hasTracksInClipboard() && on(m, 3017); } },
         { "events the presets layer knows", [](M&) {}, 1002, [](M& m) { return m.getCurrentPresetIndex() == 1; } },
     };
     for (const auto& c : cases)
@@ -325,7 +325,7 @@ TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
     event(toggleRandomizer);
     event(next);
     event(selectFirst + Cymbal);
-    EXPECT_FALSE(dm.selectedTracks[Cymbal]); // the selection is locked while a randomization shows
+    EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]); // the selection is locked while a randomization shows
     EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
     event(accept);
     select({ Cymbal, Claves });
@@ -453,11 +453,11 @@ TEST_F(FrontPanelTest, AStepPressOnAMixedSelectionGivesEveryTrackTheNextState)
 TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
 {
     dm.parameterManager.setIntValueOf(3016, 0);
-    EXPECT_TRUE(dm.selectedTracks[Accent]);
-    EXPECT_FALSE(dm.selectedTracks[BassDrum]);
+    EXPECT_TRUE(dm.getSelectedTracks()[Accent]);
+    EXPECT_FALSE(dm.getSelectedTracks()[BassDrum]);
     EXPECT_EQ(value(3015), 17.0f);
     dm.parameterManager.setIntValueOf(3016, 1);
-    EXPECT_TRUE(dm.selectedTracks[BassDrum]);
+    EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
     EXPECT_EQ(value(3015), 0.0f);
 
     // outside edit mode the pattern parameters change no pattern
@@ -487,11 +487,11 @@ TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
     event(toggleRandomizer);
     event(next);
     dm.parameterManager.setIntValueOf(3015, Cymbal);
-    EXPECT_FALSE(dm.selectedTracks[Cymbal]);
+    EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]);
     EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
     dm.parameterManager.setIntValueOf(3015, SnareDrum);
     EXPECT_EQ(dm.randomizerTrack.get(), SnareDrum);
-    EXPECT_TRUE(dm.selectedTracks[BassDrum]);
+    EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
 }
 
 TEST_F(FrontPanelTest, ParameterTexts)
