@@ -81,7 +81,7 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
     }
     // The older state holds no sound values of its own: they come from the
     // current preset, whose index the document does not change.
-    if (currentPresetIndex < numPresets)
+    if (getCurrentPresetIndex() < numPresets)
         applyPreset();
     updatePatternStates();
     // In host mode the keys are named after the host patterns.

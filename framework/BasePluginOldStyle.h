@@ -180,7 +180,6 @@ public:
     PresetBank& getPresetBank() noexcept { return bank; }
 
 
-    std::atomic<int> currentPresetIndex { 0 };
     PresetRecord defaultPreset;
     PresetRecord clipboardPreset;
     std::atomic<bool> clipboardValid { false };
@@ -225,6 +224,9 @@ private:
     std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> preparedBanks;
     juce::CriticalSection preparedBanksLock;
 
+    // The current preset: read anywhere, changed only under the bank's
+    // records lock (a program change on the audio thread takes it too).
+    std::atomic<int> currentPresetIndex { 0 };
     // Counts changes to the current index and to the records' names, made
     // under the bank's records lock, so a publisher can tell its write went
     // stale.
