@@ -220,6 +220,21 @@ void BaseGFXController::loadPosition(const juce::XmlElement& element)
     }
 }
 
+void BaseGFXController::readSize(const juce::XmlElement& element, int& width, int& height)
+{
+    if (auto* size = xml::getChild(element, "size"))
+    {
+        width = readExtent(*size, "width");
+        height = readExtent(*size, "height");
+    }
+}
+
+void BaseGFXController::placeAtPosition(juce::Component& component, const juce::XmlElement& element)
+{
+    if (auto* pos = xml::getChild(element, "pos"))
+        component.setTopLeftPosition(readCoordinate(*pos, "left"), readCoordinate(*pos, "top"));
+}
+
 int BaseGFXController::readCoordinate(const juce::XmlElement& element, juce::StringRef attribute)
 {
     return juce::jlimit(-maxCoordinate, maxCoordinate, xml::getIntAttribute(element, attribute));

@@ -124,6 +124,10 @@ public:
     static constexpr int maxCoordinate = 32767;
     static int readCoordinate(const juce::XmlElement& element, juce::StringRef attribute);
     static int readExtent(const juce::XmlElement& element, juce::StringRef attribute);
+    // The element's "size" child into width and height, left as they are
+    // without one; its "pos" child as the component's top-left corner.
+    static void readSize(const juce::XmlElement& element, int& width, int& height);
+    static void placeAtPosition(juce::Component& component, const juce::XmlElement& element);
 
     // Sets the strip in code; counts below 1 are taken as 1.
     void setFilmStrip(const juce::Image& image, int numFrames);

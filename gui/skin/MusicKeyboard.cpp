@@ -148,14 +148,8 @@ void MusicKeyboard::loadFromXml(const juce::XmlElement& element, ParameterManage
     if (!xml::tagIs(element, "MusicKeyboard"))
         return;
     int width = 0, height = 0;
-    if (auto* size = xml::getChild(element, "size"))
-    {
-        width = BaseGFXController::readExtent(*size, "width");
-        height = BaseGFXController::readExtent(*size, "height");
-    }
-    if (auto* pos = xml::getChild(element, "pos"))
-        setTopLeftPosition(BaseGFXController::readCoordinate(*pos, "left"),
-                           BaseGFXController::readCoordinate(*pos, "top"));
+    BaseGFXController::readSize(element, width, height);
+    BaseGFXController::placeAtPosition(*this, element);
     setMouseEnabled(readBool(element, "mouseEnabled", true));
     if (xml::hasAttribute(element, "firstKey") && xml::hasAttribute(element, "lastKey"))
         setKeyRange(xml::getIntAttribute(element, "firstKey"), xml::getIntAttribute(element, "lastKey"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/skin/GUIController.h"
+#include "gui/toolkit/DefaultLookAndFeel.h"
 #include "gui/toolkit/ListenerVector.h"
 
 #include <memory>
@@ -15,11 +16,11 @@ class MusicKeyboard : public GUIController, public juce::Component
 public:
     enum ColourIds
     {
-        keyOutlineColourId = 0x0F002100,
-        whiteKeyColourId = 0x0F002101,
-        blackKeyColourId = 0x0F002102,
-        whiteKeyDownColourId = 0x0F002103,
-        blackKeyDownColourId = 0x0F002104
+        keyOutlineColourId = musickeyboardcolours::keyOutline,
+        whiteKeyColourId = musickeyboardcolours::whiteKey,
+        blackKeyColourId = musickeyboardcolours::blackKey,
+        whiteKeyDownColourId = musickeyboardcolours::whiteKeyDown,
+        blackKeyDownColourId = musickeyboardcolours::blackKeyDown
     };
 
     static constexpr int numKeys = 128;

@@ -199,9 +199,7 @@ void NumericDisplay::loadFromXml(const juce::XmlElement& element, ParameterManag
             addDigit({});
     }
 
-    if (auto* pos = xml::getChild(element, "pos"))
-        setTopLeftPosition(BaseGFXController::readCoordinate(*pos, "left"),
-                           BaseGFXController::readCoordinate(*pos, "top"));
+    BaseGFXController::placeAtPosition(*this, element);
 
     int width = 0;
     int height = 0;

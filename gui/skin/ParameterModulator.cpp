@@ -257,14 +257,8 @@ void ParameterModulator::loadFromXml(const juce::XmlElement& element, ParameterM
     if (!xml::tagIs(element, "ParameterModulator"))
         return;
     int width = 400, height = 200;
-    if (auto* size = xml::getChild(element, "size"))
-    {
-        width = BaseGFXController::readExtent(*size, "width");
-        height = BaseGFXController::readExtent(*size, "height");
-    }
-    if (auto* pos = xml::getChild(element, "pos"))
-        setTopLeftPosition(BaseGFXController::readCoordinate(*pos, "left"),
-                           BaseGFXController::readCoordinate(*pos, "top"));
+    BaseGFXController::readSize(element, width, height);
+    BaseGFXController::placeAtPosition(*this, element);
     setSize(width, height);
     repaint();
 }

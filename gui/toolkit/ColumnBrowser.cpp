@@ -115,21 +115,13 @@ void ColumnBrowser::openColumn(Column* column)
     }
 
     updateColumnPositions();
-
-    // A refresh may open or drop columns itself (a selection the list had to
-    // trim is reported): only those still shown are refreshed.
-    std::vector<juce::Component::SafePointer<Column>> shown;
-    for (auto* c : columns)
-        shown.emplace_back(c);
-    for (auto& c : shown)
-        if (c != nullptr && columns.contains(c.getComponent()))
-            c->refresh();
-
-    columnsChanged();
+    refreshColumns();
 }
 
 void ColumnBrowser::refreshColumns()
 {
+    // A refresh may open or drop columns itself (a selection the list had to
+    // trim is reported): only those still shown are refreshed.
     std::vector<juce::Component::SafePointer<Column>> shown;
     for (auto* c : columns)
         shown.emplace_back(c);

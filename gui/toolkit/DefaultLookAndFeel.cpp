@@ -1,6 +1,7 @@
 #include "gui/toolkit/DefaultLookAndFeel.h"
 
 #include "gui/toolkit/BuiltInImages.h"
+#include "gui/toolkit/ColumnBrowser.h"
 #include "gui/toolkit/OptionsWindow.h"
 #include "gui/toolkit/PathComponent.h"
 #include "gui/toolkit/StatusBar.h"
@@ -9,18 +10,6 @@
 
 namespace
 {
-// Ids of widgets that are not part of the toolkit's headers yet; their
-// classes declare the same values.
-constexpr int keyOutlineColourId = 0x0F002100;
-constexpr int whiteKeyColourId = 0x0F002101;
-constexpr int blackKeyColourId = 0x0F002102;
-constexpr int whiteKeyDownColourId = 0x0F002103;
-constexpr int blackKeyDownColourId = 0x0F002104;
-constexpr int browserBackgroundColourId = 0x0F003100;
-constexpr int browserColumnColourId = 0x0F003101;
-constexpr int browserColumnOutlineColourId = 0x0F003102;
-constexpr int browserSelectedItemColourId = 0x0F003105;
-
 const char* const iconNames[DefaultLookAndFeel::numIcons] = {
     "Close", "Copy", "Cut", "Paste", "DeleteEntry", "Down", "Up", "Left", "Right",
     "Add", "Remove", "Open", "Trash", "Refresh", "Settings", "Load", "Save"
@@ -50,21 +39,21 @@ DefaultLookAndFeel::DefaultLookAndFeel()
         { WindowComponent::borderColourId, 0xff444444 },
         { WindowComponent::titleBarColourId, 0xff444444 },
         { WindowComponent::titleBarOutlineColourId, 0xffffffff },
-        { keyOutlineColourId, 0xff000000 },
-        { whiteKeyColourId, 0xffffffff },
-        { blackKeyColourId, 0xff000000 },
-        { whiteKeyDownColourId, 0xffb2b2b2 },
-        { blackKeyDownColourId, 0xff7f7f7f },
+        { musickeyboardcolours::keyOutline, 0xff000000 },
+        { musickeyboardcolours::whiteKey, 0xffffffff },
+        { musickeyboardcolours::blackKey, 0xff000000 },
+        { musickeyboardcolours::whiteKeyDown, 0xffb2b2b2 },
+        { musickeyboardcolours::blackKeyDown, 0xff7f7f7f },
         { PathComponent::backgroundColourId, 0xffe3e3e3 },
         { PathComponent::textColourId, 0xff000000 },
         { PathComponent::outlineColourId, 0xffffffff },
         { TabbedComponentEx::backgroundColourId, 0xffc5c5c5 },
         { TabbedComponentEx::frontTabTextColourId, 0xff000000 },
         { TabbedComponentEx::outlineColourId, 0xff5b5b5b },
-        { browserBackgroundColourId, 0xffc5c5c5 },
-        { browserColumnColourId, 0xffe3e3e3 },
-        { browserColumnOutlineColourId, 0xffffffff },
-        { browserSelectedItemColourId, 0xffadadad },
+        { ColumnBrowser::backgroundColourId, 0xffc5c5c5 },
+        { ColumnBrowser::columnColourId, 0xffe3e3e3 },
+        { ColumnBrowser::columnOutlineColourId, 0xffffffff },
+        { ColumnBrowser::selectedItemColourId, 0xffadadad },
         { StatusBar::backgroundColourId, 0xff444444 },
         { StatusBar::textColourId, 0xffffffff },
     };

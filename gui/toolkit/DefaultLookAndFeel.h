@@ -10,6 +10,20 @@
 // tabs, tooltips and title bars, and the built-in widget images. The toolkit's
 // widgets take their fonts, metrics and images from it only when their
 // look-and-feel is one of these; under any other they keep what they have.
+// The music keyboard's colour ids: the keyboard lives above the toolkit, the
+// look-and-feel that gives their defaults below it.
+namespace musickeyboardcolours
+{
+enum Id
+{
+    keyOutline = 0x0F002100,
+    whiteKey = 0x0F002101,
+    blackKey = 0x0F002102,
+    whiteKeyDown = 0x0F002103,
+    blackKeyDown = 0x0F002104
+};
+} // namespace musickeyboardcolours
+
 class DefaultLookAndFeel : public juce::LookAndFeel_V2, public juce::DeletedAtShutdown
 {
 public:
