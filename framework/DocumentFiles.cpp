@@ -45,6 +45,13 @@ bool readRegularFile(const juce::File& file, std::vector<char>& content)
     ::close(fd);
     return ok;
 }
+
+bool mayWrite(const juce::File& file)
+{
+    struct stat info {};
+    return stat(file.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & 0222) != 0
+           && file.hasWriteAccess();
+}
 } // namespace
 
 bool isRegularFile(const juce::File& file)
@@ -87,15 +94,13 @@ bool writeXmlFile(const juce::XmlElement& element, const juce::File& file)
     const auto target = findWriteTarget(file);
     if (target == juce::File())
         return false;
-    // Renaming over a file succeeds whatever the file's own mode (and root may
-    // write anything), so a target without write permission bits is refused here.
-    if (target.existsAsFile())
-    {
-        struct stat info {};
-        if (stat(target.getFullPathName().toRawUTF8(), &info) != 0 || (info.st_mode & 0222) == 0
-            || !target.hasWriteAccess())
-            return false;
-    }
+    // The document is written beside the target and renamed over it, which
+    // succeeds whatever the file's own mode (and root may write anything), so a
+    // target or a folder without write permission bits is refused here.
+    if (target.existsAsFile() && !mayWrite(target))
+        return false;
+    if (!mayWrite(target.getParentDirectory()))
+        return false;
 
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";

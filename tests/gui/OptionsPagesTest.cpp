@@ -299,6 +299,19 @@ TEST_F(OptionsPagesTest, AFailedDrumMapLoadOrSaveIsShownAndLosesNothing)
     EXPECT_EQ(old.loadFileAsString(), "old");
     EXPECT_EQ(statusText(), "Could not save the drum map old.tvdrmap");
 
+    // So does a file in a folder that may not be written, whoever runs the test.
+    const auto locked = files.file("locked");
+    ASSERT_TRUE(locked.createDirectory());
+    const auto inLocked = locked.getChildFile("old.tvdrmap");
+    ASSERT_TRUE(inLocked.replaceWithText("old"));
+    ASSERT_TRUE(locked.setReadOnly(true));
+    answerDialogs(inLocked);
+    click(page.getSaveButton());
+    locked.setReadOnly(false);
+    EXPECT_EQ(inLocked.loadFileAsString(), "old");
+    EXPECT_EQ(locked.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ(statusText(), "Could not save the drum map old.tvdrmap");
+
     // A cancelled dialog does nothing.
     editor->getStatusBar().clearMessage(-1);
     answerDialogs(juce::File());

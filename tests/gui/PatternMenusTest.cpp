@@ -174,4 +174,14 @@ TEST_F(PatternMenusTest, CancelledOrFailedFileOperationsLoseNothingAndFailuresAr
     old.setReadOnly(false);
     EXPECT_EQ(old.loadFileAsString(), "old");
     EXPECT_EQ(statusText(), "Could not save the pattern bank old.tvptrbN");
+
+    // A new file in a folder that may not be written is not made.
+    const auto locked = files.file("locked");
+    ASSERT_TRUE(locked.createDirectory());
+    ASSERT_TRUE(locked.setReadOnly(true));
+    answerDialogs(locked.getChildFile("new.tvptrN"));
+    choose(editor->savePatternMenu, DrumMachineEditor::patternItem);
+    locked.setReadOnly(false);
+    EXPECT_EQ(locked.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ(statusText(), "Could not save the pattern new.tvptrN");
 }
