@@ -154,7 +154,7 @@ TEST_F(ModalTextEditing, AFocusLossWithoutAChangeCommitsNothingAndWithOneCommits
     EXPECT_EQ(editor.getHighlightedRegion().getLength(), 0) << "nothing left selected";
 }
 
-TEST_F(ModalTextEditing, ListenersRegisteredOnTheLabelEarlyHearAfterTheLabel)
+TEST_F(ModalTextEditing, ListenersRegisteredOnTheLabelEarlyHearBeforeTheLabel)
 {
     Log first(events, "a:");
     Log second(events, "b:");

@@ -128,6 +128,44 @@ TEST_F(ModulatorTest, WithoutCollaboratorsRowsAreAddedAndTheOtherButtonsWaitForA
     EXPECT_EQ(editor.getNumRows(), 0);
 }
 
+TEST_F(ModulatorTest, EditsAndMovesWithOneCollaboratorMissingSkipIt)
+{
+    for (const bool withMatrix : { true, false })
+    {
+        SCOPED_TRACE(withMatrix ? "matrix, no row listener" : "row listener, no matrix");
+        ProductRows rows;
+        editor.setMatrix(withMatrix ? &matrix : nullptr);
+        editor.setRowListener(withMatrix ? nullptr : &rows);
+        click(ParameterModulator::addRowButton);
+        click(ParameterModulator::addRowButton);
+        ASSERT_EQ(editor.getNumRows(), 2);
+
+        auto* row = editor.getRow(1);
+        row->sourceBox.menu.itemChosen(2, true);
+        row->destinationBox.menu.itemChosen(1, true);
+        row->amountSlider.setValue(0.25, juce::sendNotificationSync);
+        row->mouseDown(mouseAt(row->amountSlider, 3, 3));
+        click(ParameterModulator::moveUpButton);
+        EXPECT_EQ(editor.getRow(0), row);
+        EXPECT_EQ(editor.getSelectedRow(), 0);
+        if (withMatrix)
+            EXPECT_EQ(matrixEntries(), (std::vector<Entry> { Entry { 2, 1, 0.25f }, Entry { -1, -1, 0.0f } }));
+        else
+            EXPECT_EQ(rows.updates, (std::vector<int> { 0, 1, 1, 1, 1 }));
+
+        click(ParameterModulator::deleteRowButton);
+        EXPECT_EQ(editor.getNumRows(), 1);
+        click(ParameterModulator::deleteRowButton); // nothing selected any more
+        EXPECT_EQ(editor.getNumRows(), 1);
+        editor.getRow(0)->mouseDown(mouseAt(*editor.getRow(0), 1, 1));
+        click(ParameterModulator::deleteRowButton);
+        EXPECT_EQ(editor.getNumRows(), 0);
+        editor.setRowListener(nullptr);
+        editor.setMatrix(nullptr);
+    }
+    EXPECT_EQ(matrix.getNumEntries(), 0);
+}
+
 TEST_F(ModulatorTest, RowsFollowTheMatrixWhenAddedEditedMovedAndDeleted)
 {
     editor.setMatrix(&matrix);
