@@ -45,6 +45,7 @@ BasePlugin::BasePlugin()
 
 BasePlugin::~BasePlugin()
 {
+    beingDestroyed = true;
     if (editorComponent != nullptr)
     {
         editorComponent->stopTimer();
@@ -240,6 +241,8 @@ EditorComponent* BasePlugin::createEditorComponent()
 
 void BasePlugin::buildEditor()
 {
+    if (editorComponent != nullptr)
+        return; // made once, kept for the processor's life
     editorComponent.reset(createEditorComponent());
     if (editorComponent != nullptr)
     {

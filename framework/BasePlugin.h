@@ -142,6 +142,10 @@ public:
     void handleAsyncUpdate() override;
 
     EditorComponent* getEditorComponent() const { return editorComponent.get(); }
+    // True from the start of the base's destructor: the derived parts and
+    // what they owned are gone by then, so an editor deleted now may not
+    // touch what it observed there.
+    bool isBeingDestroyed() const noexcept { return beingDestroyed; }
 
     // Held by every thread but the audio thread across a whole document
     // operation (a restore, a save, a load, an edit of stored records), so
@@ -185,6 +189,7 @@ private:
 
     mutable juce::CriticalSection stateLock;
     bool userSettingsLoaded = false;
+    bool beingDestroyed = false; // message thread
     std::atomic<int> stateRestoredPending { 0 };
     std::atomic<int> stateSavedPending { 0 };
     std::vector<Listener*> stateListeners;

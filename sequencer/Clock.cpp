@@ -1,5 +1,7 @@
 #include "sequencer/Clock.h"
 
+#include "framework/ListenerWalk.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,16 +25,12 @@ Clock::~Clock()
 
 void Clock::handleAsyncUpdate()
 {
-    // Indexed walks, newest first: a listener may register another one meanwhile.
+    // Newest first; a listener may add or remove listeners meanwhile.
     if (runningStateChangePending.exchange(0, std::memory_order_acq_rel) != 0)
-        for (auto i = listeners.size(); i-- > 0;)
-            if (i < listeners.size())
-                listeners[i]->clockRunningStateChanged(this);
+        walkLastToFirst(listeners, [this](Listener* l) { l->clockRunningStateChanged(this); });
 
     if (stepChangePending.exchange(0, std::memory_order_acq_rel) != 0)
-        for (auto i = listeners.size(); i-- > 0;)
-            if (i < listeners.size())
-                listeners[i]->clockStepChanged(this);
+        walkLastToFirst(listeners, [this](Listener* l) { l->clockStepChanged(this); });
 }
 
 void Clock::addListener(Listener* listener)
@@ -40,6 +38,16 @@ void Clock::addListener(Listener* listener)
     if (listener == nullptr || std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
         return;
     listeners.push_back(listener);
+}
+
+void Clock::removeListener(Listener* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+bool Clock::hasListener(const Listener* listener) const
+{
+    return std::find(listeners.begin(), listeners.end(), listener) != listeners.end();
 }
 
 void Clock::setSampleRate(double newSampleRate) noexcept

@@ -71,8 +71,11 @@ public:
     // Starts over from position 0 whether running or not, with a running-state notification.
     void restart() noexcept;
 
-    // Message thread; a listener stays registered for the clock's life.
+    // Message thread. A listener is registered at most once; one that goes
+    // before the clock removes itself.
     void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+    bool hasListener(const Listener* listener) const;
 
 protected:
     // Recomputes the terms of the schedule; false when the position lies below

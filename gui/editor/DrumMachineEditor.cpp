@@ -55,7 +55,7 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle
     options.addTab("Patterns", patternsPage.get(), 3);
     options.addTab("Drum map", drumMapPage.get(), 4);
 
-    // Never removed: the processor destroys its clocks before its editor.
+    // Once, for the editor's life (see the destructor).
     drumMachine.hostClock.addListener(this);
     drumMachine.nativeClock.addListener(this);
 
@@ -64,6 +64,13 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle
 
 DrumMachineEditor::~DrumMachineEditor()
 {
+    // The processor destroys its clocks before it deletes its editor; an
+    // editor that goes while the processor lives leaves them itself.
+    if (!drumMachine.isBeingDestroyed())
+    {
+        drumMachine.hostClock.removeListener(this);
+        drumMachine.nativeClock.removeListener(this);
+    }
     if (patternNameDisplay != nullptr)
         patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
     savePatternMenu.removeListener(this);

@@ -111,6 +111,30 @@ TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
     EXPECT_EQ(markedStep(), -1);
 }
 
+TEST_F(DrumMachineEditorTest, TheEditorListensToEachClockOnceAndLeavesThemWhenItGoesFirst)
+{
+    tv->buildEditor(); // made once: the kept editor stays
+    EXPECT_EQ(tv->getEditorComponent(), editor);
+    for (Clock* clock : { static_cast<Clock*>(&tv->hostClock), static_cast<Clock*>(&tv->nativeClock) })
+        EXPECT_TRUE(clock->hasListener(editor));
+
+    // A second editor on the same processor, gone before it: the clocks'
+    // next news must not reach it (a use after free under the sanitizers).
+    auto second = std::make_unique<TalvorenEditor>(*tv);
+    auto* const secondListener = static_cast<Clock::Listener*>(second.get());
+    EXPECT_TRUE(tv->nativeClock.hasListener(secondListener));
+    second.reset();
+    EXPECT_FALSE(tv->hostClock.hasListener(secondListener));
+    EXPECT_FALSE(tv->nativeClock.hasListener(secondListener));
+    EXPECT_TRUE(tv->nativeClock.hasListener(editor));
+
+    tv->internalSequencerOn = true;
+    tv->transportRequest = DrumMachine::startRequest;
+    processBlocks(20);
+    testsupport::pumpMessages();
+    EXPECT_EQ(markedStep(), tv->getPlayingStep());
+}
+
 TEST_F(DrumMachineEditorTest, ATriggerLightsItsTracksLightUntilItsTimerEnds)
 {
     constexpr int snare = 1;
