@@ -15,10 +15,6 @@ namespace
 std::atomic<EditorComponentFactory> editorFactory { nullptr };
 
 constexpr int numPanelSteps = 16;
-constexpr int firstPressStepEvent = 3030;
-constexpr int tapEvent = 3013;
-constexpr int acceptEvent = 3021;
-constexpr int clearEvent = 3026;
 
 // Passes between fill-ins for each fill-in mode; 0 is manual.
 constexpr int fillInBars[] = { 0, 16, 12, 8, 4, 2 };
@@ -177,9 +173,9 @@ void Talvoren::handleEvent(int eventId)
 {
     auto& seq = nativeSeq();
 
-    if (eventId >= firstPressStepEvent && eventId < firstPressStepEvent + numPanelSteps && isNativePlayMode())
+    if (eventId >= evFirstPressStep && eventId < evFirstPressStep + numPanelSteps && isNativePlayMode())
     {
-        const int k = eventId - firstPressStepEvent;
+        const int k = eventId - evFirstPressStep;
         if (k < TalvorenSeq::numBasicPatterns)
             seq.basicPattern = k;
         else
@@ -212,13 +208,13 @@ void Talvoren::handleEvent(int eventId)
             if (!internalSequencerOn.get())
                 return;
             if (isEditMode())
-                DrumMachine::handleEvent(isRandomizerFilled() ? acceptEvent : tapEvent);
+                DrumMachine::handleEvent(isRandomizerFilled() ? evAccept : evTapEvent);
             else if (nativeClock.isRunning())
                 seq.fillInRequested = true;
             else
                 toggleStartPatternType();
             return;
-        case clearEvent:
+        case evClear:
             if (isNativeEditMode() && isLengthModeActive() && isEditingPart2())
             {
                 seq.setEditedPatternLength(0);

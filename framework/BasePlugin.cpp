@@ -213,12 +213,13 @@ void BasePlugin::prepareInstance()
 
     if (isDebugMode())
     {
-        for (int i = 0; i < numDebugControls; ++i)
+        for (int i = 0; i < frameworkids::numDebugControls; ++i)
         {
-            auto* p = new FloatParameter(firstDebugParameterId + i, "Debug Parameter " + juce::String(i), 0.0f, 1.0f, 0.0f);
+            auto* p = new FloatParameter(frameworkids::firstDebugParameterId + i, "Debug Parameter " + juce::String(i),
+                                         0.0f, 1.0f, 0.0f);
             if (parameterManager.addParameter(p))
                 p->addListener(this);
-            eventsMap.add(firstDebugEventId + i, "Debug Event " + juce::String(i));
+            eventsMap.add(frameworkids::firstDebugEventId + i, "Debug Event " + juce::String(i));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "framework/EditorComponent.h"
 #include "framework/FloatParameter.h"
+#include "framework/FrameworkIds.h"
 #include "framework/MidiControl.h"
 #include "framework/NameIdMap.h"
 #include "framework/Parameter.h"
@@ -36,11 +37,6 @@ public:
     };
 
     static constexpr int maxHostParameters = 128;
-    // In debug mode: knobs and buttons on the debug panel, with their
-    // parameters and events.
-    static constexpr int numDebugControls = 12;
-    static constexpr int firstDebugParameterId = 300000;
-    static constexpr int firstDebugEventId = 10000;
 
     BasePlugin();
     ~BasePlugin() override;

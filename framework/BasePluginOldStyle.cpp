@@ -33,10 +33,10 @@ BasePluginOldStyle::BasePluginOldStyle(int presetParameters, int otherHostParame
     for (int id = 0; id < numPresetParameters; ++id)
         defaultPreset.setValue(id, parameterManager.getNormalisedValueOf(id));
 
-    auto* number = new IntParameter(currentPresetNumberId, "Current Preset Number", 0, numPresets - 1, 0);
+    auto* number = new IntParameter(frameworkids::currentPresetNumberId, "Current Preset Number", 0, numPresets - 1, 0);
     number->setAutomatable(false);
     parameterManager.addParameter(number);
-    auto* name = new StringParameter(currentPresetNameId, "Current Preset Name", {});
+    auto* name = new StringParameter(frameworkids::currentPresetNameId, "Current Preset Name", {});
     name->setAutomatable(false);
     parameterManager.addParameter(name);
 }
@@ -76,9 +76,9 @@ void BasePluginOldStyle::publishCurrentPreset(bool notify)
             name = bank.getPresetName(index);
             generation = currentPresetGeneration.load();
         });
-        if (auto* number = parameterManager.getParameterById(currentPresetNumberId))
+        if (auto* number = parameterManager.getParameterById(frameworkids::currentPresetNumberId))
             number->setIntValue(index, notify);
-        if (auto* nameParameter = parameterManager.getParameterById(currentPresetNameId))
+        if (auto* nameParameter = parameterManager.getParameterById(frameworkids::currentPresetNameId))
             nameParameter->setText(name, notify);
         if (currentPresetGeneration.load() == generation)
             return;
@@ -186,7 +186,7 @@ void BasePluginOldStyle::clearPresetBank()
 void BasePluginOldStyle::parameterChanged(Parameter* p)
 {
     const int id = p->getId();
-    if (id == currentPresetNameId)
+    if (id == frameworkids::currentPresetNameId)
     {
         if (publishingPreset == 0)
             renamePreset(currentPresetIndex, p->getText());

@@ -27,8 +27,6 @@ class BasePluginOldStyle : public BasePlugin
 {
 public:
     static constexpr int numPresets = 128;
-    static constexpr int currentPresetNumberId = 110000;
-    static constexpr int currentPresetNameId = 110001;
 
     // Which bank start-up loads.
     enum DefaultPresetsMode

@@ -108,14 +108,14 @@ OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) 
     updateGroupButtons();
 
     // 7. The current preset, from any thread, later on this one.
-    plugin.parameterManager.addAsyncListenerTo(BasePluginOldStyle::currentPresetNumberId, this);
-    plugin.parameterManager.addAsyncListenerTo(BasePluginOldStyle::currentPresetNameId, this);
+    plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNumberId, this);
+    plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNameId, this);
 }
 
 OldStylePresetBrowserWindow::~OldStylePresetBrowserWindow()
 {
-    plugin.parameterManager.removeAsyncListenerFrom(BasePluginOldStyle::currentPresetNumberId, this);
-    plugin.parameterManager.removeAsyncListenerFrom(BasePluginOldStyle::currentPresetNameId, this);
+    plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNumberId, this);
+    plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNameId, this);
     for (auto* b : { (juce::Button*) addGroupButton.get(), (juce::Button*) removeGroupButton.get(),
                      (juce::Button*) copyButton.get(), (juce::Button*) pasteButton.get(),
                      (juce::Button*) previousButton.get(), (juce::Button*) nextButton.get(),
@@ -197,14 +197,14 @@ void OldStylePresetBrowserWindow::parameterChanged(Parameter* parameter)
 {
     if (parameter == nullptr || browser == nullptr)
         return;
-    if (parameter->getId() == BasePluginOldStyle::currentPresetNumberId)
+    if (parameter->getId() == frameworkids::currentPresetNumberId)
     {
         const int v = parameter->getIntValue();
         const int g = plugin.getGroupOfPreset(v);
         const int s = plugin.getGroupStart(g);
         browser->showPreset(g, s == -1 ? -1 : v - s);
     }
-    else if (parameter->getId() == BasePluginOldStyle::currentPresetNameId)
+    else if (parameter->getId() == frameworkids::currentPresetNameId)
     {
         browser->refreshColumns();
     }

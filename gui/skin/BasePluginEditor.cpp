@@ -244,17 +244,17 @@ void BasePluginEditor::createDebugPanel()
     debugPanel = std::make_unique<GFXPanel>("DebugPanel");
     debugPanel->transparent = true;
     debugPanel->setBounds(getWidth() - 610, getHeight() - 150, 600, 140);
-    for (int i = 0; i < BasePlugin::numDebugControls; ++i)
+    for (int i = 0; i < frameworkids::numDebugControls; ++i)
     {
         auto* knob = debugKnobs.add(new GFXKnob("Debug Knob " + juce::String(i)));
         knob->setBounds(50 * i, 0, 40, 90);
-        knob->connectToParameter(plugin.parameterManager.getParameterById(BasePlugin::firstDebugParameterId + i));
+        knob->connectToParameter(plugin.parameterManager.getParameterById(frameworkids::firstDebugParameterId + i));
         knob->addListener(this);
         debugPanel->addAndMakeVisible(knob);
 
         auto* button = debugButtons.add(new GFXButton("Debug Button " + juce::String(i)));
         button->setBounds(30 * i, 100, 20, 20);
-        button->setAction("onClick", BasePlugin::firstDebugEventId + i, "Debug Event " + juce::String(i));
+        button->setAction("onClick", frameworkids::firstDebugEventId + i, "Debug Event " + juce::String(i));
         button->addListener(this);
         debugPanel->addAndMakeVisible(button);
     }

@@ -18,7 +18,7 @@ ColumnBrowser::ColumnBrowser() : juce::Viewport(juce::String())
     viewportComponent = std::make_unique<ViewportComponent>();
     viewportComponent->setSize(0, 0);
     setViewedComponent(viewportComponent.get(), false);
-    setColour(textEditorHighlightColourId, juce::Colour(0xffd3d3d3));
+    setColour(juce::TextEditor::highlightColourId, juce::Colour(0xffd3d3d3));
     setScrollBarThickness(getLookAndFeel().getDefaultScrollbarWidth());
     // Every column is as high as the view (the height rule), so only the
     // row of columns ever scrolls, sideways.

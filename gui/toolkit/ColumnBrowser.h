@@ -27,7 +27,6 @@ public:
     static constexpr int gripWidth = 7;
     // No column is narrower after a resize or a width hand-over.
     static constexpr int minimumColumnWidth = 100;
-    static constexpr int textEditorHighlightColourId = 0x1000202;
 
     class ViewportComponent;
     class Column;

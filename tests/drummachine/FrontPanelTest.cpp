@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestDrumMachine.h"
 
+#include "framework/BuiltInEvents.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
 
@@ -10,35 +11,8 @@
 namespace
 {
 using DM = DrumMachine;
+using namespace drumids;
 
-// Event ids of the front panel.
-enum
-{
-    toggleBassDrumMute = 0,
-    inverseBassDrumMute = 17,
-    selectFirst = 68,
-    toggleSelectionFirst = 86,
-    toggleInternalSequencer = 3000,
-    toggleHostMode = 3002,
-    togglePatternWriteMode = 3004,
-    toggleAutoFollow = 3005,
-    toggleRandomizer = 3006,
-    toggleLengthMode = 3007,
-    toggleTapMode = 3008,
-    startStop = 3010,
-    tapEvent = 3013,
-    shiftLeft = 3015,
-    prev = 3019,
-    next = 3020,
-    accept = 3021,
-    undo = 3022,
-    copyTracks = 3023,
-    copyPattern = 3024,
-    paste = 3025,
-    clear = 3026,
-    pressStep01 = 3030,
-    selectScale6 = 3062
-};
 
 class FrontPanelTest : public ::testing::Test
 {
@@ -51,13 +25,13 @@ protected:
     RecordingSequencer& seq() { return dm.seq(); }
     SimplePattern& pattern() { return dm.seq().pattern(); }
     void event(int id) { dm.handleEvent(id); }
-    void editNativePatterns() { event(togglePatternWriteMode); }
+    void editNativePatterns() { event(evTogglePatternWriteMode); }
 
     void select(std::initializer_list<int> tracks)
     {
         dm.selectInstrument(*tracks.begin());
         for (auto t = tracks.begin() + 1; t != tracks.end(); ++t)
-            event(toggleSelectionFirst + *t);
+            event(firstToggleSelection + *t);
     }
 
     TestDrumMachine dm;
@@ -79,25 +53,27 @@ std::vector<int> panelSnapshot(DrumMachine& dm)
 
 TEST_F(FrontPanelTest, StartsWithTheDefaultModesPublishedAndTheBassDrumSelected)
 {
-    for (int id : { 3000, 3001, 3006, 3014 })
+    for (int id : { internalSequencerStateId, internalSyncStateId, writeModeActivityId, nativeModeReadyStateId })
         EXPECT_TRUE(state(id)) << id;
-    for (int id : { 3002, 3003, 3004, 3005, 3007, 3008, 3011, 3012, 3013, 3025, 3026 })
+    for (int id : { hostModeStateId, noteOffStateId, playStateId, writeModeStateId, autoFollowStateId,
+                    randomizerStateId, lengthModeStateId, tapModeStateId, flamModeStateId, patternNameEditionStateId,
+                    patternTempoStateId })
         EXPECT_FALSE(state(id)) << id;
     EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
-    EXPECT_EQ(value(3015), 0.0f);
-    EXPECT_EQ(value(3016), 1.0f);
-    EXPECT_FALSE(state(164)); // not lit outside edit mode
-    EXPECT_EQ(dm.parameterManager.getTextOf(3024), ""); // native play mode shows the native name
-    EXPECT_EQ(value(3023), 1.0f);
+    EXPECT_EQ(value(instrumentSelectionId), 0.0f);
+    EXPECT_EQ(value(instrumentSelectionAccentFirstId), 1.0f);
+    EXPECT_FALSE(state(firstSelectionId)); // not lit outside edit mode
+    EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), ""); // native play mode shows the native name
+    EXPECT_EQ(value(patternNumberId), 1.0f);
     EXPECT_EQ(dm.eventsMap.getNameOf(3046), "Press Step 01 With Ctrl");
     EXPECT_EQ(dm.eventsMap.getNameOf(3065), "Select Scale 4 SPB");
     EXPECT_EQ(dm.parameterManager.getNameOf(3093), "Step 16 Blinking");
-    EXPECT_FALSE(dm.parameterManager.getParameterById(3046)->isAutomatable());
+    EXPECT_FALSE(dm.parameterManager.getParameterById(firstStepStateId)->isAutomatable());
 
     editNativePatterns();
-    EXPECT_TRUE(state(3005));
-    EXPECT_TRUE(state(164));
-    EXPECT_EQ(dm.parameterManager.getTextOf(3024), "Pattern 1"); // named before the refresh
+    EXPECT_TRUE(state(writeModeStateId));
+    EXPECT_TRUE(state(firstSelectionId));
+    EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), "Pattern 1"); // named before the refresh
 }
 
 TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
@@ -125,14 +101,14 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     EXPECT_TRUE(user.noteOffModeOn.get());
     EXPECT_EQ(user.hostPlayDetection.get(), DM::byLowestCNoteOn);
     auto on = [&user](int id) { return user.parameterManager.getBoolValueOf(id); };
-    EXPECT_TRUE(on(3002));
-    EXPECT_TRUE(on(3003));
-    EXPECT_FALSE(on(3001));
-    EXPECT_TRUE(on(3005)); // host mode is an edit mode
-    EXPECT_FALSE(on(3006));
-    EXPECT_FALSE(on(3026)); // no tempo editing without internal sync
-    EXPECT_TRUE(on(164));   // the bass drum selection, lit in edit mode
-    EXPECT_EQ(user.parameterManager.getValueOf(3023), 12.0f); // host pattern 0 is key 12
+    EXPECT_TRUE(on(hostModeStateId));
+    EXPECT_TRUE(on(noteOffStateId));
+    EXPECT_FALSE(on(internalSyncStateId));
+    EXPECT_TRUE(on(writeModeStateId)); // host mode is an edit mode
+    EXPECT_FALSE(on(writeModeActivityId));
+    EXPECT_FALSE(on(patternTempoStateId)); // no tempo editing without internal sync
+    EXPECT_TRUE(on(firstSelectionId)); // the bass drum selection, lit in edit mode
+    EXPECT_EQ(user.parameterManager.getValueOf(patternNumberId), 12.0f); // host pattern 0 is key 12
     EXPECT_EQ(user.getMaxNumOutputChannels(), 12);
     EXPECT_EQ(user.outputNumbers[SnareDrum].get(), 5);
     EXPECT_EQ(user.parameterManager.getParameterById(111 + SnareDrum)->getIntValue(), 5);
@@ -157,23 +133,23 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
     dm.setInternalSequencerOn(false);
     pattern().setStep(BassDrum, 0, stepstate::on);
     const auto before = panelSnapshot(dm);
-    for (int id = 3001; id <= 3065; ++id)
+    for (int id = evToggleInternalSync; id <= evLastSequencerEvent; ++id)
         event(id);
     EXPECT_EQ(panelSnapshot(dm), before);
     EXPECT_EQ(pattern().getStep(BassDrum, 0), stepstate::on);
     EXPECT_EQ(pattern().length.get(), 16);
-    event(toggleBassDrumMute); // mute and solo still work
+    event(firstToggleMute); // mute and solo still work
     EXPECT_EQ(dm.muted[BassDrum].get(), 1);
-    event(toggleInternalSequencer);
+    event(evToggleInternalSequencer);
     EXPECT_TRUE(dm.internalSequencerOn.get());
-    event(toggleBassDrumMute);
+    event(firstToggleMute);
 
     // Each case on a fresh instance: set up, one event, then what must hold.
     using M = TestDrumMachine;
     auto ev = [](M& m, int id) { m.handleEvent(id); };
     auto on = [](M& m, int id) { return m.parameterManager.getBoolValueOf(id); };
     auto pat = [](M& m) -> SimplePattern& { return m.seq().pattern(); };
-    auto edit = [](M& m) { m.handleEvent(togglePatternWriteMode); };
+    auto edit = [](M& m) { m.handleEvent(evTogglePatternWriteMode); };
     struct Case
     {
         const char* what;
@@ -182,55 +158,65 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
         std::function<bool(M&)> holds;
     };
     const std::vector<Case> cases {
-        { "write mode in host mode", [](M& m) { m.setHostMode(true); }, togglePatternWriteMode,
+        { "write mode in host mode", [](M& m) { m.setHostMode(true); }, evTogglePatternWriteMode,
           [](M& m) { return !m.patternWriteModeOn.get(); } },
-        { "auto follow in tap mode", [&](M& m) { edit(m); m.setTapModeOn(true); }, toggleAutoFollow,
+        { "auto follow in tap mode", [&](M& m) { edit(m); m.setTapModeOn(true); }, evToggleAutoFollowMode,
           [](M& m) { return !m.autoFollowOn.get(); } },
-        { "auto follow in edit mode", edit, toggleAutoFollow,
-          [&](M& m) { return m.autoFollowOn.get() && on(m, 3007); } },
-        { "prev while auto follow is active", [&](M& m) { edit(m); ev(m, toggleAutoFollow); }, prev,
+        { "auto follow in edit mode", edit, evToggleAutoFollowMode,
+          [&](M& m) { return m.autoFollowOn.get() && on(m, autoFollowStateId); } },
+        { "prev while auto follow is active", [&](M& m) { edit(m); ev(m, evToggleAutoFollowMode); }, evPrev,
           [](M& m) { return m.seq().edited == 0; } },
-        { "prev", edit, prev,
-          [](M& m) { return m.seq().edited == 3 && m.parameterManager.getValueOf(3023) == 4.0f; } },
-        { "undo empties the clipboard", [&](M& m) { edit(m); ev(m, copyTracks); }, undo,
-          [&](M& m) { return !m.hasTracksInClipboard() && !on(m, 3017); } },
-        { "clear with copied tracks", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); ev(m, copyTracks); }, clear,
+        { "prev", edit, evPrev,
+          [](M& m) { return m.seq().edited == 3 && m.parameterManager.getValueOf(patternNumberId) == 4.0f; } },
+        { "undo empties the clipboard", [&](M& m) { edit(m); ev(m, evCopyTracks); }, evUndo,
+          [&](M& m) { return !m.hasTracksInClipboard() && !on(m, clipboardTracksStateId); } },
+        { "clear with copied tracks", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); ev(m, evCopyTracks); }, evClear,
           [&](M& m) { return !m.hasTracksInClipboard() && pat(m).getStep(0, 3) == 1; } },
-        { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, clear,
+        { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, evClear,
           [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
-        { "start/stop after a start", [](M& m) { m.transportState = DM::startRequest; }, startStop,
+        { "start/stop after a start", [](M& m) { m.transportState = DM::startRequest; }, evStartStop,
           [](M& m) { return m.transportRequest.load() == DM::stopRequest; } },
-        { "press step 05 in length mode", [&](M& m) { edit(m); ev(m, toggleLengthMode); }, pressStep01 + 4,
-          [&](M& m) { return pat(m).length.get() == 5 && on(m, 3034) && !on(m, 3035); } },
-        { "press step in native play mode", [](M&) {}, pressStep01,
+        { "press step 05 in length mode", [&](M& m) { edit(m); ev(m, evToggleLengthMode); }, evFirstPressStep + 4,
+          [&](M& m) {
+              return pat(m).length.get() == 5 && on(m, firstStepLengthStateId + 4)
+                     && !on(m, firstStepLengthStateId + 5);
+          } },
+        { "press step in native play mode", [](M&) {}, evFirstPressStep,
           [&](M& m) { return pat(m).getStep(0, 0) == 0; } },
-        { "scale with the randomizer on", [&](M& m) { edit(m); ev(m, toggleRandomizer); }, selectScale6,
-          [&](M& m) { return pat(m).stepsPerBeat.get() == 6 && on(m, 3019) && !on(m, 3022); } },
+        { "scale with the randomizer on", [&](M& m) { edit(m); ev(m, evToggleRandomizer); }, evSelectScale6,
+          [&](M& m) { return pat(m).stepsPerBeat.get() == 6 && on(m, scale6StateId) && !on(m, scale4StateId); } },
         { "shift with the randomizer on",
-          [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); ev(m, toggleRandomizer); }, shiftLeft,
+          [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); ev(m, evToggleRandomizer); }, evShiftLeft,
           [&](M& m) { return pat(m).getStep(0, 1) == 1; } },
-        { "shift", [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); }, shiftLeft,
+        { "shift", [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); }, evShiftLeft,
           [&](M& m) { return pat(m).getStep(0, 0) == 1; } },
-        { "length mode ends the randomizer and tap mode", [&](M& m) { edit(m); ev(m, toggleRandomizer); },
-          toggleLengthMode,
-          [&](M& m) { return m.lengthModeOn.get() && !m.randomizerOn.get() && !on(m, 3008) && on(m, 3011); } },
-        { "tap with the randomizer on", [&](M& m) { edit(m); ev(m, toggleRandomizer); }, tapEvent,
+        { "length mode ends the randomizer and tap mode", [&](M& m) { edit(m); ev(m, evToggleRandomizer); },
+          evToggleLengthMode,
+          [&](M& m) {
+              return m.lengthModeOn.get() && !m.randomizerOn.get() && !on(m, randomizerStateId)
+                     && on(m, lengthModeStateId);
+          } },
+        { "tap with the randomizer on", [&](M& m) { edit(m); ev(m, evToggleRandomizer); }, evTapEvent,
           [](M& m) { return !m.isTapPending(); } },
-        { "tap fills the record of the selected tracks", edit, tapEvent,
+        { "tap fills the record of the selected tracks", edit, evTapEvent,
           [](M& m) {
               return m.getPendingTapState(BassDrum) == 1 && m.getPendingTapState(SnareDrum) == 0;
           } },
-        { "select outside edit mode", [](M&) {}, selectFirst + Cymbal,
+        { "select outside edit mode", [](M&) {}, firstSelect + Cymbal,
           [](M& m) { return !m.getSelectedTracks()[Cymbal]; } },
-        { "toggling the only selected track", edit, toggleSelectionFirst + BassDrum,
+        { "toggling the only selected track", edit, firstToggleSelection + BassDrum,
           [](M& m) { return m.getSelectedTracks()[BassDrum]; } },
-        { "toggling one of two", [&](M& m) { edit(m); ev(m, toggleSelectionFirst + SnareDrum); },
-          toggleSelectionFirst + SnareDrum, [&](M& m) { return !m.getSelectedTracks()[SnareDrum] && !on(m, 165); } },
-        { "host mode ends a copied pattern", [&](M& m) { edit(m); ev(m, copyPattern); }, toggleHostMode,
-          [&](M& m) { return !m.hasPatternInClipboard() && !on(m, 3018) && on(m, 3002); } },
-        { "host mode keeps copied tracks", [&](M& m) { edit(m); ev(m, copyTracks); }, toggleHostMode,
-          [&](M& m) { return m.hasTracksInClipboard() && on(m, 3017); } },
-        { "events the presets layer knows", [](M&) {}, 1002, [](M& m) { return m.getCurrentPresetIndex() == 1; } },
+        { "toggling one of two", [&](M& m) { edit(m); ev(m, firstToggleSelection + SnareDrum); },
+          firstToggleSelection + SnareDrum,
+          [&](M& m) { return !m.getSelectedTracks()[SnareDrum] && !on(m, firstSelectionId + SnareDrum); } },
+        { "host mode ends a copied pattern", [&](M& m) { edit(m); ev(m, evCopyPattern); }, evToggleHostMode,
+          [&](M& m) {
+              return !m.hasPatternInClipboard() && !on(m, clipboardPatternStateId) && on(m, hostModeStateId);
+          } },
+        { "host mode keeps copied tracks", [&](M& m) { edit(m); ev(m, evCopyTracks); }, evToggleHostMode,
+          [&](M& m) { return m.hasTracksInClipboard() && on(m, clipboardTracksStateId); } },
+        { "events the presets layer knows", [](M&) {}, builtinevents::selectNextPreset,
+          [](M& m) { return m.getCurrentPresetIndex() == 1; } },
     };
     for (const auto& c : cases)
     {
@@ -245,10 +231,10 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
 
 TEST_F(FrontPanelTest, InverseMuteMutesOneThenAllOthers)
 {
-    event(inverseBassDrumMute);
+    event(firstInverseMute);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(dm.muted[static_cast<size_t>(i)].get(), i == BassDrum ? 1 : 0) << i;
-    event(inverseBassDrumMute);
+    event(firstInverseMute);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(dm.muted[static_cast<size_t>(i)].get(), i == BassDrum ? 0 : 1) << i;
 }
@@ -256,102 +242,105 @@ TEST_F(FrontPanelTest, InverseMuteMutesOneThenAllOthers)
 TEST_F(FrontPanelTest, SwitchingTheInternalSequencerOffDarkensThePanel)
 {
     editNativePatterns();
-    event(toggleLengthMode);
-    dm.parameterManager.setValueOf(3028, 0.4f);
-    ASSERT_TRUE(state(3011));
-    ASSERT_TRUE(state(3078));
-    const float flam = value(3029);
+    event(evToggleLengthMode);
+    dm.parameterManager.setValueOf(patternShuffleId, 0.4f);
+    ASSERT_TRUE(state(lengthModeStateId));
+    ASSERT_TRUE(state(firstStepBlinkingId));
+    const float flam = value(patternFlamId);
 
     dm.setInternalSequencerOn(false);
-    for (int id : { 3000, 3001, 3002, 3003, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012, 3013, 3014, 3025, 3026,
-                    3019, 3020, 3021, 3022 })
+    for (int id : { internalSequencerStateId, internalSyncStateId, hostModeStateId, noteOffStateId, writeModeStateId,
+                    writeModeActivityId, autoFollowStateId, randomizerStateId, randomizerFilledId,
+                    randomizerNotFilledId, lengthModeStateId, tapModeStateId, flamModeStateId, nativeModeReadyStateId,
+                    patternNameEditionStateId, patternTempoStateId, scale6StateId, scale3StateId, scale8StateId,
+                    scale4StateId })
         EXPECT_FALSE(state(id)) << id;
     for (int t = 0; t < 18; ++t)
     {
-        EXPECT_FALSE(state(146 + t));
-        EXPECT_FALSE(state(164 + t));
-        EXPECT_FALSE(state(182 + t));
+        EXPECT_FALSE(state(firstRandStateId + t));
+        EXPECT_FALSE(state(firstSelectionId + t));
+        EXPECT_FALSE(state(firstRandSelectionId + t));
     }
     for (int s = 0; s < 16; ++s)
     {
-        EXPECT_FALSE(state(3030 + s));
-        EXPECT_FALSE(state(3078 + s));
+        EXPECT_FALSE(state(firstStepLengthStateId + s));
+        EXPECT_FALSE(state(firstStepBlinkingId + s));
     }
-    EXPECT_EQ(dm.parameterManager.getTextOf(3024), "");
-    EXPECT_EQ(value(3023), 0.0f);
-    EXPECT_EQ(value(3027), 30.0f);
-    EXPECT_FLOAT_EQ(value(3028), 0.4f);
-    EXPECT_EQ(value(3029), flam);
+    EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), "");
+    EXPECT_EQ(value(patternNumberId), 0.0f);
+    EXPECT_EQ(value(patternTempoId), 30.0f);
+    EXPECT_FLOAT_EQ(value(patternShuffleId), 0.4f);
+    EXPECT_EQ(value(patternFlamId), flam);
     EXPECT_EQ(dm.getPlayingStep(), -1);
 
     // switched on again, the modes show as they were
     dm.setInternalSequencerOn(true);
-    EXPECT_TRUE(state(3011));
-    EXPECT_TRUE(state(3078));
+    EXPECT_TRUE(state(lengthModeStateId));
+    EXPECT_TRUE(state(firstStepBlinkingId));
     EXPECT_EQ(dm.getPlayingStep(), -1); // length mode marks no playing step
 
     // a switch to the value held still republishes
-    dm.parameterManager.setBoolValueOf(3002, true);
+    dm.parameterManager.setBoolValueOf(hostModeStateId, true);
     dm.setHostMode(false);
-    EXPECT_FALSE(state(3002));
+    EXPECT_FALSE(state(hostModeStateId));
 }
 
 TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
 {
     editNativePatterns();
     pattern().setStep(BassDrum, 2, stepstate::on);
-    event(toggleLengthMode);
-    event(toggleRandomizer);
+    event(evToggleLengthMode);
+    event(evToggleRandomizer);
     EXPECT_FALSE(dm.lengthModeOn.get());
-    EXPECT_TRUE(state(3008));
-    EXPECT_TRUE(state(3010));
+    EXPECT_TRUE(state(randomizerStateId));
+    EXPECT_TRUE(state(randomizerNotFilledId));
 
-    event(next);
+    event(evNext);
     ASSERT_TRUE(dm.isRandomizerFilled());
-    EXPECT_TRUE(state(3009));
-    EXPECT_TRUE(state(146 + BassDrum));
-    EXPECT_TRUE(state(182 + BassDrum)); // the randomizer track shown
-    event(3009);                        // flam mode is locked while a randomization shows
+    EXPECT_TRUE(state(randomizerFilledId));
+    EXPECT_TRUE(state(firstRandStateId + BassDrum));
+    EXPECT_TRUE(state(firstRandSelectionId + BassDrum)); // the randomizer track shown
+    event(evToggleFlamMode); // flam mode is locked while a randomization shows
     EXPECT_FALSE(dm.flamModeOn.get());
 
     // switching it off brings the backed-up track back
-    event(toggleRandomizer);
+    event(evToggleRandomizer);
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ(pattern().getStep(BassDrum, s), s == 2 ? 1 : 0) << s;
-    EXPECT_FALSE(state(3009));
-    EXPECT_FALSE(state(146 + BassDrum));
+    EXPECT_FALSE(state(randomizerFilledId));
+    EXPECT_FALSE(state(firstRandStateId + BassDrum));
 
     // a new selection moves the shown track to its first track
-    event(toggleRandomizer);
-    event(next);
-    event(selectFirst + Cymbal);
+    event(evToggleRandomizer);
+    event(evNext);
+    event(firstSelect + Cymbal);
     EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]); // the selection is locked while a randomization shows
     EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
-    event(accept);
+    event(evAccept);
     select({ Cymbal, Claves });
-    event(next);
+    event(evNext);
     EXPECT_EQ(dm.randomizerTrack.get(), Claves);
-    EXPECT_TRUE(state(182 + Claves));
+    EXPECT_TRUE(state(firstRandSelectionId + Claves));
 }
 
 TEST_F(FrontPanelTest, ALoadEndsTheShownRandomizationAndTakesAFreshBackup)
 {
     editNativePatterns();
     pattern().setStep(Cymbal, 0, stepstate::on);
-    event(toggleRandomizer);
-    event(next);
-    ASSERT_TRUE(state(3009));
+    event(evToggleRandomizer);
+    event(evNext);
+    ASSERT_TRUE(state(randomizerFilledId));
 
     juce::TemporaryFile file(".tvptr");
     file.getFile().replaceWithText("<Pattern application='Talvoren' track='" + juce::String(Claves) + "'/>");
     seq().loadPatternFile(file.getFile());
     EXPECT_FALSE(seq().randomized.get());
-    EXPECT_FALSE(state(3009));
-    EXPECT_TRUE(state(3010));
+    EXPECT_FALSE(state(randomizerFilledId));
+    EXPECT_TRUE(state(randomizerNotFilledId));
 
     // a later randomization undone gives back the loaded pattern, not the old one
-    event(next);
-    event(undo);
+    event(evNext);
+    event(evUndo);
     for (int s = 0; s < 16; ++s)
     {
         EXPECT_EQ(pattern().getStep(Claves, s), 1) << s;
@@ -363,8 +352,8 @@ TEST_F(FrontPanelTest, ALoadEndsTheShownRandomizationAndTakesAFreshBackup)
 TEST_F(FrontPanelTest, ARestoreAppliesTheModesAndEndsTheShownRandomization)
 {
     dm.setHostMode(true); // an edit mode with pattern write mode off
-    event(toggleAutoFollow);
-    event(toggleLengthMode); // length mode hides auto follow from the chunk
+    event(evToggleAutoFollowMode);
+    event(evToggleLengthMode); // length mode hides auto follow from the chunk
     juce::MemoryBlock chunk;
     dm.getStateInformation(chunk);
     const auto state = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
@@ -375,22 +364,22 @@ TEST_F(FrontPanelTest, ARestoreAppliesTheModesAndEndsTheShownRandomization)
 
     TestDrumMachine other;
     other.start();
-    other.handleEvent(togglePatternWriteMode);
+    other.handleEvent(evTogglePatternWriteMode);
     other.seq().pattern().setStep(Cymbal, 0, stepstate::on);
-    other.handleEvent(toggleRandomizer);
-    other.handleEvent(next);
+    other.handleEvent(evToggleRandomizer);
+    other.handleEvent(evNext);
     ASSERT_TRUE(other.isRandomizerFilled());
     other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
     EXPECT_TRUE(other.hostModeOn.get());
     EXPECT_TRUE(other.patternWriteModeOn.get());
     EXPECT_FALSE(other.autoFollowOn.get());
-    EXPECT_TRUE(other.parameterManager.getBoolValueOf(3002));
+    EXPECT_TRUE(other.parameterManager.getBoolValueOf(hostModeStateId));
     EXPECT_FALSE(other.getSequencer()->randomized.get());
-    EXPECT_FALSE(other.parameterManager.getBoolValueOf(3009));
+    EXPECT_FALSE(other.parameterManager.getBoolValueOf(randomizerFilledId));
 
     // the randomizer now works on, and restores, the restored pattern
-    other.handleEvent(next);
-    other.handleEvent(undo);
+    other.handleEvent(evNext);
+    other.handleEvent(evUndo);
     for (int s = 0; s < 16; ++s)
         EXPECT_EQ(other.seq().pattern().getStep(Cymbal, s), 0) << s;
     testsupport::pumpMessages();
@@ -401,32 +390,32 @@ TEST_F(FrontPanelTest, PasteOneTrackIntoTheSelectionOrSeveralIntoThemselves)
     editNativePatterns();
     pattern().setStep(BassDrum, 0, stepstate::on);
     pattern().setStep(SnareDrum, 1, stepstate::onWithAccent);
-    event(copyTracks);
-    EXPECT_TRUE(state(3017));
+    event(evCopyTracks);
+    EXPECT_TRUE(state(clipboardTracksStateId));
     select({ LowTom, MidTom, HiTom });
-    event(paste);
+    event(evPaste);
     for (int t : { LowTom, MidTom, HiTom })
         EXPECT_EQ(pattern().getStep(t, 0), 1) << t;
     EXPECT_EQ(pattern().getStep(Cymbal, 0), 0);
 
     select({ BassDrum, SnareDrum });
-    event(copyTracks);
+    event(evCopyTracks);
     pattern().clearTrack(BassDrum);
     pattern().clearTrack(SnareDrum);
     select({ Cymbal });
-    event(paste);
+    event(evPaste);
     EXPECT_EQ(pattern().getStep(BassDrum, 0), 1);
     EXPECT_EQ(pattern().getStep(SnareDrum, 1), 3);
     EXPECT_EQ(pattern().getStep(Cymbal, 0), 0);
     EXPECT_EQ(pattern().getStep(Cymbal, 1), 0);
 
     // copying the pattern turns the tracks flag off, and back
-    event(copyPattern);
-    EXPECT_FALSE(state(3017));
-    EXPECT_TRUE(state(3018));
-    event(copyTracks);
-    EXPECT_TRUE(state(3017));
-    EXPECT_FALSE(state(3018));
+    event(evCopyPattern);
+    EXPECT_FALSE(state(clipboardTracksStateId));
+    EXPECT_TRUE(state(clipboardPatternStateId));
+    event(evCopyTracks);
+    EXPECT_TRUE(state(clipboardTracksStateId));
+    EXPECT_FALSE(state(clipboardPatternStateId));
 }
 
 TEST_F(FrontPanelTest, AStepPressOnAMixedSelectionGivesEveryTrackTheNextState)
@@ -434,62 +423,62 @@ TEST_F(FrontPanelTest, AStepPressOnAMixedSelectionGivesEveryTrackTheNextState)
     editNativePatterns();
     pattern().setStep(BassDrum, 4, stepstate::onWithAccent);
     select({ BassDrum, Maracas });
-    event(pressStep01 + 4);
+    event(evFirstPressStep + 4);
     EXPECT_EQ(pattern().getStep(BassDrum, 4), stepstate::on); // the state after the mixed one
     EXPECT_EQ(pattern().getStep(Maracas, 4), stepstate::on);
-    event(pressStep01 + 4);
+    event(evFirstPressStep + 4);
     EXPECT_EQ(pattern().getStep(BassDrum, 4), stepstate::onWithAccent);
     EXPECT_EQ(pattern().getStep(Maracas, 4), stepstate::onWithAccent);
 
     // one track cycles; a step beyond the length changes nothing
     select({ Maracas });
-    event(pressStep01 + 4);
+    event(evFirstPressStep + 4);
     EXPECT_EQ(pattern().getStep(Maracas, 4), stepstate::off);
     pattern().length = 12;
-    event(pressStep01 + 12);
+    event(evFirstPressStep + 12);
     EXPECT_EQ(pattern().getStep(Maracas, 12), stepstate::off);
 }
 
 TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
 {
-    dm.parameterManager.setIntValueOf(3016, 0);
+    dm.parameterManager.setIntValueOf(instrumentSelectionAccentFirstId, 0);
     EXPECT_TRUE(dm.getSelectedTracks()[Accent]);
     EXPECT_FALSE(dm.getSelectedTracks()[BassDrum]);
-    EXPECT_EQ(value(3015), 17.0f);
-    dm.parameterManager.setIntValueOf(3016, 1);
+    EXPECT_EQ(value(instrumentSelectionId), 17.0f);
+    dm.parameterManager.setIntValueOf(instrumentSelectionAccentFirstId, 1);
     EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
-    EXPECT_EQ(value(3015), 0.0f);
+    EXPECT_EQ(value(instrumentSelectionId), 0.0f);
 
     // outside edit mode the pattern parameters change no pattern
-    dm.parameterManager.setValueOf(3027, 99.0f);
+    dm.parameterManager.setValueOf(patternTempoId, 99.0f);
     EXPECT_EQ(pattern().tempo.get(), 120.0);
     editNativePatterns();
-    dm.parameterManager.setValueOf(3027, 99.04f);
+    dm.parameterManager.setValueOf(patternTempoId, 99.04f);
     EXPECT_EQ(pattern().tempo.get(), 99.0);
-    EXPECT_EQ(value(3027), 99.0f); // shows what the pattern kept
-    event(3001); // internal sync off: no tempo editing
-    dm.parameterManager.setValueOf(3027, 150.0f);
+    EXPECT_EQ(value(patternTempoId), 99.0f); // shows what the pattern kept
+    event(evToggleInternalSync); // internal sync off: no tempo editing
+    dm.parameterManager.setValueOf(patternTempoId, 150.0f);
     EXPECT_EQ(pattern().tempo.get(), 99.0);
 
-    dm.parameterManager.setTextOf(3024, "A long name");
+    dm.parameterManager.setTextOf(patternNameId, "A long name");
     EXPECT_EQ(pattern().name, "A long na");
-    EXPECT_EQ(dm.parameterManager.getTextOf(3024), "A long na");
+    EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), "A long na");
 
     // a value outside the parameter's range settles after one nested write
     seq().flamWrites = 0;
-    dm.parameterManager.setValueOf(3029, 0.9f);
+    dm.parameterManager.setValueOf(patternFlamId, 0.9f);
     EXPECT_EQ(seq().flamWrites, 2);
     EXPECT_DOUBLE_EQ(seq().flam, 0.38);
-    EXPECT_FLOAT_EQ(value(3029), 0.38f);
+    EXPECT_FLOAT_EQ(value(patternFlamId), 0.38f);
 
     // while a randomization shows, only a randomized track may be picked
     select({ BassDrum, SnareDrum });
-    event(toggleRandomizer);
-    event(next);
-    dm.parameterManager.setIntValueOf(3015, Cymbal);
+    event(evToggleRandomizer);
+    event(evNext);
+    dm.parameterManager.setIntValueOf(instrumentSelectionId, Cymbal);
     EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]);
     EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
-    dm.parameterManager.setIntValueOf(3015, SnareDrum);
+    dm.parameterManager.setIntValueOf(instrumentSelectionId, SnareDrum);
     EXPECT_EQ(dm.randomizerTrack.get(), SnareDrum);
     EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
 }
@@ -511,30 +500,30 @@ TEST_F(FrontPanelTest, ParameterTexts)
 
 TEST_F(FrontPanelTest, PlayStateFollowsTheClockAlsoWhenItStopsOutsideABlock)
 {
-    event(startStop);
+    event(evStartStop);
     dm.process(64);
-    EXPECT_TRUE(state(3004));
-    EXPECT_TRUE(state(3014)); // published by the message thread, not by the block
+    EXPECT_TRUE(state(playStateId));
+    EXPECT_TRUE(state(nativeModeReadyStateId)); // published by the message thread, not by the block
     testsupport::pumpMessages();
-    EXPECT_FALSE(state(3014));
+    EXPECT_FALSE(state(nativeModeReadyStateId));
 
     dm.releaseResources(); // the host suspends: the clocks stop outside any block
     dm.prepareToPlay(44100.0, 512);
     dm.process(64);
-    EXPECT_FALSE(state(3004));
+    EXPECT_FALSE(state(playStateId));
     testsupport::pumpMessages();
-    EXPECT_TRUE(state(3014));
+    EXPECT_TRUE(state(nativeModeReadyStateId));
 }
 
 TEST_F(FrontPanelTest, SwitchingTheInternalSequencerClosesEchoNotesInTheNextBlock)
 {
     seq().playedInstrument = BassDrum;
-    event(startStop);
+    event(evStartStop);
     juce::MidiBuffer midi;
     dm.process(64, midi);
     ASSERT_FALSE(midi.isEmpty());
 
-    event(toggleInternalSequencer);
+    event(evToggleInternalSequencer);
     juce::MidiBuffer host;
     host.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 5);
     dm.process(64, host);
@@ -552,7 +541,7 @@ TEST_F(FrontPanelTest, TheBlockAllocatesNothingWhileModesSwitchAndTheEditorTaps)
 {
     seq().playedInstrument = BassDrum;
     editNativePatterns();
-    event(startStop);
+    event(evStartStop);
     juce::AudioBuffer<float> buffer(24, 512);
     juce::MidiBuffer midi;
     midi.ensureSize(4096);
@@ -566,12 +555,12 @@ TEST_F(FrontPanelTest, TheBlockAllocatesNothingWhileModesSwitchAndTheEditorTaps)
         // the editor's side, between blocks on the message thread
         switch (block % 6)
         {
-            case 0: event(toggleInternalSequencer); break;
-            case 1: event(toggleHostMode); break;
-            case 2: event(tapEvent); break;
-            case 3: event(togglePatternWriteMode); break;
-            case 4: event(toggleAutoFollow); break;
-            default: event(startStop); break;
+            case 0: event(evToggleInternalSequencer); break;
+            case 1: event(evToggleHostMode); break;
+            case 2: event(evTapEvent); break;
+            case 3: event(evTogglePatternWriteMode); break;
+            case 4: event(evToggleAutoFollowMode); break;
+            default: event(evStartStop); break;
         }
         midi.clear();
         midi.addEvent(juce::MidiMessage::noteOn(1, 38, 0.8f), 3);

@@ -9,18 +9,7 @@
 namespace
 {
 using TV = Talvoren;
-
-enum
-{
-    togglePatternWriteMode = 3004,
-    toggleAutoFollow = 3005,
-    toggleRandomizer = 3006,
-    toggleLengthMode = 3007,
-    clear = 3026,
-    pressStep01 = 3030,
-    firstStepLight = 3046,
-    firstStepBlinking = 3078
-};
+using namespace drumids;
 
 class NativeModeTest : public TalvorenFixture
 {
@@ -35,7 +24,7 @@ protected:
         std::string text;
         for (int s = 0; s < 16; ++s)
         {
-            const float v = tv.parameterManager.getValueOf(firstStepLight + s);
+            const float v = tv.parameterManager.getValueOf(firstStepStateId + s);
             text += v == 1.0f ? '1' : v == 0.5f ? 'h' : '.';
         }
         return text;
@@ -45,7 +34,7 @@ protected:
     {
         std::string text;
         for (int s = 0; s < 16; ++s)
-            text += state(firstStepBlinking + s) ? '*' : '.';
+            text += state(firstStepBlinkingId + s) ? '*' : '.';
         return text;
     }
 
@@ -167,13 +156,13 @@ TEST_F(NativeModeTest, StepButtonsPickPatternsAndTheTapButtonTogglesTheStartOrAs
     ASSERT_TRUE(tv.isNativePlayMode());
     EXPECT_EQ(lights(), "1...........1...");
 
-    event(pressStep01 + 4);
+    event(evFirstPressStep + 4);
     EXPECT_EQ(seq.basicPattern.get(), 4);
     EXPECT_EQ(seq.playingNativePattern.get(), 4);
     EXPECT_EQ(lights(), "....1.......1...");
     EXPECT_EQ(blinking(), "....*...........");
 
-    event(pressStep01 + 13);
+    event(evFirstPressStep + 13);
     EXPECT_EQ(seq.introFillInPattern.get(), 13);
     EXPECT_EQ(lights(), "....1........1..");
 
@@ -193,7 +182,7 @@ TEST_F(NativeModeTest, StepButtonsPickPatternsAndTheTapButtonTogglesTheStartOrAs
     EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::basicStart);
 
     // Playing: the next basic pattern is lit and blinks until its pass begins.
-    event(pressStep01 + 5);
+    event(evFirstPressStep + 5);
     EXPECT_EQ(seq.basicPattern.get(), 5);
     EXPECT_EQ(seq.playingNativePattern.get(), 4);
     EXPECT_EQ(lights(), "....11.......1..");
@@ -206,7 +195,7 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     event(TV::selectVariationBEvent); // native play mode: nothing
     EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationA);
 
-    event(togglePatternWriteMode);
+    event(evTogglePatternWriteMode);
     EXPECT_EQ(lightsFrom(TV::variationAEditionStateId), "1010");
     event(TV::selectVariationBEvent);
     event(TV::selectPart2Event);
@@ -218,8 +207,8 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     {
         const char* name;
         int on, off;
-    } blockers[] = { { "auto follow", toggleAutoFollow, toggleAutoFollow },
-                     { "host mode", 3002, 3002 } };
+    } blockers[] = { { "auto follow", evToggleAutoFollowMode, evToggleAutoFollowMode },
+                     { "host mode", evToggleHostMode, evToggleHostMode } };
     for (const auto& b : blockers)
     {
         event(b.on);
@@ -231,14 +220,14 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     }
 
     // Auto follow does not block in length mode; a shown randomization does.
-    event(toggleAutoFollow);
-    event(toggleLengthMode);
+    event(evToggleAutoFollowMode);
+    event(evToggleLengthMode);
     event(TV::selectPart1Event);
     EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part1);
-    event(toggleLengthMode);
-    event(toggleAutoFollow);
+    event(evToggleLengthMode);
+    event(evToggleAutoFollowMode);
 
-    event(toggleRandomizer);
+    event(evToggleRandomizer);
     tv.nextRandomization();
     ASSERT_TRUE(tv.isRandomizerFilled());
     event(TV::selectPart2Event);
@@ -247,7 +236,7 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     // The tap button accepts the shown randomization, and taps otherwise.
     event(TV::tapIntroSetFillInAcceptEvent);
     EXPECT_FALSE(seq.randomized.get());
-    event(toggleRandomizer);
+    event(evToggleRandomizer);
     event(TV::tapIntroSetFillInAcceptEvent);
     EXPECT_TRUE(tv.isTapPending());
 }
@@ -255,35 +244,35 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
 TEST_F(NativeModeTest, ClearInLengthModeEmptiesOnlyANativePartTwo)
 {
     auto& seq = tv.seq();
-    event(togglePatternWriteMode);
+    event(evTogglePatternWriteMode);
     seq.editedPart = TalvorenSeq::part2;
     seq.setEditedPatternLength(6);
-    event(toggleLengthMode);
+    event(evToggleLengthMode);
     EXPECT_TRUE(state(TV::lengthModeWithClearStateId));
     EXPECT_FALSE(state(TV::lengthModeWithoutClearStateId));
     EXPECT_EQ(lights(), "1111111111111111");
-    event(clear);
+    event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 0);
-    EXPECT_FALSE(state(3030));
+    EXPECT_FALSE(state(firstStepLengthStateId));
 
     event(TV::selectPart1Event);
     EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
     EXPECT_FALSE(state(TV::lengthModeWithClearStateId));
     seq.setEditedPatternLength(6);
-    event(clear);
+    event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 6);
 
-    event(3002); // host mode
+    event(evToggleHostMode);
     EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
     seq.setEditedPatternLength(5);
-    event(clear);
+    event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 5);
 }
 
 TEST_F(NativeModeTest, EditModeStepLightsShowTheCommonStateOfTheSelectedTracks)
 {
     auto& seq = tv.seq();
-    event(togglePatternWriteMode);
+    event(evTogglePatternWriteMode);
     auto& part = *seq.getEditedPattern();
     part.length = 6;
     const StepState bd[] = { 1, 3, 1, 0, 3, 1, 1 };

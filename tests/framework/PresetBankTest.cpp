@@ -1,5 +1,7 @@
 #include "tests/framework/PresetTestPlugin.h"
 
+#include "framework/BuiltInEvents.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -98,10 +100,10 @@ TEST(PresetBank, SelectionAppliesPresetsAndStopsAtTheEnds)
     plugin.selectPreset(3);
     EXPECT_EQ(plugin.value(0), 0.25f);
 
-    plugin.handleEvent(1002);
+    plugin.handleEvent(builtinevents::selectNextPreset);
     EXPECT_EQ(plugin.getCurrentPresetIndex(), 4);
-    plugin.handleEvent(1003);
-    plugin.handleEvent(1003);
+    plugin.handleEvent(builtinevents::selectPreviousPreset);
+    plugin.handleEvent(builtinevents::selectPreviousPreset);
     EXPECT_EQ(plugin.getCurrentPresetIndex(), 2);
 
     plugin.selectPreset(127);
@@ -125,15 +127,15 @@ TEST(PresetBank, NameParameterAndCurrentPresetNameFollowEachOther)
     plugin.setPresetName(6, "Other");
     EXPECT_EQ(plugin.currentName(), "Kit");
 
-    plugin.parameterManager.setTextOf(110001, "Renamed");
+    plugin.parameterManager.setTextOf(frameworkids::currentPresetNameId, "Renamed");
     EXPECT_EQ(plugin.getPresetName(5), "Renamed");
     EXPECT_EQ(plugin.getPresetName(6), "Other");
 
     NotificationCounter counter;
-    plugin.parameterManager.addListenerTo(110001, &counter);
-    plugin.parameterManager.setTextOf(110001, "Renamed");
+    plugin.parameterManager.addListenerTo(frameworkids::currentPresetNameId, &counter);
+    plugin.parameterManager.setTextOf(frameworkids::currentPresetNameId, "Renamed");
     EXPECT_EQ(counter.count, 0);
-    plugin.parameterManager.getParameterById(110001)->removeListener(&counter);
+    plugin.parameterManager.getParameterById(frameworkids::currentPresetNameId)->removeListener(&counter);
 }
 
 TEST(PresetBank, GroupQueries)
@@ -301,8 +303,8 @@ TEST(PresetBank, TheCurrentRecordStaysCurrentThroughMovesWithoutNotification)
     plugin.readPresetBank(*bankXml({ 2, 3, 1 }));
     plugin.selectPreset(1); // a1
     NotificationCounter counter;
-    plugin.parameterManager.addListenerTo(110000, &counter);
-    plugin.parameterManager.addListenerTo(110001, &counter);
+    plugin.parameterManager.addListenerTo(frameworkids::currentPresetNumberId, &counter);
+    plugin.parameterManager.addListenerTo(frameworkids::currentPresetNameId, &counter);
 
     plugin.moveGroup(0, 2);
     EXPECT_EQ(plugin.getCurrentPresetIndex(), 5);
@@ -315,33 +317,33 @@ TEST(PresetBank, TheCurrentRecordStaysCurrentThroughMovesWithoutNotification)
     EXPECT_EQ(plugin.currentNumber(), plugin.getCurrentPresetIndex());
     EXPECT_EQ(plugin.currentName(), "a1");
     EXPECT_EQ(counter.count, 0);
-    plugin.parameterManager.getParameterById(110000)->removeListener(&counter);
-    plugin.parameterManager.getParameterById(110001)->removeListener(&counter);
+    plugin.parameterManager.getParameterById(frameworkids::currentPresetNumberId)->removeListener(&counter);
+    plugin.parameterManager.getParameterById(frameworkids::currentPresetNameId)->removeListener(&counter);
 }
 
 TEST(PresetBank, CopyPasteAndStoreUseTheLiveValues)
 {
     PresetTestPlugin plugin;
-    plugin.handleEvent(1008); // paste before any copy
+    plugin.handleEvent(builtinevents::pasteCopiedPreset); // paste before any copy
     EXPECT_EQ(plugin.getPresetName(0), "Preset");
     EXPECT_EQ(plugin.getPreset(0)->getValue(0), 0.0f);
 
     plugin.setPresetName(0, "Deep");
     plugin.selectPreset(0);
     plugin.parameterManager.setNormalisedValueOf(0, 0.8f); // edited, not stored
-    plugin.handleEvent(1007);
+    plugin.handleEvent(builtinevents::copyCurrentPreset);
     EXPECT_EQ(plugin.getPreset(0)->getValue(0), 0.0f);
 
     plugin.selectPreset(7);
     EXPECT_EQ(plugin.value(0), 0.0f);
-    plugin.handleEvent(1008);
+    plugin.handleEvent(builtinevents::pasteCopiedPreset);
     EXPECT_EQ(plugin.getPresetName(7), "Deep_copy");
     EXPECT_EQ(plugin.currentName(), "Deep_copy");
     EXPECT_EQ(plugin.getPreset(7)->getValue(0), 0.8f);
     EXPECT_EQ(plugin.value(0), 0.8f);
 
     plugin.parameterManager.setNormalisedValueOf(1, 0.3f);
-    plugin.handleEvent(1009);
+    plugin.handleEvent(builtinevents::storeCurrentPreset);
     EXPECT_EQ(plugin.getPreset(7)->getValue(1), 0.3f);
     EXPECT_EQ(plugin.getPresetName(7), "Deep_copy");
 }

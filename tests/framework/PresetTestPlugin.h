@@ -42,8 +42,11 @@ public:
     void writeSettings(const juce::String& text) const { settingsFile().replaceWithText(text); }
 
     float value(int id) const { return parameterManager.getNormalisedValueOf(id); }
-    juce::String currentName() const { return parameterManager.getTextOf(currentPresetNameId); }
-    int currentNumber() const { return parameterManager.getParameterById(currentPresetNumberId)->getIntValue(); }
+    juce::String currentName() const { return parameterManager.getTextOf(frameworkids::currentPresetNameId); }
+    int currentNumber() const
+    {
+        return parameterManager.getParameterById(frameworkids::currentPresetNumberId)->getIntValue();
+    }
 
 private:
     bool ownsFolder = true;

@@ -350,7 +350,7 @@ TEST_F(EditorTest, EventsAreRoutedToTheEditorOrTheProcessor)
 
     // Any other event goes to the processor, then shows the control's parameter.
     next->triggerEvent(builtinevents::selectNextPreset);
-    EXPECT_EQ(plugin->handledEvents, std::vector<int> { 1002 });
+    EXPECT_EQ(plugin->handledEvents, std::vector<int> { builtinevents::selectNextPreset });
     EXPECT_EQ(status.getText(), "Snare Drum Level: " + plugin->getParameterTextById(1));
     EXPECT_EQ(status.getPriority(), BasePluginEditor::controlMovedPriority);
     EXPECT_TRUE(status.isClearing());
@@ -371,11 +371,12 @@ TEST_F(EditorTest, EventsAreRoutedToTheEditorOrTheProcessor)
 
     next->triggerEvent(builtinevents::toggleMidiLearn);
     EXPECT_FALSE(midi.isLearning());
-    EXPECT_EQ(plugin->handledEvents, std::vector<int> { 1002 });
+    EXPECT_EQ(plugin->handledEvents, std::vector<int> { builtinevents::selectNextPreset });
 
     // An event from code, with no control, reaches the processor alone.
     editor->controllerEventTriggered(nullptr, builtinevents::selectPreviousPreset);
-    EXPECT_EQ(plugin->handledEvents, (std::vector<int> { 1002, 1003 }));
+    EXPECT_EQ(plugin->handledEvents,
+              (std::vector<int> { builtinevents::selectNextPreset, builtinevents::selectPreviousPreset }));
 }
 
 TEST_F(EditorTest, MovingAControlShowsItsValueAndDuringLearnSelectsItsParameter)

@@ -139,7 +139,7 @@ TEST(ColumnBrowser, StartsEmptyAndAppendsColumnsThatCanFollow)
     auto& b = host.browser;
     EXPECT_EQ(b.getNumColumns(), 0);
     EXPECT_EQ(b.getScrollBarThickness(), 13);
-    EXPECT_EQ(b.findColour(ColumnBrowser::textEditorHighlightColourId), juce::Colour(0xffd3d3d3));
+    EXPECT_EQ(b.findColour(juce::TextEditor::highlightColourId), juce::Colour(0xffd3d3d3));
     b.openColumn(nullptr);
     EXPECT_EQ(b.getNumColumns(), 0);
     EXPECT_EQ(b.changes, 0);

@@ -103,8 +103,8 @@ TEST_F(EditorTest, ActionsKeepOnlyRegisteredEventsOfTheTypesAKindFires)
 
     auto* rocker = dynamic_cast<GFXRocker*>(child("PresetRocker"));
     ASSERT_NE(rocker, nullptr);
-    EXPECT_EQ(rocker->lessClickEventId, 1003);
-    EXPECT_EQ(rocker->moreClickEventId, 1002);
+    EXPECT_EQ(rocker->lessClickEventId, builtinevents::selectPreviousPreset);
+    EXPECT_EQ(rocker->moreClickEventId, builtinevents::selectNextPreset);
     EXPECT_EQ(rocker->lessCtrlClickEventId, -1);
     EXPECT_EQ(rocker->moreCtrlClickEventId, -1);
 
