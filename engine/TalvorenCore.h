@@ -54,7 +54,6 @@ public:
     double getMainVolumeTarget() const { return mainVolumeTarget; }
     double getHiHatFilterPosition() const { return hiHatFilterPosition; }
     const synth::Biquad& getMetalBandA() const { return metalBandA; }
-    const synth::Biquad& getMetalBandB() const { return metalBandB; }
 
     // Free-running square wave with a period and a switching threshold in samples.
     struct PulseOscillator

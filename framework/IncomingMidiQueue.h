@@ -26,7 +26,6 @@ public:
     // One consumer thread at a time. False when nothing is ready.
     bool pop(Event& event) noexcept;
 
-    std::size_t getCapacity() const noexcept { return mask + 1; }
 
 private:
     struct Slot

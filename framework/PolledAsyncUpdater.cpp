@@ -117,12 +117,6 @@ void PolledAsyncUpdater::cancelPendingUpdate() noexcept
     pending.store(false, std::memory_order_release);
 }
 
-void PolledAsyncUpdater::handleUpdateNowIfNeeded()
-{
-    if (pending.exchange(false, std::memory_order_acq_rel))
-        handleAsyncUpdate();
-}
-
 int PolledAsyncUpdater::dispatchPendingUpdates()
 {
     return PolledAsyncUpdaterRegistry::get().dispatch();

@@ -22,9 +22,6 @@ public:
     void cancelPendingUpdate() noexcept;
     bool isUpdatePending() const noexcept { return pending.load(std::memory_order_acquire); }
 
-    // Message thread: runs the update now when one is pending.
-    void handleUpdateNowIfNeeded();
-
     virtual void handleAsyncUpdate() = 0;
 
     // Message thread: runs every pending update; answers how many ran. The

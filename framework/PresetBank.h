@@ -34,7 +34,6 @@ public:
 
     PresetBank(int numPresets, int numValues);
 
-    int getNumPresets() const noexcept { return numPresets; }
     bool isPresetIndex(int index) const noexcept { return index >= 0 && index < numPresets; }
 
     //==========================================================================

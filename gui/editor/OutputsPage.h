@@ -40,9 +40,6 @@ public:
     ComboBoxEx& getTriggerOutputCombo() noexcept { return triggerOutputCombo; }
     TextButtonEx& getSetFromCurrentButton() noexcept { return setFromCurrentButton; }
     RadioButtons& getOutputsTypeButtons() noexcept { return outputsTypeButtons; }
-    PanelComponent& getDefaultOutputsPanel() noexcept { return defaultOutputsPanel; }
-    PanelComponent& getTriggerPanel() noexcept { return triggerPanel; }
-    juce::Label& getOutputsTypeNote() noexcept { return outputsTypeNote; }
 
 private:
     int shownTriggerSource() const;

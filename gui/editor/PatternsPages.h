@@ -76,7 +76,6 @@ public:
     TextButtonEx& getLoadButton() noexcept { return loadButton; }
     TextButtonEx& getSaveButton() noexcept { return saveButton; }
     DefaultResourcesRadioButtons& getDefaultMapButtons() noexcept { return defaultMapButtons; }
-    PanelComponent& getCurrentMapPanel() noexcept { return currentMapPanel; }
 
     std::function<void(const juce::String& text)> onFileProblem;
 

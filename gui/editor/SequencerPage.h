@@ -44,8 +44,6 @@ public:
     CheckBox& getCurrentBox(int mode) noexcept { return currentBoxes[(size_t) mode]; }
     CheckBox& getDefaultBox(int mode) noexcept { return defaultBoxes[(size_t) mode]; }
     RadioButtons& getHostPlayDetectionButtons() noexcept { return hostPlayDetectionButtons; }
-    PanelComponent& getCurrentPanel() noexcept { return currentPanel; }
-    PanelComponent& getDefaultPanel() noexcept { return defaultPanel; }
 
 private:
     static constexpr std::array<int, numModes> stateParameterIds { drumids::internalSequencerStateId,

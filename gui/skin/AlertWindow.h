@@ -32,7 +32,6 @@ public:
 
     void addButton(const juce::String& text, int result);
     void updateSize();
-    void setCaller(Caller* newCaller) noexcept { caller = newCaller; }
 
     juce::Label& getMessageLabel() noexcept { return message; }
     ComponentRow& getButtonRow() noexcept { return buttonRow; }

@@ -152,7 +152,6 @@ private:
 
     void showLearnState();
     void showControllerMoved();
-    void addSkinControl(juce::Component* component, GUIController* controller, const juce::XmlElement& element);
 
     juce::Array<GUIController*, juce::CriticalSection> skinControllers;
     juce::OwnedArray<juce::Component> skinComponents;

@@ -27,7 +27,6 @@ public:
     ~GFXDisplay() override;
 
     void setEditable(bool shouldBeEditable);
-    bool isEditable() const noexcept { return editable; }
     void setText(const juce::String& newText);
     juce::String getText() const { return text; }
     const juce::String& getShownText() const noexcept { return shownText; }
@@ -56,10 +55,7 @@ public:
 
     int getCaretPosition() const noexcept { return caretPosition; }
     int getFirstVisibleChar() const noexcept { return firstVisibleChar; }
-    bool isCaretVisible() const noexcept { return caretVisible; }
     int getGlyphWidth() const noexcept { return glyphWidth; }
-    int getFontHeight() const noexcept { return fontHeight; }
-    int getFirstAscii() const noexcept { return firstASCII; }
     int getLastAscii() const noexcept { return lastASCII; }
     // Glyph cells across the display; 0 without a glyph width.
     int getNumCells() const noexcept { return glyphWidth > 0 ? getWidth() / glyphWidth : 0; }

@@ -35,7 +35,6 @@ public:
     // Stores the state, repainting when it changed.
     void setState(int newState);
     int getState() const noexcept { return state; }
-    int getNumStates() const noexcept { return numStates; }
     int getStyle() const noexcept { return style; }
     void setPlayingStepMark(bool marked);
 

@@ -89,7 +89,6 @@ public:
 
     int getStyle() const noexcept { return style; }
     const juce::String& getDragGroupName() const noexcept { return dragGroupName; }
-    GFXToggleButtonDragGroup::Owner getDragGroupOwner() const noexcept { return dragGroupOwner; }
 
 private:
     using juce::Button::clicked;

@@ -25,7 +25,6 @@ public:
     bool isBlinking() const;
     // Blinking and in the blank half of its period.
     bool isBlankPhase() const;
-    bool getBlinkState() const noexcept { return blinkState; }
 
     // Message thread: one tick of the blink timer.
     void blinkTimerTick();

@@ -105,7 +105,6 @@ public:
     DefaultResourceCheckBox& getDefaultMapBox() noexcept { return defaultMapBox; }
     CheckBox& getLearnBox() noexcept { return learnBox; }
     ListComponent& getList() noexcept { return *list; }
-    ComponentRow& getButtonColumn() noexcept { return buttonColumn; }
     juce::ImageButton& getDeleteButton() noexcept { return *deleteButton; }
     juce::ImageButton& getClearAllButton() noexcept { return *clearAllButton; }
     juce::ImageButton& getLoadButton() noexcept { return *loadButton; }

@@ -73,7 +73,6 @@ public:
     bool isMouseEnabled() const noexcept { return mouseEnabled; }
 
     void addKeyListener(Listener* listener) { keyListeners.add(listener); }
-    void removeKeyListener(Listener* listener) { keyListeners.remove(listener); }
 
     Key& getKey(int note) const { return *keys[static_cast<size_t>(juce::jlimit(0, numKeys - 1, note))]; }
     // The front-most shown key containing the point, or null.

@@ -15,7 +15,6 @@ public:
     int getDigit() const noexcept { return digit; }
     bool isBlank() const noexcept { return blank; }
     bool isIntegerDigit() const noexcept { return integerDigit; }
-    const juce::Image& getStrip() const noexcept { return strip; }
 
     static constexpr int framesNum = 11;
 
@@ -70,12 +69,9 @@ public:
     int getNumDigits() const noexcept { return digits.size(); }
     NumericDisplayDigit* getDigit(int index) const noexcept { return digits[index]; }
     NumericDisplaySign* getSign() const noexcept { return sign.get(); }
-    int getDigitsNum() const noexcept { return digitsNum; }
-    double getFirstDigitOrder() const noexcept { return firstDigitOrder; }
     double getDragStep() const noexcept { return dragStep; }
     int getDragPixelsPerStep() const noexcept { return dragPixelsPerStep; }
     bool isDragging() const noexcept { return dragging; }
-    bool isContinuous() const noexcept { return continuous; }
 
     // The owner switches mouse editing at any time; it takes effect at the
     // next mouse event.

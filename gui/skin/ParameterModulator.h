@@ -106,13 +106,11 @@ public:
 
     // Null detaches; a new matrix is shown at once.
     void setMatrix(ParameterModulationMatrix* newMatrix);
-    ParameterModulationMatrix* getMatrix() const noexcept { return matrix; }
     void setRowListener(RowListener* listener) { rowListener = listener; }
 
     int getNumRows() const noexcept { return rows.size(); }
     Row* getRow(int index) const noexcept { return rows[index]; }
     int getSelectedRow() const noexcept { return selectedRow; }
-    bool isPitchScalerShown() const noexcept { return pitchScalerShown; }
     juce::ImageButton& getButton(int index) const { return *buttons[static_cast<size_t>(index)]; }
     Table& getTable() noexcept { return table; }
     PitchScaler& getPitchScaler() noexcept { return *pitchScaler; }

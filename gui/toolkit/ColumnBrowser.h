@@ -50,7 +50,6 @@ public:
 
     int getNumColumns() const noexcept { return columns.size(); }
     Column* getColumn(int index) const noexcept { return columns[index]; }
-    int indexOfColumn(const Column* column) const noexcept { return columns.indexOf(column); }
     Column* getKeptColumn() const noexcept { return keptColumn.get(); }
     ViewportComponent& getViewportComponent() const noexcept { return *viewportComponent; }
 

@@ -40,8 +40,6 @@ public:
     void removeListener(ModalListener* listener);
 
     const juce::String& getKeptText() const noexcept { return keptText; }
-    juce::Component* getHomeParent() const noexcept { return homeParent.getComponent(); }
-    juce::Rectangle<int> getHomeBounds() const noexcept { return homeBounds; }
 
     // These replace the library text editor's own handling of the two events.
     void focusGained(FocusChangeType cause) override;

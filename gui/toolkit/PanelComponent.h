@@ -11,7 +11,6 @@ public:
 
     void setContentComponent(juce::Component* content);
     void setFixedWidth(int width);
-    int getFixedWidth() const noexcept { return fixedWidth; }
     void updateLayout();
 
     void lookAndFeelChanged() override;

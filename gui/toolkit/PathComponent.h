@@ -44,7 +44,6 @@ public:
     void updateTextWidths();
     bool isChooserPending() const noexcept { return chooserPending; }
     juce::Button& getBrowseButton() noexcept { return *browseButton; }
-    juce::Rectangle<int> getFrameRect() const noexcept { return frameRect; }
     juce::Rectangle<int> getTextRect() const noexcept { return textRect; }
     // How much of the path is shown whole, and whether the marker follows.
     juce::String getShownText() const;

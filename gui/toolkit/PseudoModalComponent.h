@@ -61,7 +61,6 @@ public:
         return getParentComponent() == &coveringWindow && coveringWindow.getParentComponent() != nullptr;
     }
     CoveringWindow& getCoveringWindow() noexcept { return coveringWindow; }
-    int getPositionMode() const noexcept { return positionMode; }
     juce::Point<int> getShowPosition() const noexcept { return position; }
 
     void parentHierarchyChanged() override;

@@ -29,7 +29,6 @@ public:
     void setContentSize(int width, int height);
 
     juce::ImageButton& getCloseButton() noexcept { return *closeButton; }
-    juce::Rectangle<int> getTitleBarArea() const noexcept { return titleBarArea; }
     juce::Rectangle<int> getTitleTextArea() const noexcept { return titleTextArea; }
 
     void lookAndFeelChanged() override;
