@@ -7,6 +7,7 @@
 // benchmark's rate takes (Google Benchmark prints it with the suffix "s").
 
 #include "engine/TalvorenCore.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -16,24 +17,13 @@
 
 namespace
 {
-// The factory default preset.
-void setDefaults(TalvorenCore& core)
-{
-    for (int id = 0; id < TalvorenCore::numParameters; ++id)
-        core.setParameter(id, 0.5f);
-    for (int id : { 32, 35, 38, 45, 47, 48 })
-        core.setParameter(id, 1.0f);
-    for (int id : { 49, 50 })
-        core.setParameter(id, 0.0f);
-}
-
 void run(benchmark::State& state, const std::vector<int>& voices)
 {
     // As the processor renders: denormals flushed, so the two compare.
     const juce::ScopedNoDenormals noDenormals;
     const auto rate = static_cast<float>(state.range(0));
     auto core = std::make_unique<TalvorenCore>(nullptr);
-    setDefaults(*core);
+    enginetest::setDefaults(*core);
     core->setSampleRate(rate);
 
     const long retriggerEvery = static_cast<long>(rate / 8.0f);

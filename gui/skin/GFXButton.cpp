@@ -39,11 +39,7 @@ void GFXButton::loadFromXml(const juce::XmlElement& element, ParameterManager& p
     BaseGFXController::loadFromXml(element, parameters, events, editor);
     if (xml::tagIs(element, "Button"))
     {
-        const auto clickEvent = xml::getAttribute(element, "clickEvent", "onRelease");
-        if (clickEvent == "onPress")
-            setTriggeredOnMouseDown(true);
-        else if (clickEvent == "onRelease")
-            setTriggeredOnMouseDown(false);
+        loadClickEvent(element, *this);
 
         const auto autorepeat = xml::getAttribute(element, "autorepeat", "no");
         if (autorepeat == "yes")

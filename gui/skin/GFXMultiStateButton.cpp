@@ -1,7 +1,6 @@
 #include "gui/skin/GFXMultiStateButton.h"
 
 #include "framework/XmlHelpers.h"
-#include "gui/skin/SkinResources.h"
 
 #include <cmath>
 
@@ -50,23 +49,11 @@ void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, Parameter
         if (states > 1)
             numStates = states;
 
+        // The count follows from the states; the skin's "framesNum" is not used.
         if (auto* gfx = xml::getChild(element, "gfx"))
-        {
-            juce::Image image;
-            if (skinresources::loadImage(xml::getAttribute(*gfx, "resource"), image) && image.isValid())
-            {
-                filmStrip = image;
-                // The count follows from the states; the skin's "framesNum" is not used.
-                framesNum = style == 1 ? 2 * numStates : numStates;
-                setFrameSize(image.getWidth(), image.getHeight() / framesNum);
-            }
-        }
+            loadFilmStrip(*gfx, style == 1 ? 2 * numStates : numStates);
 
-        const auto clickEvent = xml::getAttribute(element, "clickEvent", "onRelease");
-        if (clickEvent == "onPress")
-            setTriggeredOnMouseDown(true);
-        else if (clickEvent == "onRelease")
-            setTriggeredOnMouseDown(false);
+        loadClickEvent(element, *this);
         setRadioGroupId(xml::getIntAttribute(element, "radioGroupId", 0));
     }
     repaint();

@@ -1,7 +1,6 @@
 #include "gui/skin/GFXToggleButton.h"
 
 #include "framework/XmlHelpers.h"
-#include "gui/skin/SkinResources.h"
 
 #include <algorithm>
 
@@ -118,23 +117,11 @@ void GFXToggleButton::loadFromXml(const juce::XmlElement& element, ParameterMana
     {
         loadStyle(element, style);
 
+        // The count follows from the style; the skin's "framesNum" is not used.
         if (auto* gfx = xml::getChild(element, "gfx"))
-        {
-            juce::Image image;
-            if (skinresources::loadImage(xml::getAttribute(*gfx, "resource"), image) && image.isValid())
-            {
-                filmStrip = image;
-                // The count follows from the style; the skin's "framesNum" is not used.
-                framesNum = style == 1 ? 4 : 2;
-                setFrameSize(image.getWidth(), image.getHeight() / framesNum);
-            }
-        }
+            loadFilmStrip(*gfx, style == 1 ? 4 : 2);
 
-        const auto clickEvent = xml::getAttribute(element, "clickEvent", "onRelease");
-        if (clickEvent == "onPress")
-            setTriggeredOnMouseDown(true);
-        else if (clickEvent == "onRelease")
-            setTriggeredOnMouseDown(false);
+        loadClickEvent(element, *this);
         setRadioGroupId(xml::getIntAttribute(element, "radioGroupId", 0));
 
         if (xml::hasAttribute(element, "dragGroup"))

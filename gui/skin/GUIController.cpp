@@ -182,12 +182,25 @@ void BaseGFXController::loadGfx(const juce::XmlElement& element)
         return;
     // A count below 1 would divide the strip by zero or flip its frames.
     framesNum = juce::jmax(1, xml::getIntAttribute(*gfx, "framesNum", 1));
+    loadFilmStrip(*gfx, framesNum);
+}
+
+bool BaseGFXController::loadFilmStrip(const juce::XmlElement& gfx, int numFrames)
+{
     juce::Image image;
-    if (skinresources::loadImage(xml::getAttribute(*gfx, "resource"), image) && image.isValid())
-    {
-        filmStrip = image;
-        setFrameSize(image.getWidth(), image.getHeight() / framesNum);
-    }
+    if (!skinresources::loadImage(xml::getAttribute(gfx, "resource"), image) || !image.isValid())
+        return false;
+    setFilmStrip(image, numFrames);
+    return true;
+}
+
+void BaseGFXController::loadClickEvent(const juce::XmlElement& element, juce::Button& button)
+{
+    const auto clickEvent = xml::getAttribute(element, "clickEvent", "onRelease");
+    if (clickEvent == "onPress")
+        button.setTriggeredOnMouseDown(true);
+    else if (clickEvent == "onRelease")
+        button.setTriggeredOnMouseDown(false);
 }
 
 void BaseGFXController::loadSize(const juce::XmlElement& element)

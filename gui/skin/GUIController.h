@@ -144,6 +144,12 @@ protected:
     void loadGfx(const juce::XmlElement& element);
     void loadSize(const juce::XmlElement& element);
     void loadPosition(const juce::XmlElement& element);
+    // The strip named by the "gfx" child's "resource", cut into numFrames
+    // frames; false, and nothing changed, without a readable strip.
+    bool loadFilmStrip(const juce::XmlElement& gfx, int numFrames);
+    // The element's "clickEvent": "onPress" fires the button on the press,
+    // "onRelease" (the default) on the release; any other text leaves it.
+    static void loadClickEvent(const juce::XmlElement& element, juce::Button& button);
     // The element's "style": "2D" (the default) is 0, "3D" is 1; any other
     // text leaves style as it was.
     static void loadStyle(const juce::XmlElement& element, int& style);

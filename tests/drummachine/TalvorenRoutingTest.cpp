@@ -3,6 +3,7 @@
 // output, notes and steps splitting blocks of uneven lengths into runs. A
 // change in how samples reach their outputs that moves one sample shows here.
 
+#include "tests/common/Fnv1a.h"
 #include "tests/drummachine/TestTalvoren.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,7 @@
 
 namespace
 {
-struct Fnv1a
-{
-    std::uint64_t value = 14695981039346656037ull;
-    void add(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-};
+using testsupport::Fnv1a;
 
 struct Render
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/TalvorenCore.h"
 #include "engine/TalvorenInstrument.h"
 
 #include <cmath>
@@ -8,6 +9,17 @@
 
 namespace enginetest
 {
+// The factory default preset, as the engine tests and benchmarks play it.
+inline void setDefaults(TalvorenCore& core)
+{
+    for (int id = 0; id < TalvorenCore::numParameters; ++id)
+        core.setParameter(id, 0.5f);
+    for (int id : { 32, 35, 38, 45, 47, 48 })
+        core.setParameter(id, 1.0f);
+    for (int id : { 49, 50 })
+        core.setParameter(id, 0.0f);
+}
+
 // Renders samples of a voice with a per-sample input (0 by default).
 inline std::vector<double> render(TalvorenInstrument& voice, int count,
                                   const std::function<double(TalvorenInstrument&, int)>& tick)

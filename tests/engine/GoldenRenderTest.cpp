@@ -1,4 +1,5 @@
 #include "engine/TalvorenCore.h"
+#include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +37,11 @@ std::string hex(std::uint64_t value)
     return text;
 }
 
-// The factory default preset.
-void setDefaults(TalvorenCore& core)
-{
-    for (int id = 0; id < TalvorenCore::numParameters; ++id)
-        core.setParameter(id, 0.5f);
-    for (int id : { 32, 35, 38, 45, 47, 48 })
-        core.setParameter(id, 1.0f);
-    for (int id : { 49, 50 })
-        core.setParameter(id, 0.0f);
-}
-
 // The first 4096 samples of one voice triggered at 0.8 on a fresh core.
 std::uint64_t renderVoice(int voice, float rate)
 {
     TalvorenCore core(nullptr);
-    setDefaults(core);
+    enginetest::setDefaults(core);
     core.setSampleRate(rate);
     core.trigger(voice, 0.8f);
     Fnv1a fnv;

@@ -1,6 +1,7 @@
 #include "framework/VstAdapter.h"
 
 #include "framework/XmlHelpers.h"
+#include "tests/common/VstEvents.h"
 #include "tests/framework/TestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -162,16 +163,8 @@ struct Instance
 
     void sendNote(int delta)
     {
-        vst::VstMidiEvent note {};
-        note.type = vst::kVstMidiType;
-        note.byteSize = sizeof(note);
-        note.deltaFrames = delta;
-        note.midiData[0] = static_cast<char>(0x99);
-        note.midiData[1] = 36;
-        note.midiData[2] = 100;
-        vst::VstEvents list {};
-        list.numEvents = 1;
-        list.events[0] = reinterpret_cast<vst::VstEvent*>(&note);
+        auto note = testsupport::makeMidiEvent(0x99, 36, 100, delta);
+        auto list = testsupport::makeEventList(note);
         dispatch(vst::effProcessEvents, 0, 0, &list);
     }
 
@@ -511,14 +504,8 @@ TEST(VstAdapter, AFullListOfEventsInAnyOrderReachesTheBlockSorted)
     auto** slots = reinterpret_cast<vst::VstEvent**>(memory.data() + offsetof(vst::VstEvents, events));
     for (size_t i = 0; i < notes.size(); ++i)
     {
-        auto& note = notes[i];
-        note.type = vst::kVstMidiType;
-        note.byteSize = sizeof(note);
-        note.deltaFrames = static_cast<vst::VstInt32>(notes.size() - 1 - i);
-        note.midiData[0] = static_cast<char>(0x99);
-        note.midiData[1] = 36;
-        note.midiData[2] = 100;
-        slots[i] = reinterpret_cast<vst::VstEvent*>(&note);
+        notes[i] = testsupport::makeMidiEvent(0x99, 36, 100, static_cast<int>(notes.size() - 1 - i));
+        slots[i] = reinterpret_cast<vst::VstEvent*>(&notes[i]);
     }
     list->numEvents = static_cast<vst::VstInt32>(notes.size());
     instance.dispatch(vst::effProcessEvents, 0, 0, list);

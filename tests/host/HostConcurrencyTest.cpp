@@ -2,6 +2,7 @@
 // from the audio thread at once: every call is counted, every event kept,
 // and each thread hears the process level of its own.
 
+#include "tests/common/VstEvents.h"
 #include "tools/host/Host.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,8 @@ void callHost(vst::VstInt32 opcode, vst::VstInt32 index = 0, void* ptr = nullptr
 // The audio side: the play head and one echo event per call.
 void processReplacing(vst::AEffect*, float**, float**, vst::VstInt32)
 {
-    vst::VstMidiEvent note {};
-    note.type = vst::kVstMidiType;
-    note.byteSize = sizeof(note);
-    note.midiData[0] = static_cast<char>(0x99);
-    note.midiData[1] = 36;
-    note.midiData[2] = 100;
-    vst::VstEvents list {};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<vst::VstEvent*>(&note);
+    auto note = testsupport::makeMidiEvent(0x99, 36, 100);
+    auto list = testsupport::makeEventList(note);
     for (int i = 0; i < callsPerBlock; ++i)
     {
         callHost(vst::audioMasterGetTime);

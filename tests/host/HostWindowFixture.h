@@ -6,6 +6,7 @@
 // window of the editor's size into which the editor opens.
 
 #include "tools/host/Host.h"
+#include "tools/host/HostWindow.h"
 #include "tools/host/PngFile.h"
 #include "tests/common/Xvfb.h"
 
@@ -108,21 +109,7 @@ protected:
     }
 
     // The host window's pixels as 0xRRGGBB, row by row.
-    std::vector<std::uint32_t> grabWindow()
-    {
-        XSync(display, False);
-        std::vector<std::uint32_t> pixels;
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return pixels;
-        pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
-        XDestroyImage(image);
-        return pixels;
-    }
+    std::vector<std::uint32_t> grabWindow() { return host::grabWindowPixels(display, window, width, height); }
 
     // What the window shows, as a PNG in the test's working folder (the
     // build tree), for review and for finding out why a check failed.

@@ -2,6 +2,7 @@
 // drives, hashed bit for bit, in both output types: a change of routing,
 // block loop or hand-over that moves a single sample or event shows here.
 
+#include "tests/common/Fnv1a.h"
 #include "tools/host/Host.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-struct Fnv1a
-{
-    std::uint64_t value = 14695981039346656037ull;
-    void add(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-};
+using testsupport::Fnv1a;
 
 // A copy of the module beside settings of its own, so no other test's
 // settings file decides what it plays.

@@ -83,9 +83,14 @@ void HostWindow::processEvents()
 
 std::vector<std::uint32_t> HostWindow::grab()
 {
-    std::vector<std::uint32_t> pixels;
     if (display == nullptr)
-        return pixels;
+        return {};
+    return grabWindowPixels(display, window, width, height);
+}
+
+std::vector<std::uint32_t> grabWindowPixels(void* display, unsigned long window, int width, int height)
+{
+    std::vector<std::uint32_t> pixels;
     auto* d = asDisplay(display);
     XSync(d, False);
     XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),

@@ -12,6 +12,10 @@
 
 namespace host
 {
+// The pixels of a window of that size on that connection (a Display*),
+// 0xRRGGBB row by row; empty when they cannot be read.
+std::vector<std::uint32_t> grabWindowPixels(void* display, unsigned long window, int width, int height);
+
 class HostWindow
 {
 public:
