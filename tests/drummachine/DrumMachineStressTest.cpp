@@ -29,7 +29,7 @@ TEST(DrumMachineStress, TenSecondsOfEveryVoiceAt96kHzStayFiniteAndFreeOfDenormal
     dm.seq().logging = false;
     dm.seq().playedInstrument = RecordingSequencer::allInstruments;
     for (int i = 0; i < 17; ++i)
-        dm.parameterManager.setIntValueOf(111 + i, 1 + i % 12);
+        dm.parameterManager.setIntValueOf(drumids::firstOutputNumberId + i, 1 + i % 12);
     dm.parameterManager.setNormalisedValueOf(17, 1.0f);
     dm.transportRequest = DrumMachine::startRequest;
 

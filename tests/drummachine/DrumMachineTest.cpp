@@ -73,7 +73,7 @@ TEST_F(DrumMachineTest, StartsWithStereoOutputsTheFactoryMapAndEveryVoiceOnOutpu
     EXPECT_EQ(dm.getDrumMapName(), "General Midi");
     EXPECT_EQ(dm.triggerOutputNumber.get(), 12);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(dm.parameterManager.getParameterById(111 + i)->getIntValue(), 1);
+        EXPECT_EQ(dm.parameterManager.getParameterById(drumids::firstOutputNumberId + i)->getIntValue(), 1);
 
     // key names by mode
     setInternalSequencer(false);
@@ -115,7 +115,7 @@ TEST_F(DrumMachineTest, MidiNotesPlayThroughTheDrumMapAtTheirSample)
 TEST_F(DrumMachineTest, OutputsFollowTheAssignmentsInStereoAndMono)
 {
     setInternalSequencer(false);
-    dm.parameterManager.setIntValueOf(111 + BassDrum, 12);
+    dm.parameterManager.setIntValueOf(drumids::firstOutputNumberId + BassDrum, 12);
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, bassDrumKey, 1.0f), 0);
     auto out = dm.process(64, midi);
@@ -130,7 +130,7 @@ TEST_F(DrumMachineTest, OutputsFollowTheAssignmentsInStereoAndMono)
     EXPECT_EQ(mono.getOutputChannelName(11), "TV12");
     EXPECT_FALSE(mono.isOutputChannelStereoPair(0));
     mono.internalSequencerOn = false;
-    mono.parameterManager.setIntValueOf(111 + LowTom, 3);
+    mono.parameterManager.setIntValueOf(drumids::firstOutputNumberId + LowTom, 3);
     juce::MidiBuffer tom;
     tom.addEvent(juce::MidiMessage::noteOn(1, 41, 1.0f), 0);
     auto monoOut = mono.process(64, tom);
@@ -141,15 +141,15 @@ TEST_F(DrumMachineTest, OutputsFollowTheAssignmentsInStereoAndMono)
 TEST_F(DrumMachineTest, SoloWinsOverMuteAndDisabledVoicesLeaveNoTrace)
 {
     auto p = [&](int id) { return dm.parameterManager.getParameterById(id); };
-    p(59 + MidConga)->setBoolValue(true, true);
-    p(76 + MidConga)->setBoolValue(true, true);
+    p(drumids::firstMuteId + MidConga)->setBoolValue(true, true);
+    p(drumids::firstSoloId + MidConga)->setBoolValue(true, true);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 1 : 0) << i;
 
     dm.triggerInstrument(BassDrum, 1.0f);
     EXPECT_EQ(dm.activityFlags[BassDrum].load(), 0);
 
-    p(76 + MidConga)->setBoolValue(false, true);
+    p(drumids::firstSoloId + MidConga)->setBoolValue(false, true);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 0 : 1) << i;
 
@@ -389,7 +389,7 @@ TEST_F(DrumMachineTest, OutputSettingsDocuments)
     EXPECT_TRUE(dm.getCore()->triggerOutputEnabled.load());
     EXPECT_EQ(dm.getCore()->triggerOutputSource.load(), HandClap);
     EXPECT_EQ(dm.outputNumbers[SnareDrum].get(), 4);
-    EXPECT_EQ(dm.parameterManager.getParameterById(111 + SnareDrum)->getIntValue(), 4);
+    EXPECT_EQ(dm.parameterManager.getParameterById(drumids::firstOutputNumberId + SnareDrum)->getIntValue(), 4);
     EXPECT_EQ(dm.outputNumbers[ClosedHiHat].get(), 12);
 
     auto written = dm.createAudioOutputSettings();
@@ -431,7 +431,7 @@ TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
     EXPECT_EQ(dm.getUserDefinedDrumMapFile(), "");
 
     // the map and the assignments travel in the host chunk
-    dm.parameterManager.setIntValueOf(111 + Cymbal, 9);
+    dm.parameterManager.setIntValueOf(drumids::firstOutputNumberId + Cymbal, 9);
     juce::MemoryBlock chunk;
     dm.getStateInformation(chunk);
     TestDrumMachine other;

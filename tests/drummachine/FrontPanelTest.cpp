@@ -111,7 +111,7 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     EXPECT_EQ(user.parameterManager.getValueOf(patternNumberId), 12.0f); // host pattern 0 is key 12
     EXPECT_EQ(user.getMaxNumOutputChannels(), 12);
     EXPECT_EQ(user.outputNumbers[SnareDrum].get(), 5);
-    EXPECT_EQ(user.parameterManager.getParameterById(111 + SnareDrum)->getIntValue(), 5);
+    EXPECT_EQ(user.parameterManager.getParameterById(firstOutputNumberId + SnareDrum)->getIntValue(), 5);
     EXPECT_EQ(user.getDrumMapName(), "Mine");
 
     // written back on the way out, and read the same by the next instance

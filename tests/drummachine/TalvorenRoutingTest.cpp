@@ -29,7 +29,7 @@ Render renderSpreadRouting(bool mono, int numChannels)
     tv.defaultOutputsMono = mono ? 1 : 0;
     tv.start();
     for (int i = 0; i < numInstruments; ++i)
-        tv.parameterManager.setIntValueOf(111 + i, i % 4 == 3 ? 3 : (i * 7) % 12 + 1);
+        tv.parameterManager.setIntValueOf(drumids::firstOutputNumberId + i, i % 4 == 3 ? 3 : (i * 7) % 12 + 1);
     auto& core = *tv.getCore();
     core.triggerOutputEnabled = true;
     core.triggerOutputSource = SnareDrum;
