@@ -35,7 +35,19 @@ protected:
     double slew1 = 0.0, slew2 = 0.0; // w, A
     double riseRateU = 0.0, riseRateV = 0.0, fallRate = 0.0; // 0.1 k, 0.12 k, 0.7 k
     synth::Biquad highPass;
+
+private:
+    // An asymmetric slew filter: it follows a positive input at riseRate and a
+    // negative one, scaled down, at fallRate.
+    static double slew(double state, double input, double riseRate, double fallRate);
 };
+
+inline double TalvorenCowBell::slew(double state, double input, double riseRate, double fallRate)
+{
+    if (!(input >= 0.0))
+        return synth::approach(state, 0.077 * input, fallRate);
+    return synth::approach(state, input, riseRate);
+}
 
 // Per sample; inline so that the core's render call compiles as one function.
 inline double TalvorenCowBell::tick()
@@ -61,23 +73,8 @@ inline double TalvorenCowBell::tick()
         holdEnvelope = synth::approach(holdEnvelope, gate, holdRate);
         const double r = (0.15 * holdEnvelope + mainEnvelope) * velocityGain;
 
-        double u = r * s1;
-        double rateU = riseRateU;
-        if (!(u >= 0.0))
-        {
-            u = 0.077 * u;
-            rateU = fallRate;
-        }
-        slew1 = synth::approach(slew1, u, rateU);
-
-        double v = r * s2;
-        double rateV = riseRateV;
-        if (!(v >= 0.0))
-        {
-            v = 0.077 * v;
-            rateV = fallRate;
-        }
-        slew2 = synth::approach(slew2, v, rateV);
+        slew1 = slew(slew1, r * s1, riseRateU, fallRate);
+        slew2 = slew(slew2, r * s2, riseRateV, fallRate);
 
         const double y = highPass.process(slew2 + slew1);
         raw = y * smoothedLevel * 0.4;
