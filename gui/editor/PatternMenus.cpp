@@ -82,8 +82,9 @@ void DrumMachineEditor::loadPatterns(bool bank)
                 seq->loadPatternFile(file);
         }
         drumMachine.updatePatternStates();
-        drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
-        if (!readable)
+        if (readable)
+            drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
+        else
             showFileProblem((bank ? "Could not load the pattern bank " : "Could not load the pattern ")
                             + file.getFileName());
     });

@@ -180,9 +180,11 @@ void DrumMachineEditor::DrumMapSettingsComponent::buttonClicked(juce::Button* bu
 
 void DrumMachineEditor::DrumMapSettingsComponent::loadMap(const juce::File& file)
 {
-    if (!drumMachine.loadDrumMapFile(file))
+    // Only a folder that gave a drum map is remembered.
+    if (drumMachine.loadDrumMapFile(file))
+        drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
+    else
         reportProblem("Could not load the drum map " + file.getFileName());
-    drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::saveMap(const juce::File& chosen)

@@ -282,12 +282,16 @@ TEST_F(OptionsPagesTest, AFailedDrumMapLoadOrSaveIsShownAndLosesNothing)
 {
     auto& page = drumMap();
     const auto before = drumMapEntries();
-    const auto junk = files.file("junk.tvdrmap");
+    const auto remembered = tv->recentlyUsedDirectory;
+    const auto elsewhere = files.file("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    const auto junk = elsewhere.getChildFile("junk.tvdrmap");
     ASSERT_TRUE(junk.replaceWithText("<Pattern application='Talvoren'/>"));
     answerDialogs(junk);
     click(page.getLoadButton());
     EXPECT_EQ(drumMapEntries(), before);
     EXPECT_EQ(statusText(), "Could not load the drum map junk.tvdrmap");
+    EXPECT_EQ(tv->recentlyUsedDirectory, remembered) << "a folder that gave nothing is not remembered";
 
     // A target that may not be written keeps its old content.
     const auto old = files.file("old.tvdrmap");
