@@ -1,5 +1,4 @@
 #include "gui/editor/TalvorenEditor.h"
-#include "framework/BoolParameter.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
@@ -50,9 +49,6 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     registerTalvorenEditor();
     CountingTalvoren tv;
     tv.initialise();
-    // The front panel's state parameter, as the drum machine publishes it.
-    tv.parameterManager.addParameter(
-        new BoolParameter(drumids::nativeModeReadyStateId, "Native Mode Ready State", BoolParameter::onOff));
     tv.buildEditor();
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);
