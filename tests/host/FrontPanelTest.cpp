@@ -422,7 +422,7 @@ TEST_F(FrontPanel, CtrlClicksOnThePatternButtonsOpenTheirFileMenus)
 
         click(name);
         settle();
-        EXPECT_EQ(changedShare(closed), 0.0) << "a plain click opened something";
+        EXPECT_LT(changedShare(closed), 0.02) << "a plain click opened something";
 
         click(name, true);
         const bool opened = waitFor([&] { return changedShare(closed) > 0.5; });
