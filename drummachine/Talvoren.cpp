@@ -105,7 +105,7 @@ TalvorenSeq& Talvoren::nativeSeq() const
 
 bool Talvoren::isNativeEditMode() const
 {
-    return isEditMode() && !hostModeOn.get();
+    return isEditMode() && !isHostModeOn();
 }
 
 bool Talvoren::isEditingPart2() const
@@ -168,8 +168,8 @@ void Talvoren::selectIntroFillInPattern(int pattern)
 
 bool Talvoren::canSelectEditPart() const
 {
-    return internalSequencerOn.get() && patternWriteModeOn.get() && !hostModeOn.get()
-           && (!autoFollowOn.get() || lengthModeOn.get()) && !(randomizerOn.get() && sequencer->randomized.get());
+    return isInternalSequencerOn() && isPatternWriteModeOn() && !isHostModeOn()
+           && (!isAutoFollowOn() || isLengthModeOn()) && !(isRandomizerOn() && sequencer->isRandomized());
 }
 
 //==============================================================================
@@ -209,11 +209,11 @@ void Talvoren::handleEvent(int eventId)
             }
             return;
         case tapIntroSetFillInAcceptEvent:
-            if (!internalSequencerOn.get())
+            if (!isInternalSequencerOn())
                 return;
             if (isEditMode())
                 DrumMachine::handleEvent(isRandomizerFilled() ? acceptEvent : tapEvent);
-            else if (nativeClock.isRunning())
+            else if (getNativeClock().isRunning())
                 seq.fillInRequested = true;
             else
                 toggleStartPatternType();
@@ -289,7 +289,7 @@ void Talvoren::updateStepStates()
 void Talvoren::updateLengthModeClearStates()
 {
     const bool lengthMode = isLengthModeActive();
-    const bool host = hostModeOn.get();
+    const bool host = isHostModeOn();
     parameterManager.setBoolValueOf(lengthModeWithoutClearStateId, lengthMode && (host || !isEditingPart2()));
     parameterManager.setBoolValueOf(lengthModeWithClearStateId, lengthMode && !host && isEditingPart2());
 }
@@ -309,7 +309,7 @@ void Talvoren::updateEditStates()
 void Talvoren::updatePlayingStates()
 {
     const auto& seq = nativeSeq();
-    const bool shown = internalSequencerOn.get() && !hostModeOn.get() && seq.nativePlaying.get();
+    const bool shown = isInternalSequencerOn() && !isHostModeOn() && seq.nativePlaying.get();
     // Intro and fill-in passes light neither variation.
     const bool basic = shown && seq.playingNativePattern.get() >= 0
                        && seq.playingNativePattern.get() < TalvorenSeq::numBasicPatterns;
@@ -333,13 +333,13 @@ void Talvoren::updateStepLights()
     }
     else if (isRandomizerFilled())
     {
-        const int track = randomizerTrack.get();
+        const int track = getRandomizerTrack();
         const int length = seq.getEditedPatternLength();
         if (track >= 0)
             for (int s = 0; s < numPanelSteps && s < length; ++s)
                 lights[s] = stepLightOf(seq.getDisplayedStepState(track, s));
     }
-    else if (!internalSequencerOn.get())
+    else if (!isInternalSequencerOn())
     {
         // All off.
     }

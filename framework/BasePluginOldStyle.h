@@ -180,14 +180,18 @@ public:
     // under its own lock. The preset browser removes empty groups through it.
     PresetBank& getPresetBank() noexcept { return bank; }
 
-
+    // None of these is for the audio thread. The default preset is set up at
+    // start-up and then only read, by whichever thread builds a bank; the
+    // clipboard preset is the front panel's, message thread only, published
+    // by clipboardValid.
     PresetRecord defaultPreset;
     PresetRecord clipboardPreset;
     std::atomic<bool> clipboardValid { false };
     std::atomic<int> presetStoringOnDemand { 1 };
     std::atomic<int> silentPresetChange { 0 };
 
-    // Settings (message thread)
+    // Settings: message thread only (the options pages and the settings
+    // document); the audio thread never reads them.
     int defaultPresetsMode = factoryPresets;
     juce::File userDefinedPresetsFile;
     juce::File recentlyUsedDirectory;

@@ -25,7 +25,7 @@ void DrumMachineEditor::controllerEventTriggered(GUIController* controller, int 
     if (eventId == drumids::evLoadPatterns || eventId == drumids::evSavePatterns)
     {
         const bool load = eventId == drumids::evLoadPatterns;
-        if (drumMachine.internalSequencerOn.get())
+        if (drumMachine.isInternalSequencerOn())
             openPatternMenu(load ? loadPatternMenu : savePatternMenu, load ? previousPatternButton : nextPatternButton);
         return;
     }

@@ -151,14 +151,14 @@ DrumMachineEditor::DrumMapSettingsComponent::~DrumMapSettingsComponent()
 
 void DrumMachineEditor::DrumMapSettingsComponent::refresh()
 {
-    defaultMapButtons.setSelectedIndex(drumMachine.defaultDrumMapMode.get(), false);
+    defaultMapButtons.setSelectedIndex(drumMachine.getDefaultDrumMapMode(), false);
     showStoredPath(defaultMapButtons.pathComponent, drumMachine.getUserDefinedDrumMapFile());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::radioButtonsChanged(RadioButtons* group)
 {
     if (group == &defaultMapButtons && group->getSelectedIndex() >= 0)
-        drumMachine.defaultDrumMapMode = group->getSelectedIndex();
+        drumMachine.setDefaultDrumMapMode(group->getSelectedIndex());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::pathChanged(PathComponent* picker)

@@ -101,12 +101,12 @@ TEST_F(DrumMachineEditorTest, TheProductSkinsControlsAreFound)
 
 TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
 {
-    tv->internalSequencerOn = true;
+    tv->storeInternalSequencerOn(true);
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
 
-    tv->transportRequest = DrumMachine::startRequest;
+    tv->requestTransport(DrumMachine::startRequest);
     std::vector<int> seen;
     for (int i = 0; i < 200 && seen.size() < 4; ++i)
     {
@@ -121,7 +121,7 @@ TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], (seen[i - 1] + 1) % DrumMachineEditor::numSteps);
 
-    tv->transportRequest = DrumMachine::stopRequest;
+    tv->requestTransport(DrumMachine::stopRequest);
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
@@ -136,21 +136,23 @@ TEST_F(DrumMachineEditorTest, TheEditorListensToEachClockOnceAndLeavesThemWhenIt
 {
     tv->buildEditor(); // made once: the kept editor stays
     EXPECT_EQ(tv->getEditorComponent(), editor);
-    for (Clock* clock : { static_cast<Clock*>(&tv->hostClock), static_cast<Clock*>(&tv->nativeClock) })
+    const Clock& hostClock = tv->getHostClock();
+    const Clock& nativeClock = tv->getNativeClock();
+    for (const Clock* clock : { &hostClock, &nativeClock })
         EXPECT_TRUE(clock->hasListener(editor));
 
     // A second editor on the same processor, gone before it: the clocks'
     // next news must not reach it (a use after free under the sanitizers).
     auto second = std::make_unique<TalvorenEditor>(*tv);
     auto* const secondListener = static_cast<Clock::Listener*>(second.get());
-    EXPECT_TRUE(tv->nativeClock.hasListener(secondListener));
+    EXPECT_TRUE(tv->getNativeClock().hasListener(secondListener));
     second.reset();
-    EXPECT_FALSE(tv->hostClock.hasListener(secondListener));
-    EXPECT_FALSE(tv->nativeClock.hasListener(secondListener));
-    EXPECT_TRUE(tv->nativeClock.hasListener(editor));
+    EXPECT_FALSE(tv->getHostClock().hasListener(secondListener));
+    EXPECT_FALSE(tv->getNativeClock().hasListener(secondListener));
+    EXPECT_TRUE(tv->getNativeClock().hasListener(editor));
 
-    tv->internalSequencerOn = true;
-    tv->transportRequest = DrumMachine::startRequest;
+    tv->storeInternalSequencerOn(true);
+    tv->requestTransport(DrumMachine::startRequest);
     processBlocks(20);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), tv->getPlayingStep());
@@ -160,19 +162,19 @@ TEST_F(DrumMachineEditorTest, ATriggerLightsItsTracksLightUntilItsTimerEnds)
 {
     constexpr int snare = 1;
     editor->setVisible(true);
-    for (auto& flag : tv->activityFlags)
-        flag = 0;
-    tv->activityFlags[snare] = 1;
+    for (int track = 0; track < numTracks; ++track)
+        tv->takeActivityFlag(track);
+    tv->raiseActivityFlag(snare);
     editor->timerCallback();
     for (int track = 0; track < numTracks; ++track)
         EXPECT_EQ(editor->activityLeds[(size_t) track]->getState(), track == snare ? 1 : 0) << track;
-    EXPECT_EQ(tv->activityFlags[snare].load(), 0) << "the flag is taken";
+    EXPECT_EQ(tv->getActivityFlag(snare), 0) << "the flag is taken";
     auto* led = editor->activityLeds[snare];
     EXPECT_TRUE(led->isTimerRunning());
     EXPECT_EQ(led->getTimerInterval(), DrumMachineEditor::activityLightMs);
 
     // Another trigger before the end restarts the light; its end darkens it.
-    tv->activityFlags[snare] = 1;
+    tv->raiseActivityFlag(snare);
     editor->timerCallback();
     EXPECT_EQ(led->getState(), 1);
     led->timerCallback();
@@ -438,8 +440,8 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
 {
     editor->markPlayingStep(4);
     editor->setVisible(true);
-    tv->activityFlags[0] = 1;
-    tv->activityFlags[2] = 1;
+    tv->raiseActivityFlag(0);
+    tv->raiseActivityFlag(2);
     editor->timerCallback();
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-playing").existsAsFile());
 
