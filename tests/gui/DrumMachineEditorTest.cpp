@@ -460,19 +460,19 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
         testsupport::pumpMessages();
     };
     toggle(drumids::evToggleHostMode);
-    ASSERT_TRUE(tv->hostModeOn.get());
+    ASSERT_TRUE(tv->isHostModeOn());
     EXPECT_EQ(editor->patternNumberDisplay->displayMode, PatternNumberDisplay::notePattern);
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-host-mode").existsAsFile());
     toggle(drumids::evToggleHostMode);
 
     toggle(drumids::evTogglePatternWriteMode);
-    ASSERT_TRUE(tv->patternWriteModeOn.get());
+    ASSERT_TRUE(tv->isPatternWriteModeOn());
     EXPECT_EQ(editor->patternNumberDisplay->displayMode, PatternNumberDisplay::numericPattern);
     EXPECT_TRUE(editor->patternNameDisplay->isEditable());
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-write-mode").existsAsFile());
 
     toggle(drumids::evToggleLengthMode);
-    ASSERT_TRUE(tv->lengthModeOn.get());
+    ASSERT_TRUE(tv->isLengthModeOn());
     EXPECT_TRUE(editor->lengthModeButton->isBlinking());
     EXPECT_TRUE(statusText().startsWith("Set pattern length using step buttons"));
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-length-mode").existsAsFile());
