@@ -3,7 +3,7 @@
 //
 // EntryPoint: through VSTPluginMain of the built module, effClose after each
 // (another instance stays open, so the module and its message thread stay
-// up). Today the module has no skin of its own, so this is the generic editor.
+// up). The editor reads the product's own skin from the module.
 //
 // WholeSkin: in process, the product processor's start-up with the editor
 // reading a skin of the product's size: 259 controls and 232 distinct film

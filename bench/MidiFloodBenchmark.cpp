@@ -29,8 +29,8 @@ std::unique_ptr<Talvoren> startProcessor(bool sequencerOn)
     processor->parameterManager.refreshAll();
     processor->setPlayConfigDetails(0, processor->getMaxNumOutputChannels(), rate, blockSize);
     processor->prepareToPlay(rate, blockSize);
-    processor->internalSequencerOn = sequencerOn;
-    processor->transportRequest = DrumMachine::startRequest;
+    processor->storeInternalSequencerOn(sequencerOn);
+    processor->requestTransport(DrumMachine::startRequest);
     return processor;
 }
 

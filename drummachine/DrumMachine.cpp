@@ -156,7 +156,7 @@ void DrumMachine::parameterChanged(Parameter* p)
     else if (id >= firstRandThresholdId && id < firstRandThresholdId + numTracks)
     {
         if (sequencer != nullptr)
-            sequencer->randomThreshold[static_cast<size_t>(id - firstRandThresholdId)] = p->getNormalisedValue();
+            sequencer->setRandomThreshold(id - firstRandThresholdId, p->getNormalisedValue());
         // MIDI learn sets thresholds inside the block, the host on its own threads.
         if (mayPublishNow())
             updateStepStates();

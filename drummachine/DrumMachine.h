@@ -251,18 +251,155 @@ public:
     void readOutCharacteristics(const juce::XmlElement& element);
     std::unique_ptr<juce::XmlElement> createOutCharacteristics() const;
 
-    void syncHostAuxClock();
-    void syncNativeAuxClock();
-
     DrumMachineCore* getCore() const { return core.get(); }
     DrumMachineSeq* getSequencer() const { return sequencer.get(); }
 
     //==========================================================================
-    // State the editor and the documents read and write directly.
-    double sampleRate = 0.0;
-    RelaxedAtomic<int> defaultDrumMapMode { factoryMapping };
+    // State the audio thread shares with the editor, the documents and the
+    // host's threads. Each value is a single relaxed atomic behind these
+    // accessors: any thread may read or write one, and the block reads the
+    // modes once at its start. The mode setters store the value alone; the
+    // front-panel switches above (setInternalSequencerOn, setHostMode...) add
+    // what a musician's switch does on top.
     const int numInstruments = ::numInstruments;
     const int numTracks = ::numTracks;
+
+    bool isInternalSequencerOn() const noexcept { return internalSequencerOn.get(); }
+    // The mode alone: no echo notes closed, no state published.
+    void storeInternalSequencerOn(bool on) noexcept { internalSequencerOn = on; }
+    bool isInternalSyncOn() const noexcept { return internalSyncOn.get(); }
+    void setInternalSyncOn(bool on) noexcept { internalSyncOn = on; }
+    // The mode alone: no clipboard cleared, no state published (isHostModeOn above).
+    void storeHostModeOn(bool on) noexcept { hostModeOn = on; }
+    bool isNoteOffModeOn() const noexcept { return noteOffModeOn.get(); }
+    void setNoteOffModeOn(bool on) noexcept { noteOffModeOn = on; }
+    int getHostPlayDetection() const noexcept { return hostPlayDetection.get(); }
+    void setHostPlayDetection(int detection) noexcept { hostPlayDetection = detection; }
+    bool isPatternWriteModeOn() const noexcept { return patternWriteModeOn.get(); }
+    void setPatternWriteModeOn(bool on) noexcept { patternWriteModeOn = on; }
+    bool isAutoFollowOn() const noexcept { return autoFollowOn.get(); }
+    void setAutoFollowOn(bool on) noexcept { autoFollowOn = on; }
+    bool isLengthModeOn() const noexcept { return lengthModeOn.get(); }
+    void setLengthModeOn(bool on) noexcept { lengthModeOn = on; }
+    bool isRandomizerOn() const noexcept { return randomizerOn.get(); }
+    int getRandomizerTrack() const noexcept { return randomizerTrack.get(); }
+    bool isTapModeOn() const noexcept { return tapModeOn.get(); }
+    bool isFlamModeOn() const noexcept { return flamModeOn.get(); }
+
+    // The modes a new instance starts with, from the user settings.
+    bool isDefaultInternalSequencerOn() const noexcept { return defaultInternalSequencerOn.get(); }
+    void setDefaultInternalSequencerOn(bool on) noexcept { defaultInternalSequencerOn = on; }
+    bool isDefaultInternalSyncOn() const noexcept { return defaultInternalSyncOn.get(); }
+    void setDefaultInternalSyncOn(bool on) noexcept { defaultInternalSyncOn = on; }
+    bool isDefaultHostModeOn() const noexcept { return defaultHostModeOn.get(); }
+    void setDefaultHostModeOn(bool on) noexcept { defaultHostModeOn = on; }
+    bool isDefaultNoteOffModeOn() const noexcept { return defaultNoteOffModeOn.get(); }
+    void setDefaultNoteOffModeOn(bool on) noexcept { defaultNoteOffModeOn = on; }
+    int getDefaultDrumMapMode() const noexcept { return defaultDrumMapMode.get(); }
+    void setDefaultDrumMapMode(int mode) noexcept { defaultDrumMapMode = mode; }
+
+    // Mute and solo, and the instruments they leave sounding; false outside the range.
+    bool isMuted(int instrument) const noexcept
+    {
+        return isInstrument(instrument) && muted[(size_t) instrument].get() != 0;
+    }
+    bool isInstrumentEnabled(int instrument) const noexcept
+    {
+        return isInstrument(instrument) && enabled[(size_t) instrument].get() != 0;
+    }
+
+    // Routing: 1 for mono outputs, 0 for stereo pairs; output numbers count from 1.
+    int getOutputsMono() const noexcept { return outputsMono.get(); }
+    void setOutputsMono(int mono) noexcept { outputsMono = mono; }
+    int getDefaultOutputsMono() const noexcept { return defaultOutputsMono.get(); }
+    void setDefaultOutputsMono(int mono) noexcept { defaultOutputsMono = mono; }
+    // 0 outside the range.
+    int getOutputNumber(int instrument) const noexcept
+    {
+        return isInstrument(instrument) ? outputNumbers[(size_t) instrument].get() : 0;
+    }
+    int getDefaultOutputNumber(int instrument) const noexcept
+    {
+        return isInstrument(instrument) ? defaultOutputNumbers[(size_t) instrument].get() : 0;
+    }
+    // Ignored outside the range.
+    void setDefaultOutputNumber(int instrument, int number) noexcept
+    {
+        if (isInstrument(instrument))
+            defaultOutputNumbers[(size_t) instrument] = number;
+    }
+    int getTriggerOutputNumber() const noexcept { return triggerOutputNumber.get(); }
+    void setTriggerOutputNumber(int number) noexcept { triggerOutputNumber = number; }
+
+    // A track's trigger light: raised by the block, taken by the editor by
+    // exchange, so no trigger between two looks at it is lost.
+    void raiseActivityFlag(int track) noexcept
+    {
+        if (isTrack(track))
+            activityFlags[(size_t) track].exchange(1);
+    }
+    int takeActivityFlag(int track) noexcept { return isTrack(track) ? activityFlags[(size_t) track].exchange(0) : 0; }
+    int getActivityFlag(int track) const noexcept { return isTrack(track) ? activityFlags[(size_t) track].load() : 0; }
+
+    // The native sequence's start and stop: any thread asks, the block takes
+    // the request by exchange (so one made meanwhile stays) and keeps the
+    // state it carried out.
+    void requestTransport(int request) noexcept { transportRequest = request; }
+    int getTransportRequest() const noexcept { return transportRequest.load(); }
+    int getTransportState() const noexcept { return transportState.get(); }
+    // The block's own; set from outside only to stage a state before a block.
+    void setTransportState(int state) noexcept { transportState = state; }
+
+    // The front panel's selection and clipboard, read by the tests.
+    const std::array<bool, ::numTracks>& getSelectedTracks() const noexcept { return selectedTracks; }
+    bool hasTracksInClipboard() const noexcept { return tracksInClipboard; }
+    bool hasPatternInClipboard() const noexcept { return patternInClipboard; }
+
+    // The clocks are the block's: only it starts, stops and ticks them.
+    // Other threads read them; the message thread listens to the two step
+    // clocks (the aux clocks time the second passes inside the block).
+    const ShuffledClock& getHostClock() const noexcept { return hostClock; }
+    const ShuffledClock& getNativeClock() const noexcept { return nativeClock; }
+    // Message thread: a listener hears both step clocks, once each.
+    void addClockListener(Clock::Listener* listener)
+    {
+        hostClock.addListener(listener);
+        nativeClock.addListener(listener);
+    }
+    void removeClockListener(Clock::Listener* listener)
+    {
+        hostClock.removeListener(listener);
+        nativeClock.removeListener(listener);
+    }
+
+    // What the block keeps from one block to the next, read by the tests.
+    bool isNativeStartedByKey() const noexcept { return nativeStartedByKey; }
+    int getHostPatternKeyCount() const noexcept { return hostPatternKeyCount; }
+
+    static const juce::String hostClockName;
+    static const juce::String nativeClockName;
+
+protected:
+    // The front panel's selection and clipboard: changed by its events, on
+    // the message thread only.
+    std::array<bool, ::numTracks> selectedTracks {};
+    bool tracksInClipboard = false;
+    bool patternInClipboard = false;
+    std::array<bool, ::numTracks> clipboardTracks {};
+    int numClipboardTracks = 0;
+
+    // True on the message thread outside a block: the front panel's lights
+    // may be written now; elsewhere they are requested for later.
+    bool mayPublishNow() const;
+    std::unique_ptr<DrumMachineCore> core;
+    std::unique_ptr<DrumMachineSeq> sequencer;
+
+private:
+    static bool isInstrument(int index) noexcept { return index >= 0 && index < ::numInstruments; }
+    static bool isTrack(int index) noexcept { return index >= 0 && index < ::numTracks; }
+
+    // Shared with the other threads through the accessors above.
+    RelaxedAtomic<int> defaultDrumMapMode { factoryMapping };
     std::array<RelaxedAtomic<int>, ::numInstruments> muted {};
     std::array<RelaxedAtomic<int>, ::numInstruments> soloed {};
     std::array<RelaxedAtomic<int>, ::numInstruments> enabled {};
@@ -291,13 +428,7 @@ public:
     RelaxedAtomic<bool> tapModeOn { false };
     RelaxedAtomic<bool> flamModeOn { false };
 
-    // The front panel's selection and clipboard, read by the tests.
-    const std::array<bool, ::numTracks>& getSelectedTracks() const noexcept { return selectedTracks; }
-    bool hasTracksInClipboard() const noexcept { return tracksInClipboard; }
-    bool hasPatternInClipboard() const noexcept { return patternInClipboard; }
-
     RelaxedAtomic<int> transportState { noRequest };
-    // Taken by the block by exchange, so a request made meanwhile stays.
     std::atomic<int> transportRequest { noRequest };
 
     ShuffledClock hostClock;
@@ -305,31 +436,9 @@ public:
     Clock nativeAuxClock;
     Clock hostAuxClock;
 
-    // What the block keeps from one block to the next, read by the tests.
-    bool isNativeStartedByKey() const noexcept { return nativeStartedByKey; }
-    int getHostPatternKeyCount() const noexcept { return hostPatternKeyCount; }
-
-    static const juce::String hostClockName;
-    static const juce::String nativeClockName;
-
-protected:
-    // The front panel's selection and clipboard: changed by its events, on
-    // the message thread only.
-    std::array<bool, ::numTracks> selectedTracks {};
-    bool tracksInClipboard = false;
-    bool patternInClipboard = false;
-    std::array<bool, ::numTracks> clipboardTracks {};
-    int numClipboardTracks = 0;
-
-    // True on the message thread outside a block: the front panel's lights
-    // may be written now; elsewhere they are requested for later.
-    bool mayPublishNow() const;
-    std::unique_ptr<DrumMachineCore> core;
-    std::unique_ptr<DrumMachineSeq> sequencer;
-
-private:
     // The block's own state, touched by the audio thread alone (and by
     // prepareToPlay under the callback lock).
+    double sampleRate = 0.0;
     // Prepared with a rate the voices refuse: every block is silent until a usable one.
     bool sampleRateRefused = false;
     bool hostWasPlaying = false;
@@ -374,6 +483,8 @@ private:
     void writeEchoNote(bool on, int key, int velocity);
     void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
     void startNativeSequenceWithClock();
+    void syncHostAuxClock();
+    void syncNativeAuxClock();
 
     DrumMap drumMap;
     juce::String userDefinedDrumMapFile;

@@ -515,11 +515,11 @@ void DrumMachine::takeHandedOverTaps()
 {
     // Merged into what a deferred recording still holds.
     const auto taps = pendingTaps.exchange(0, std::memory_order_acquire);
-    auto& recorded = sequencer->recordedSteps;
-    const int tracks = juce::jmin(::numTracks, static_cast<int>(recorded.size()));
+    auto& seq = *sequencer;
+    const int tracks = juce::jmin(::numTracks, seq.numTracks);
     for (int t = 0; t < tracks; ++t)
         if (const auto state = static_cast<StepState>((taps >> (t * tapBits)) & tapStateMask))
-            recorded[static_cast<size_t>(t)] = state;
+            seq.setRecordedStep(t, state);
 }
 
 void DrumMachine::applyPendingTaps()
@@ -528,7 +528,7 @@ void DrumMachine::applyPendingTaps()
     const bool hostMode = hostModeOn.get();
     Clock& clock = hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock);
     const PatternType type = hostMode ? patterntype::host : patterntype::native;
-    const int tracks = juce::jmin(numTracks, static_cast<int>(seq.recordedSteps.size()));
+    const int tracks = juce::jmin(numTracks, seq.numTracks);
 
     auto sound = [this, &seq](int track, StepState state) {
         const double level = getBaseTriggerLevel()
@@ -540,16 +540,15 @@ void DrumMachine::applyPendingTaps()
     if (clock.isRunning() && !clock.isCloserToCurrentStep())
     {
         for (int t = 0; t < tracks; ++t)
-            anyTapped = anyTapped || seq.recordedSteps[static_cast<size_t>(t)].get() != 0;
-        seq.recordDeferred = true;
-        seq.deferredRecordType = type;
+            anyTapped = anyTapped || seq.getRecordedStep(t) != 0;
+        seq.deferRecording(type);
     }
     else
     {
         const bool record = clock.isRunning();
         for (int t = 0; t < tracks; ++t)
         {
-            const StepState state = seq.recordedSteps[static_cast<size_t>(t)].get();
+            const StepState state = seq.getRecordedStep(t);
             if (state == 0)
                 continue;
             anyTapped = true;
@@ -558,7 +557,7 @@ void DrumMachine::applyPendingTaps()
             sound(t, state);
         }
         for (int t = 0; t < tracks; ++t)
-            seq.recordedSteps[static_cast<size_t>(t)] = 0;
+            seq.setRecordedStep(t, 0);
     }
     if (anyTapped)
         requestStepStates();

@@ -112,7 +112,7 @@ bool DrumMachine::isRandomizerActive() const
 
 bool DrumMachine::isRandomizerFilled() const
 {
-    return isRandomizerActive() && sequencer != nullptr && sequencer->randomized.get();
+    return isRandomizerActive() && sequencer != nullptr && sequencer->isRandomized();
 }
 
 bool DrumMachine::isLengthModeActive() const
@@ -164,14 +164,14 @@ void DrumMachine::setRandomizerOn(bool on)
         updateLengthModeState();
         setTapModeOn(false);
         seq.resetRandomizer();
-        seq.randomizerTarget = seq.getEditedPattern();
-        seq.backupPattern(seq.randomizerTarget.get());
+        seq.setRandomizerTarget(seq.getEditedPattern());
+        seq.backupPattern(seq.getRandomizerTarget());
     }
     else
     {
-        if (seq.randomized.get())
+        if (seq.isRandomized())
             seq.undoRandomization();
-        seq.randomizerTarget = nullptr;
+        seq.setRandomizerTarget(nullptr);
         seq.resetRandomizer();
     }
     updateRandomizerStates();
@@ -325,16 +325,15 @@ void DrumMachine::updateRandomizerStates()
 void DrumMachine::updateRandomizerFillStates()
 {
     setState(randomizerFilledId, isRandomizerFilled());
-    setState(randomizerNotFilledId, isRandomizerActive() && !sequencer->randomized.get());
+    setState(randomizerNotFilledId, isRandomizerActive() && !sequencer->isRandomized());
 }
 
 void DrumMachine::updateRandomizerTrackStates()
 {
     const bool filled = isRandomizerFilled();
-    const auto& flags = sequencer->randomizeTrack;
     for (int t = 0; t < numTracks; ++t)
     {
-        const bool randomized = filled && t < static_cast<int>(flags.size()) && flags[static_cast<size_t>(t)].get();
+        const bool randomized = filled && sequencer->isTrackRandomized(t);
         setState(firstRandStateId + t, randomized);
     }
 }
@@ -519,9 +518,8 @@ void DrumMachine::endRandomizationStep()
 {
     auto& seq = *sequencer;
     const int shownTrack = randomizerTrack.get();
-    const bool shownTrackRandomized = shownTrack >= 0 && shownTrack < static_cast<int>(seq.randomizeTrack.size())
-                                      && seq.randomizeTrack[static_cast<size_t>(shownTrack)].get();
-    if (seq.randomized.get() && !shownTrackRandomized)
+    const bool shownTrackRandomized = seq.isTrackRandomized(shownTrack);
+    if (seq.isRandomized() && !shownTrackRandomized)
     {
         int first = -1;
         for (int t = 0; t < numTracks && first < 0; ++t)
@@ -536,11 +534,11 @@ void DrumMachine::endRandomizationStep()
 void DrumMachine::restartRandomizer()
 {
     auto& seq = *sequencer;
-    if (!isRandomizerActive() || seq.randomized.get())
+    if (!isRandomizerActive() || seq.isRandomized())
         return;
     seq.resetRandomizer();
-    seq.randomizerTarget = seq.getEditedPattern();
-    seq.backupPattern(seq.randomizerTarget.get());
+    seq.setRandomizerTarget(seq.getEditedPattern());
+    seq.backupPattern(seq.getRandomizerTarget());
 }
 
 void DrumMachine::copySelectedTracks()

@@ -101,7 +101,7 @@ TalvorenSeq& Talvoren::nativeSeq() const
 
 bool Talvoren::isNativeEditMode() const
 {
-    return isEditMode() && !hostModeOn.get();
+    return isEditMode() && !isHostModeOn();
 }
 
 bool Talvoren::isEditingPart2() const
@@ -164,8 +164,8 @@ void Talvoren::selectIntroFillInPattern(int pattern)
 
 bool Talvoren::canSelectEditPart() const
 {
-    return internalSequencerOn.get() && patternWriteModeOn.get() && !hostModeOn.get()
-           && (!autoFollowOn.get() || lengthModeOn.get()) && !(randomizerOn.get() && sequencer->randomized.get());
+    return isInternalSequencerOn() && isPatternWriteModeOn() && !isHostModeOn()
+           && (!isAutoFollowOn() || isLengthModeOn()) && !(isRandomizerOn() && sequencer->isRandomized());
 }
 
 //==============================================================================
@@ -205,11 +205,11 @@ void Talvoren::handleEvent(int eventId)
             }
             return;
         case tapIntroSetFillInAcceptEvent:
-            if (!internalSequencerOn.get())
+            if (!isInternalSequencerOn())
                 return;
             if (isEditMode())
                 DrumMachine::handleEvent(isRandomizerFilled() ? evAccept : evTapEvent);
-            else if (nativeClock.isRunning())
+            else if (getNativeClock().isRunning())
                 seq.fillInRequested = true;
             else
                 toggleStartPatternType();
@@ -285,7 +285,7 @@ void Talvoren::updateStepStates()
 void Talvoren::updateLengthModeClearStates()
 {
     const bool lengthMode = isLengthModeActive();
-    const bool host = hostModeOn.get();
+    const bool host = isHostModeOn();
     parameterManager.setBoolValueOf(lengthModeWithoutClearStateId, lengthMode && (host || !isEditingPart2()));
     parameterManager.setBoolValueOf(lengthModeWithClearStateId, lengthMode && !host && isEditingPart2());
 }
@@ -305,7 +305,7 @@ void Talvoren::updateEditStates()
 void Talvoren::updatePlayingStates()
 {
     const auto& seq = nativeSeq();
-    const bool shown = internalSequencerOn.get() && !hostModeOn.get() && seq.nativePlaying.get();
+    const bool shown = isInternalSequencerOn() && !isHostModeOn() && seq.nativePlaying.get();
     // Intro and fill-in passes light neither variation.
     const bool basic = shown && seq.playingNativePattern.get() >= 0
                        && seq.playingNativePattern.get() < TalvorenSeq::numBasicPatterns;
@@ -329,13 +329,13 @@ void Talvoren::updateStepLights()
     }
     else if (isRandomizerFilled())
     {
-        const int track = randomizerTrack.get();
+        const int track = getRandomizerTrack();
         const int length = seq.getEditedPatternLength();
         if (track >= 0)
             for (int s = 0; s < numPanelSteps && s < length; ++s)
                 lights[s] = stepLightOf(seq.getDisplayedStepState(track, s));
     }
-    else if (!internalSequencerOn.get())
+    else if (!isInternalSequencerOn())
     {
         // All off.
     }

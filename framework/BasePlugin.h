@@ -150,10 +150,15 @@ public:
     // sections of microseconds. Taken before the callback lock, never after.
     juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
+    // Message thread only, never the audio thread: the kept editor (built
+    // once, deleted last by the processor), and the files found at start-up
+    // and only read after it.
     std::unique_ptr<EditorComponent> editorComponent;
     juce::File settingsFolder;
     juce::File pluginFile;
     ParameterManager parameterManager;
+    // Made in the constructor and kept until the destructor; MIDI learn keeps
+    // its own rule for every thread (see MidiControl).
     std::unique_ptr<MidiControl> midiControl;
     std::atomic<int> midiReceived { 0 };
     NameIdMap eventsMap;

@@ -19,10 +19,11 @@
 // presets on the audio thread, chunks arrive on the host's thread. Each access
 // to the preset or group list takes that list's lock, and names are handed out
 // as copies. Operations of several steps that change the bank or the current
-// preset run under the processor's callback lock (re-entrant, so the audio
-// thread, which holds it for the block, passes straight through), so a block
-// never sees half a move, half a bank or half an applied preset. Documents are
-// parsed before that lock is taken.
+// preset run under the processor's state lock, which the audio thread never
+// takes; the records themselves change only in short sections under the
+// bank's records lock, which a program change in the block takes as well, so
+// a block never sees half a move or half a bank. Documents are parsed before
+// any lock is taken.
 class BasePluginOldStyle : public BasePlugin
 {
 public:
@@ -177,20 +178,24 @@ public:
     // under its own lock. The preset browser removes empty groups through it.
     PresetBank& getPresetBank() noexcept { return bank; }
 
-
+    // None of these is for the audio thread. The default preset is set up at
+    // start-up and then only read, by whichever thread builds a bank; the
+    // clipboard preset is the front panel's, message thread only, published
+    // by clipboardValid.
     PresetRecord defaultPreset;
     PresetRecord clipboardPreset;
     std::atomic<bool> clipboardValid { false };
     std::atomic<int> presetStoringOnDemand { 1 };
     std::atomic<int> silentPresetChange { 0 };
 
-    // Settings (message thread)
+    // Settings: message thread only (the options pages and the settings
+    // document); the audio thread never reads them.
     int defaultPresetsMode = factoryPresets;
     juce::File userDefinedPresetsFile;
     juce::File recentlyUsedDirectory;
 
 protected:
-    // Converts the banks of a restored state before the callback lock is taken.
+    // Converts the banks of a restored state before any lock is taken.
     void applyChunkElement(const juce::XmlElement& element,
                            void (BasePlugin::*apply)(const juce::XmlElement&)) override;
 
@@ -203,8 +208,8 @@ private:
         std::vector<PresetGroupRecord> groups;
     };
 
-    // Converts a bank element into a bank outside any lock; applied in one
-    // short section under the callback lock.
+    // Converts a bank element into a bank outside any lock; put in place in
+    // one short section under the bank's records lock.
     std::unique_ptr<StagedBank> stagePresetBank(const juce::XmlElement& element);
     void commitPresetBank(StagedBank& staged);
 

@@ -164,7 +164,8 @@ void BasePluginOldStyle::applyChunkElement(const juce::XmlElement& element,
                                            void (BasePlugin::*apply)(const juce::XmlElement&))
 {
     // Converting a bank means a name lookup for every value of every preset;
-    // done here, the callback lock is held only to copy the results in.
+    // done here, before any lock, so the locks are held only to copy the
+    // results in.
     std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> banks;
     if (apply == &BasePlugin::readPluginState && isPluginStateDocument(element))
         for (auto* child : element.getChildIterator())

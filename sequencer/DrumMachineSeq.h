@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The sequencer as the drum machine processor sees it: the operations through
@@ -209,23 +210,75 @@ public:
     RelaxedAtomic<bool> hostPlaying { false };
     RelaxedAtomic<bool> nativePlaying { false };
 
-    // Randomizer; the audio thread reads the target, the track flags, the
-    // thresholds and the ranks when it plays a step.
-    MT19937 random;
-    std::vector<int> seedHistory;
-    int currentSeed = 0;
-    std::vector<int> stepOrder;
-    RelaxedAtomic<SimplePattern*> randomizerTarget { nullptr };
-    RelaxedAtomic<bool> randomized { false };
-    std::vector<RelaxedAtomic<bool>> randomizeTrack;
-    std::vector<RelaxedAtomic<float>> randomThreshold;
-    std::vector<std::array<RelaxedAtomic<float>, SimplePattern::numSteps>> stepRank;
+    // The randomizer's seeds, message thread only: the shown one and the ones
+    // before it, which Previous goes back to.
+    int getCurrentSeed() const noexcept { return currentSeed; }
+    const std::vector<int>& getSeedHistory() const noexcept { return seedHistory; }
+    void setSeedHistory(std::vector<int> seeds) { seedHistory = std::move(seeds); }
+
+    // The randomizer's state that the audio thread reads when it plays a
+    // step; written on the message thread, each value a relaxed atomic.
+    // Tracks and steps outside the ranges read as 0 and are not written.
+    SimplePattern* getRandomizerTarget() const noexcept { return randomizerTarget.get(); }
+    void setRandomizerTarget(SimplePattern* pattern) noexcept { randomizerTarget = pattern; }
+    bool isRandomized() const noexcept { return randomized.get(); }
+    void setRandomized(bool shown) noexcept { randomized = shown; }
+    bool isTrackRandomized(int track) const noexcept
+    {
+        return isTrackIndex(track) && randomizeTrack[(size_t) track].get();
+    }
+    void setTrackRandomized(int track, bool on) noexcept
+    {
+        if (isTrackIndex(track))
+            randomizeTrack[(size_t) track] = on;
+    }
+    float getRandomThreshold(int track) const noexcept
+    {
+        return isTrackIndex(track) ? randomThreshold[(size_t) track].get() : 0.0f;
+    }
+    void setRandomThreshold(int track, float threshold) noexcept
+    {
+        if (isTrackIndex(track))
+            randomThreshold[(size_t) track] = threshold;
+    }
+    float getStepRank(int track, int step) const noexcept
+    {
+        if (!isTrackIndex(track) || !SimplePattern::isStep(step))
+            return 0.0f;
+        return stepRank[(size_t) track][(size_t) step].get();
+    }
+    void setStepRank(int track, int step, float rank) noexcept
+    {
+        if (isTrackIndex(track) && SimplePattern::isStep(step))
+            stepRank[(size_t) track][(size_t) step] = rank;
+    }
+    std::array<float, SimplePattern::numSteps> getStepRanks(int track) const noexcept
+    {
+        std::array<float, SimplePattern::numSteps> ranks {};
+        for (int s = 0; s < SimplePattern::numSteps; ++s)
+            ranks[(size_t) s] = getStepRank(track, s);
+        return ranks;
+    }
 
     // Taps the block took from the front panel (DrumMachine::handOverTap),
-    // kept here while their recording waits for the next step.
-    std::vector<RelaxedAtomic<StepState>> recordedSteps;
-    RelaxedAtomic<bool> recordDeferred { false };
-    RelaxedAtomic<PatternType> deferredRecordType { patterntype::native };
+    // kept here while their recording waits for the next step: audio thread
+    // only, written and read inside blocks.
+    StepState getRecordedStep(int track) const noexcept
+    {
+        return isTrackIndex(track) ? recordedSteps[(size_t) track].get() : 0;
+    }
+    void setRecordedStep(int track, StepState state) noexcept
+    {
+        if (isTrackIndex(track))
+            recordedSteps[(size_t) track] = state;
+    }
+    // The taps wait for the next step of this type (flushRecordedSteps).
+    void deferRecording(PatternType type) noexcept
+    {
+        recordDeferred = true;
+        deferredRecordType = type;
+    }
+    bool isRecordingDeferred() const noexcept { return recordDeferred.get(); }
 
     SequencerOwner* const owner;
     const int numTracks;
@@ -243,11 +296,30 @@ public:
         const HandOver processing;
     };
 
+protected:
+    bool isRankHidden(int track, int step) const noexcept;
+
 private:
+    bool isTrackIndex(int track) const noexcept { return track >= 0 && track < numTracks; }
+
+    RelaxedAtomic<SimplePattern*> randomizerTarget { nullptr };
+    RelaxedAtomic<bool> randomized { false };
+    std::vector<RelaxedAtomic<bool>> randomizeTrack;
+    std::vector<RelaxedAtomic<float>> randomThreshold;
+    std::vector<std::array<RelaxedAtomic<float>, SimplePattern::numSteps>> stepRank;
+    std::vector<RelaxedAtomic<StepState>> recordedSteps;
+    RelaxedAtomic<bool> recordDeferred { false };
+    RelaxedAtomic<PatternType> deferredRecordType { patterntype::native };
+
+    // The randomizer's draws, on the message thread only.
+    MT19937 random;
+    std::vector<int> seedHistory;
+    int currentSeed = 0;
+    std::vector<int> stepOrder;
+
     void setUserDefinedFile(juce::String& path, int& mode, const juce::File& file);
     void loadDefaultBank(int mode, const juce::String& userFile, PatternType type);
     void namePatterns(PatternType type);
-    bool isRankHidden(int track, int step) const noexcept;
 
     // A load replaces what a shown randomization and its backup refer to: the
     // randomization is undone before it, and the backup taken again after it,

@@ -697,10 +697,9 @@ StepState TalvorenSeq::getDisplayedStepState(int track, int step)
     const auto& pattern = editedPattern();
     if (!SimplePattern::isTrack(track) || !SimplePattern::isStep(step) || track >= numTracks)
         return pattern.getStep(track, step);
-    const auto t = static_cast<size_t>(track);
-    if (!randomizeTrack[t].get())
+    if (!isTrackRandomized(track))
         return pattern.getStep(track, step);
-    if (!(randomThreshold[t].get() > stepRank[t][static_cast<size_t>(step)].get()))
+    if (isRankHidden(track, step))
         return stepstate::off;
     return pattern.steps[track][step].accent.get() != 0 ? stepstate::onWithAccent : stepstate::on;
 }

@@ -171,7 +171,6 @@ public:
     SimplePattern trackClipboard;
     SimplePattern patternClipboard;
     ExtendedPattern extendedPatternClipboard;
-    PlayPosition savedPlayPosition;
 
     SimplePattern hostPatterns[numHostPatterns];
     RelaxedAtomic<int> editedHostPattern { 0 };
@@ -210,6 +209,9 @@ public:
     SimplePattern& editedPattern() noexcept;
 
 private:
+    // The native position a block saw last, compared in the next one: audio thread only.
+    PlayPosition savedPlayPosition;
+
     static SimplePattern& partOf(PatternVariation& variation, int part) noexcept;
     static PatternVariation& variationOf(ExtendedPattern& pattern, int variation) noexcept;
     void playStep(const SimplePattern& pattern, int step, PatternType type, bool flamPass);

@@ -56,8 +56,7 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle
     options.addTab("Drum map", drumMapPage.get(), 4);
 
     // Once, for the editor's life (see the destructor).
-    drumMachine.hostClock.addListener(this);
-    drumMachine.nativeClock.addListener(this);
+    drumMachine.addClockListener(this);
 
     createPatternMenus();
 }
@@ -68,8 +67,7 @@ DrumMachineEditor::~DrumMachineEditor()
     // editor that goes while the processor lives leaves them itself.
     if (!drumMachine.isBeingDestroyed())
     {
-        drumMachine.hostClock.removeListener(this);
-        drumMachine.nativeClock.removeListener(this);
+        drumMachine.removeClockListener(this);
     }
     if (patternNameDisplay != nullptr)
         patternNameDisplay->removeListener(static_cast<GFXDisplayListener*>(this));
@@ -90,7 +88,7 @@ void DrumMachineEditor::updateActivityLeds()
         auto* led = activityLeds[(size_t) track];
         if (led == nullptr)
             continue;
-        if (drumMachine.activityFlags[(size_t) track].exchange(0) != 0)
+        if (drumMachine.takeActivityFlag(track) != 0)
         {
             led->setState(1);
             led->startTimer(activityLightMs);
@@ -291,8 +289,8 @@ void DrumMachineEditor::clockRunningStateChanged(Clock*)
     // The state parameter exists once the drum machine publishes its front panel.
     if (drumMachine.parameterManager.getParameterById(drumids::nativeModeReadyStateId) != nullptr)
     {
-        const bool ready = drumMachine.internalSequencerOn.get() && !drumMachine.patternWriteModeOn.get()
-                           && !drumMachine.hostModeOn.get() && !drumMachine.nativeClock.isRunning();
+        const bool ready = drumMachine.isInternalSequencerOn() && !drumMachine.isPatternWriteModeOn()
+                           && !drumMachine.isHostModeOn() && !drumMachine.getNativeClock().isRunning();
         drumMachine.parameterManager.setBoolValueOf(drumids::nativeModeReadyStateId, ready);
     }
     drumMachine.updateStepBlinkingStates();

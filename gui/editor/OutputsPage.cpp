@@ -105,11 +105,11 @@ int DrumMachineEditor::OutputsSettingsComponent::shownTriggerSource() const
 
 void DrumMachineEditor::OutputsSettingsComponent::refresh()
 {
-    outputsTypeButtons.setSelectedIndex(drumMachine.defaultOutputsMono.get(), false);
+    outputsTypeButtons.setSelectedIndex(drumMachine.getDefaultOutputsMono(), false);
     for (int instrument = 0; instrument < numInstruments; ++instrument)
     {
         auto* combo = outputCombos[instrument];
-        const int number = drumMachine.defaultOutputNumbers[(size_t) instrument].get();
+        const int number = drumMachine.getDefaultOutputNumber(instrument);
         if (combo->selectedId != number)
         {
             combo->selectedId = number;
@@ -121,7 +121,7 @@ void DrumMachineEditor::OutputsSettingsComponent::refresh()
         sourceCombo.selectedId = source;
     sourceCombo.updateSelection();
 
-    const int triggerNumber = drumMachine.triggerOutputNumber.get();
+    const int triggerNumber = drumMachine.getTriggerOutputNumber();
     if (triggerOutputCombo.selectedId != triggerNumber)
     {
         triggerOutputCombo.selectedId = triggerNumber;
@@ -139,7 +139,7 @@ void DrumMachineEditor::OutputsSettingsComponent::pluginStateRestored(BasePlugin
 void DrumMachineEditor::OutputsSettingsComponent::radioButtonsChanged(RadioButtons* group)
 {
     if (group == &outputsTypeButtons && group->getSelectedIndex() >= 0)
-        drumMachine.defaultOutputsMono = group->getSelectedIndex();
+        drumMachine.setDefaultOutputsMono(group->getSelectedIndex());
 }
 
 void DrumMachineEditor::OutputsSettingsComponent::comboBoxChanged(ComboBoxEx* box)
@@ -159,12 +159,12 @@ void DrumMachineEditor::OutputsSettingsComponent::comboBoxChanged(ComboBoxEx* bo
     if (box == &triggerOutputCombo)
     {
         if (id >= 1 && id <= drumMachine.getNumOutputs())
-            drumMachine.triggerOutputNumber = id;
+            drumMachine.setTriggerOutputNumber(id);
         return;
     }
     const int instrument = outputCombos.indexOf(box);
     if (instrument >= 0 && id >= 1 && id <= drumMachine.getNumOutputs())
-        drumMachine.defaultOutputNumbers[(size_t) instrument] = id;
+        drumMachine.setDefaultOutputNumber(instrument, id);
 }
 
 void DrumMachineEditor::OutputsSettingsComponent::buttonClicked(juce::Button* button)
@@ -172,7 +172,7 @@ void DrumMachineEditor::OutputsSettingsComponent::buttonClicked(juce::Button* bu
     if (button != &setFromCurrentButton)
         return;
     for (int instrument = 0; instrument < numInstruments; ++instrument)
-        drumMachine.defaultOutputNumbers[(size_t) instrument] = drumMachine.outputNumbers[(size_t) instrument].get();
+        drumMachine.setDefaultOutputNumber(instrument, drumMachine.getOutputNumber(instrument));
     refresh();
 }
 

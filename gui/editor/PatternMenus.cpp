@@ -25,7 +25,7 @@ void DrumMachineEditor::controllerEventTriggered(GUIController* controller, int 
     if (eventId == drumids::evLoadPatterns || eventId == drumids::evSavePatterns)
     {
         const bool load = eventId == drumids::evLoadPatterns;
-        if (drumMachine.internalSequencerOn.get())
+        if (drumMachine.isInternalSequencerOn())
             openPatternMenu(load ? loadPatternMenu : savePatternMenu, load ? previousPatternButton : nextPatternButton);
         return;
     }
@@ -82,8 +82,9 @@ void DrumMachineEditor::loadPatterns(bool bank)
                 seq->loadPatternFile(file);
         }
         drumMachine.updatePatternStates();
-        drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
-        if (!readable)
+        if (readable)
+            drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
+        else
             showFileProblem((bank ? "Could not load the pattern bank " : "Could not load the pattern ")
                             + file.getFileName());
     });

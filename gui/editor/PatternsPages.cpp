@@ -151,14 +151,14 @@ DrumMachineEditor::DrumMapSettingsComponent::~DrumMapSettingsComponent()
 
 void DrumMachineEditor::DrumMapSettingsComponent::refresh()
 {
-    defaultMapButtons.setSelectedIndex(drumMachine.defaultDrumMapMode.get(), false);
+    defaultMapButtons.setSelectedIndex(drumMachine.getDefaultDrumMapMode(), false);
     showStoredPath(defaultMapButtons.pathComponent, drumMachine.getUserDefinedDrumMapFile());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::radioButtonsChanged(RadioButtons* group)
 {
     if (group == &defaultMapButtons && group->getSelectedIndex() >= 0)
-        drumMachine.defaultDrumMapMode = group->getSelectedIndex();
+        drumMachine.setDefaultDrumMapMode(group->getSelectedIndex());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::pathChanged(PathComponent* picker)
@@ -180,9 +180,11 @@ void DrumMachineEditor::DrumMapSettingsComponent::buttonClicked(juce::Button* bu
 
 void DrumMachineEditor::DrumMapSettingsComponent::loadMap(const juce::File& file)
 {
-    if (!drumMachine.loadDrumMapFile(file))
+    // Only a folder that gave a drum map is remembered.
+    if (drumMachine.loadDrumMapFile(file))
+        drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
+    else
         reportProblem("Could not load the drum map " + file.getFileName());
-    drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
 }
 
 void DrumMachineEditor::DrumMapSettingsComponent::saveMap(const juce::File& chosen)

@@ -43,14 +43,14 @@ DrumMachineEditor::SequencerSettingsComponent::~SequencerSettingsComponent()
 
 void DrumMachineEditor::SequencerSettingsComponent::refresh()
 {
-    hostPlayDetectionButtons.setSelectedIndex(drumMachine.hostPlayDetection.get(), false);
+    hostPlayDetectionButtons.setSelectedIndex(drumMachine.getHostPlayDetection(), false);
     updateEnabledStates();
 }
 
 void DrumMachineEditor::SequencerSettingsComponent::updateEnabledStates()
 {
-    const bool sequencerOn = drumMachine.internalSequencerOn.get();
-    const bool defaultSequencerOn = drumMachine.defaultInternalSequencerOn.get();
+    const bool sequencerOn = drumMachine.isInternalSequencerOn();
+    const bool defaultSequencerOn = drumMachine.isDefaultInternalSequencerOn();
     for (int mode = internalSyncMode; mode < numModes; ++mode)
     {
         currentBoxes[(size_t) mode].setEnabled(sequencerOn);
@@ -64,16 +64,16 @@ void DrumMachineEditor::SequencerSettingsComponent::updateEnabledStates()
         defaultBoxes[(size_t) mode].button.setToggleState(on, juce::dontSendNotification);
     };
     show(internalSequencerMode, defaultSequencerOn);
-    show(internalSyncMode, defaultSequencerOn && drumMachine.defaultInternalSyncOn.get());
-    show(hostMode, defaultSequencerOn && drumMachine.defaultHostModeOn.get());
-    show(noteOffMode, defaultSequencerOn && drumMachine.defaultNoteOffModeOn.get());
+    show(internalSyncMode, defaultSequencerOn && drumMachine.isDefaultInternalSyncOn());
+    show(hostMode, defaultSequencerOn && drumMachine.isDefaultHostModeOn());
+    show(noteOffMode, defaultSequencerOn && drumMachine.isDefaultNoteOffModeOn());
 }
 
 void DrumMachineEditor::SequencerSettingsComponent::checkBoxClicked(CheckBox* box)
 {
     const bool state = box->getToggleState();
-    const bool sequencerOn = drumMachine.internalSequencerOn.get();
-    const bool defaultSequencerOn = drumMachine.defaultInternalSequencerOn.get();
+    const bool sequencerOn = drumMachine.isInternalSequencerOn();
+    const bool defaultSequencerOn = drumMachine.isDefaultInternalSequencerOn();
 
     if (box == &currentBoxes[internalSequencerMode])
     {
@@ -84,7 +84,7 @@ void DrumMachineEditor::SequencerSettingsComponent::checkBoxClicked(CheckBox* bo
     {
         if (sequencerOn)
         {
-            drumMachine.internalSyncOn = state;
+            drumMachine.setInternalSyncOn(state);
             drumMachine.updateInternalSyncState();
         }
     }
@@ -97,36 +97,36 @@ void DrumMachineEditor::SequencerSettingsComponent::checkBoxClicked(CheckBox* bo
     {
         if (sequencerOn)
         {
-            drumMachine.noteOffModeOn = state;
+            drumMachine.setNoteOffModeOn(state);
             drumMachine.updateNoteOffState();
         }
     }
     else if (box == &defaultBoxes[internalSequencerMode])
     {
-        drumMachine.defaultInternalSequencerOn = state;
+        drumMachine.setDefaultInternalSequencerOn(state);
         updateEnabledStates();
     }
     else if (box == &defaultBoxes[internalSyncMode])
     {
         if (defaultSequencerOn)
-            drumMachine.defaultInternalSyncOn = state;
+            drumMachine.setDefaultInternalSyncOn(state);
     }
     else if (box == &defaultBoxes[hostMode])
     {
         if (defaultSequencerOn)
-            drumMachine.defaultHostModeOn = state;
+            drumMachine.setDefaultHostModeOn(state);
     }
     else if (box == &defaultBoxes[noteOffMode])
     {
         if (defaultSequencerOn)
-            drumMachine.defaultNoteOffModeOn = state;
+            drumMachine.setDefaultNoteOffModeOn(state);
     }
 }
 
 void DrumMachineEditor::SequencerSettingsComponent::radioButtonsChanged(RadioButtons* group)
 {
     if (group == &hostPlayDetectionButtons && group->getSelectedIndex() >= 0)
-        drumMachine.hostPlayDetection = group->getSelectedIndex();
+        drumMachine.setHostPlayDetection(group->getSelectedIndex());
 }
 
 void DrumMachineEditor::SequencerSettingsComponent::parameterChanged(Parameter* parameter)

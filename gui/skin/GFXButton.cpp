@@ -163,12 +163,14 @@ void TextButtonEx::setImages(const juce::Image& newUpLeft, const juce::Image& ne
 void TextButtonEx::lookAndFeelChanged()
 {
     GFXButton::lookAndFeelChanged();
-    if (dynamic_cast<DefaultLookAndFeel*>(&getLookAndFeel()) == nullptr)
+    auto* laf = dynamic_cast<DefaultLookAndFeel*>(&getLookAndFeel());
+    if (laf == nullptr)
         return;
-    // The system's bold body font and the built-in slices (styles 0 and 1
-    // share one set, style 2 has its own); the look-and-feel has no call for
-    // them yet, so the button takes them from the toolkit's images itself.
-    font = juce::Font(DefaultLookAndFeel::bodyFontHeight, juce::Font::bold);
+    // The look-and-feel's embedded bold face, so that the button measures and
+    // draws alike on every machine. The built-in slices (styles 0 and 1 share
+    // one set, style 2 has its own): the look-and-feel has no call for them
+    // yet, so the button takes them from the toolkit's images itself.
+    font = laf->getDefaultBoldFont();
     updateTextWidth();
     const juce::String prefix = imageStyle == 2 ? "TextButton2" : "TextButton";
     auto image = [&prefix](const char* part) { return getBuiltInImage(prefix + part + ".png"); };

@@ -27,6 +27,7 @@ public:
     ~GFXDisplay() override;
 
     void setEditable(bool shouldBeEditable);
+    bool isEditable() const noexcept { return editable; }
     void setText(const juce::String& newText);
     juce::String getText() const { return text; }
     const juce::String& getShownText() const noexcept { return shownText; }

@@ -3,6 +3,7 @@
 #include "framework/DocumentFiles.h"
 #include "framework/Parameter.h"
 #include "gui/toolkit/DefaultLookAndFeel.h"
+#include "gui/toolkit/ToolkitFonts.h"
 
 namespace
 {
@@ -20,7 +21,8 @@ const juce::Colour controllerBody { 0xffbfbfbf };
 
 //==============================================================================
 MidiControlComponent::ListComponent::ListComponent(MidiControlComponent& owner, MidiControl& midiControl)
-    : owner(owner), midiControl(midiControl)
+    : owner(owner), midiControl(midiControl), headerFont(toolkitfonts::bold(DefaultLookAndFeel::bodyFontHeight)),
+      itemFont(toolkitfonts::plain(DefaultLookAndFeel::bodyFontHeight))
 {
     scrollBar.setAutoHide(false);
     scrollBar.addListener(this);

@@ -81,8 +81,8 @@ public:
         // columns and never divides by zero.
         int rowsPerColumn = 1;
         int columnCount = 1, columnWidth = 1, controllerColumnWidth = 0, parameterColumnWidth = 0;
-        juce::Font headerFont { 13.0f, juce::Font::bold };
-        juce::Font itemFont { 13.0f };
+        juce::Font headerFont;
+        juce::Font itemFont;
     };
 
     // Answers a file dialog: the chosen file, or a null File when cancelled.

@@ -82,6 +82,10 @@ void PseudoModalComponent::attachToDesktop(juce::Component* start)
             c->addChildComponent(coveringWindow);
             coveringWindow.setVisible(false);
             coveringWindow.toBack();
+            // JUCE tells nobody of a look-and-feel gained by being added to a
+            // tree: a dialog made after the editor's change went round would
+            // keep the fonts, slices and sizes its widgets took while parentless.
+            sendLookAndFeelChange();
             return;
         }
     }

@@ -31,7 +31,7 @@ TEST(DrumMachineStress, TenSecondsOfEveryVoiceAt96kHzStayFiniteAndFreeOfDenormal
     for (int i = 0; i < 17; ++i)
         dm.parameterManager.setIntValueOf(drumids::firstOutputNumberId + i, 1 + i % 12);
     dm.parameterManager.setNormalisedValueOf(17, 1.0f);
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
 
     juce::AudioBuffer<float> buffer(dm.getMaxNumOutputChannels(), 256);
     juce::MidiBuffer midi;

@@ -57,7 +57,7 @@ protected:
     void SetUp() override { dm.start(); }
     void TearDown() override { testsupport::pumpMessages(); }
 
-    void setInternalSequencer(bool on) { dm.internalSequencerOn = on; }
+    void setInternalSequencer(bool on) { dm.storeInternalSequencerOn(on); }
 
     TestDrumMachine dm;
 };
@@ -71,7 +71,7 @@ TEST_F(DrumMachineTest, StartsWithStereoOutputsTheFactoryMapAndEveryVoiceOnOutpu
     EXPECT_EQ(dm.getOutputChannelName(23), "TV12");
     EXPECT_TRUE(dm.isOutputChannelStereoPair(5));
     EXPECT_EQ(dm.getDrumMapName(), "General Midi");
-    EXPECT_EQ(dm.triggerOutputNumber.get(), 12);
+    EXPECT_EQ(dm.getTriggerOutputNumber(), 12);
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(dm.parameterManager.getParameterById(drumids::firstOutputNumberId + i)->getIntValue(), 1);
 
@@ -81,7 +81,7 @@ TEST_F(DrumMachineTest, StartsWithStereoOutputsTheFactoryMapAndEveryVoiceOnOutpu
     EXPECT_EQ(dm.getMidiKeyName(34), "---");
     setInternalSequencer(true);
     EXPECT_EQ(dm.getMidiKeyName(37), "");
-    dm.hostModeOn = true;
+    dm.storeHostModeOn(true);
     EXPECT_EQ(dm.getMidiKeyName(108), "---");
 }
 
@@ -98,7 +98,7 @@ TEST_F(DrumMachineTest, MidiNotesPlayThroughTheDrumMapAtTheirSample)
     EXPECT_EQ(firstSound(out, 1), 100);
     for (int c = 2; c < 24; ++c)
         EXPECT_EQ(firstSound(out, c), -1) << c;
-    EXPECT_EQ(dm.activityFlags[BassDrum].exchange(0), 1);
+    EXPECT_EQ(dm.takeActivityFlag(BassDrum), 1);
     EXPECT_EQ(dm.midiReceived.exchange(0), 1);
 
     // with the internal sequencer off the host's MIDI goes back unchanged
@@ -124,12 +124,12 @@ TEST_F(DrumMachineTest, OutputsFollowTheAssignmentsInStereoAndMono)
     EXPECT_EQ(firstSound(out, 0), -1);
 
     TestDrumMachine mono;
-    mono.defaultOutputsMono = 1;
+    mono.setDefaultOutputsMono(1);
     mono.start();
     EXPECT_EQ(mono.getMaxNumOutputChannels(), 12);
     EXPECT_EQ(mono.getOutputChannelName(11), "TV12");
     EXPECT_FALSE(mono.isOutputChannelStereoPair(0));
-    mono.internalSequencerOn = false;
+    mono.storeInternalSequencerOn(false);
     mono.parameterManager.setIntValueOf(drumids::firstOutputNumberId + LowTom, 3);
     juce::MidiBuffer tom;
     tom.addEvent(juce::MidiMessage::noteOn(1, 41, 1.0f), 0);
@@ -144,18 +144,18 @@ TEST_F(DrumMachineTest, SoloWinsOverMuteAndDisabledVoicesLeaveNoTrace)
     p(drumids::firstMuteId + MidConga)->setBoolValue(true, true);
     p(drumids::firstSoloId + MidConga)->setBoolValue(true, true);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 1 : 0) << i;
+        EXPECT_EQ(dm.isInstrumentEnabled(i), i == MidConga ? 1 : 0) << i;
 
     dm.triggerInstrument(BassDrum, 1.0f);
-    EXPECT_EQ(dm.activityFlags[BassDrum].load(), 0);
+    EXPECT_EQ(dm.getActivityFlag(BassDrum), 0);
 
     p(drumids::firstSoloId + MidConga)->setBoolValue(false, true);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(dm.enabled[static_cast<size_t>(i)].get(), i == MidConga ? 0 : 1) << i;
+        EXPECT_EQ(dm.isInstrumentEnabled(i), i == MidConga ? 0 : 1) << i;
 
     // the accent track is never skipped and has no echo
     dm.triggerInstrument(Accent, 1.0f);
-    EXPECT_EQ(dm.activityFlags[Accent].load(), 1);
+    EXPECT_EQ(dm.getActivityFlag(Accent), 1);
 }
 
 TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
@@ -175,7 +175,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
         machine.seq().playedInstrument = SnareDrum;
         machine.seq().stepAccented = c.stepAccent;
         machine.seq().accentTrackOn = c.accentTrack;
-        machine.transportRequest = DrumMachine::startRequest;
+        machine.requestTransport(DrumMachine::startRequest);
         juce::MidiBuffer midi;
         machine.process(64, midi);
         EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 38, c.velocity, 0 }, { true, 40, c.velocity, 0 } }));
@@ -185,7 +185,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
     dm.parameterManager.setNormalisedValueOf(17, 0.5f);
     dm.seq().playedInstrument = SnareDrum;
     dm.seq().stepAccented = false;
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     juce::MidiBuffer midi;
     dm.process(64, midi);
     ASSERT_FALSE(notesOf(midi).empty());
@@ -195,7 +195,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
 TEST_F(DrumMachineTest, EchoNotesAreClosedBeforeTheNextOnTheKeysOfTheMapThen)
 {
     dm.seq().playedInstrument = BassDrum;
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     juce::MidiBuffer midi;
     dm.process(64, midi);
     EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 35, 127, 0 }, { true, 36, 127, 0 } }));
@@ -219,70 +219,70 @@ TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
     dm.setPlayHead(&head);
     head.playing = true;
     dm.process(64);
-    EXPECT_TRUE(dm.nativeClock.isRunning());
+    EXPECT_TRUE(dm.getNativeClock().isRunning());
     EXPECT_EQ(dm.seq().log, std::vector<std::string> { "startNative" });
     EXPECT_EQ(dm.seq().firstPasses, 1); // the first step sounds without advancing
     EXPECT_EQ(dm.seq().advances, 0);
 
     // a request made while the host plays is dropped
-    dm.transportRequest = DrumMachine::stopRequest;
+    dm.requestTransport(DrumMachine::stopRequest);
     dm.process(64);
-    EXPECT_TRUE(dm.nativeClock.isRunning());
-    EXPECT_EQ(dm.transportRequest.load(), DrumMachine::noRequest);
+    EXPECT_TRUE(dm.getNativeClock().isRunning());
+    EXPECT_EQ(dm.getTransportRequest(), DrumMachine::noRequest);
 
     dm.process(5512);
     EXPECT_EQ(dm.seq().advances, 1);
 
     head.playing = false;
     dm.process(64);
-    EXPECT_FALSE(dm.nativeClock.isRunning());
-    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_FALSE(dm.getNativeClock().isRunning());
+    EXPECT_FALSE(dm.getHostClock().isRunning());
     EXPECT_EQ(dm.seq().log, (std::vector<std::string> { "startNative", "stopHost", "stopNative" }));
 
     // detection by the lowest C: the transport starts nothing, key 0 does
-    dm.hostPlayDetection = DrumMachine::byLowestCNoteOn;
+    dm.setHostPlayDetection(DrumMachine::byLowestCNoteOn);
     head.playing = true;
     dm.process(64);
-    EXPECT_FALSE(dm.nativeClock.isRunning());
+    EXPECT_FALSE(dm.getNativeClock().isRunning());
     juce::MidiBuffer key0;
     key0.addEvent(juce::MidiMessage::noteOn(1, 0, 1.0f), 10);
     dm.process(64, key0);
-    EXPECT_TRUE(dm.nativeClock.isRunning());
+    EXPECT_TRUE(dm.getNativeClock().isRunning());
     EXPECT_TRUE(dm.isNativeStartedByKey());
     dm.setPlayHead(nullptr);
 }
 
 TEST_F(DrumMachineTest, StartAndStopRequestsApplyOnlyWithTheHostStopped)
 {
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     dm.process(32);
-    EXPECT_TRUE(dm.nativeClock.isRunning());
-    dm.transportRequest = DrumMachine::startRequest; // equal to the state: nothing
+    EXPECT_TRUE(dm.getNativeClock().isRunning());
+    dm.requestTransport(DrumMachine::startRequest); // equal to the state: nothing
     dm.process(32);
     EXPECT_EQ(dm.seq().log.size(), 1u);
-    dm.transportRequest = DrumMachine::stopRequest;
+    dm.requestTransport(DrumMachine::stopRequest);
     dm.process(32);
-    EXPECT_FALSE(dm.nativeClock.isRunning());
+    EXPECT_FALSE(dm.getNativeClock().isRunning());
 }
 
 TEST_F(DrumMachineTest, ANoteAndAStepAtTheSameSampleTriggerTheNoteFirst)
 {
     setInternalSequencer(false);
     dm.seq().playedInstrument = Claves;
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, bassDrumKey, 1.0f), 0);
-    dm.internalSequencerOn = true;
+    dm.storeInternalSequencerOn(true);
     dm.process(16, midi);
     // with the internal sequencer on, notes play no instrument; the step does
-    EXPECT_EQ(dm.activityFlags[BassDrum].exchange(0), 0);
-    EXPECT_EQ(dm.activityFlags[Claves].exchange(0), 1);
+    EXPECT_EQ(dm.takeActivityFlag(BassDrum), 0);
+    EXPECT_EQ(dm.takeActivityFlag(Claves), 1);
     EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 75, 127, 0 } }));
 }
 
 TEST_F(DrumMachineTest, HostPatternKeysCountPressesAndStopInNoteOffMode)
 {
-    dm.noteOffModeOn = true;
+    dm.setNoteOffModeOn(true);
     auto send = [&](std::initializer_list<juce::MidiMessage> messages) {
         juce::MidiBuffer midi;
         int position = 0;
@@ -292,31 +292,31 @@ TEST_F(DrumMachineTest, HostPatternKeysCountPressesAndStopInNoteOffMode)
     };
     send({ juce::MidiMessage::noteOn(1, 12, 1.0f), juce::MidiMessage::noteOn(1, 12, 1.0f),
            juce::MidiMessage::noteOff(1, 12) });
-    EXPECT_TRUE(dm.hostClock.isRunning());
+    EXPECT_TRUE(dm.getHostClock().isRunning());
     send({ juce::MidiMessage::noteOff(1, 12) });
-    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_FALSE(dm.getHostClock().isRunning());
 
     // another key restarts the count at 1; releasing the old key changes nothing
     send({ juce::MidiMessage::noteOn(1, 12, 1.0f), juce::MidiMessage::noteOn(1, 13, 1.0f),
            juce::MidiMessage::noteOff(1, 12) });
-    EXPECT_TRUE(dm.hostClock.isRunning());
+    EXPECT_TRUE(dm.getHostClock().isRunning());
     EXPECT_EQ(dm.seq().hostPattern, 1);
     // a note-on with velocity 0 is a release
     send({ juce::MidiMessage::noteOn(1, 13, static_cast<juce::uint8>(0)) });
-    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_FALSE(dm.getHostClock().isRunning());
 }
 
 TEST_F(DrumMachineTest, Controller123StopsEverythingAndNeverReachesMidiLearn)
 {
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     dm.process(16);
     dm.midiControl->setLearnMode(true);
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::noteOn(1, 20, 1.0f), 0);
     midi.addEvent(juce::MidiMessage::controllerEvent(16, 123, 0), 1);
     dm.process(16, midi);
-    EXPECT_FALSE(dm.nativeClock.isRunning());
-    EXPECT_FALSE(dm.hostClock.isRunning());
+    EXPECT_FALSE(dm.getNativeClock().isRunning());
+    EXPECT_FALSE(dm.getHostClock().isRunning());
     EXPECT_EQ(dm.midiControl->getSelectedController(), -1);
     dm.midiControl->setLearnMode(false);
 }
@@ -334,25 +334,25 @@ TEST_F(DrumMachineTest, TapsSoundWithTheClockStoppedAndRecordWhenItRuns)
     auto& seq = dm.seq();
     dm.handOverTap(tracks({ HiTom }), 1);
     dm.process(8);
-    EXPECT_EQ(dm.activityFlags[HiTom].exchange(0), 1);
+    EXPECT_EQ(dm.takeActivityFlag(HiTom), 1);
     EXPECT_TRUE(seq.recorded.empty());
-    EXPECT_EQ(seq.recordedSteps[HiTom].get(), 0);
+    EXPECT_EQ(seq.getRecordedStep(HiTom), 0);
 
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     dm.process(100);
     dm.handOverTap(tracks({ CowBell }), 3);
     dm.process(8); // early in the step: recorded now
     ASSERT_EQ(seq.recorded.size(), 1u);
     EXPECT_EQ(seq.recorded[0].track, CowBell);
     EXPECT_EQ(seq.recorded[0].type, patterntype::native);
-    EXPECT_EQ(dm.activityFlags[CowBell].exchange(0), 1);
+    EXPECT_EQ(dm.takeActivityFlag(CowBell), 1);
 
     dm.process(4000); // late in the step: deferred to the next one
     dm.handOverTap(tracks({ Maracas }), 1);
     dm.process(8);
-    EXPECT_TRUE(seq.recordDeferred.get());
+    EXPECT_TRUE(seq.isRecordingDeferred());
     EXPECT_EQ(seq.recorded.size(), 1u);
-    EXPECT_EQ(dm.activityFlags[Maracas].exchange(0), 0);
+    EXPECT_EQ(dm.takeActivityFlag(Maracas), 0);
 }
 
 TEST_F(DrumMachineTest, TapsBeforeTheBlockTakesThemAreMergedNotLost)
@@ -366,18 +366,18 @@ TEST_F(DrumMachineTest, TapsBeforeTheBlockTakesThemAreMergedNotLost)
     dm.process(8);
     EXPECT_FALSE(dm.isTapPending());
     for (int track : { HiTom, CowBell, Claves })
-        EXPECT_EQ(dm.activityFlags[static_cast<size_t>(track)].exchange(0), 1) << track;
+        EXPECT_EQ(dm.takeActivityFlag(track), 1) << track;
 
     // A tap deferred to the next step keeps its tracks when the next tap comes.
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     dm.process(4100);
     dm.handOverTap(tracks({ Maracas }), 1);
     dm.process(8);
     dm.handOverTap(tracks({ HandClap }), 1);
     dm.process(8);
-    ASSERT_TRUE(dm.seq().recordDeferred.get());
-    EXPECT_EQ(dm.seq().recordedSteps[Maracas].get(), 1);
-    EXPECT_EQ(dm.seq().recordedSteps[HandClap].get(), 1);
+    ASSERT_TRUE(dm.seq().isRecordingDeferred());
+    EXPECT_EQ(dm.seq().getRecordedStep(Maracas), 1);
+    EXPECT_EQ(dm.seq().getRecordedStep(HandClap), 1);
 }
 
 TEST_F(DrumMachineTest, OutputSettingsDocuments)
@@ -388,9 +388,9 @@ TEST_F(DrumMachineTest, OutputSettingsDocuments)
     dm.readAudioOutputSettings(*doc);
     EXPECT_TRUE(dm.getCore()->triggerOutputEnabled.load());
     EXPECT_EQ(dm.getCore()->triggerOutputSource.load(), HandClap);
-    EXPECT_EQ(dm.outputNumbers[SnareDrum].get(), 4);
+    EXPECT_EQ(dm.getOutputNumber(SnareDrum), 4);
     EXPECT_EQ(dm.parameterManager.getParameterById(drumids::firstOutputNumberId + SnareDrum)->getIntValue(), 4);
-    EXPECT_EQ(dm.outputNumbers[ClosedHiHat].get(), 12);
+    EXPECT_EQ(dm.getOutputNumber(ClosedHiHat), 12);
 
     auto written = dm.createAudioOutputSettings();
     EXPECT_TRUE(written->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
@@ -401,11 +401,11 @@ TEST_F(DrumMachineTest, OutputSettingsDocuments)
     dm.readDefaultAudioOutputSettings(*juce::parseXML(
         "<AudioOutputSettings><OutCharacteristics type='mono'/><OutAssignations><LT out='7'/></OutAssignations>"
         "</AudioOutputSettings>"));
-    EXPECT_EQ(dm.defaultOutputsMono.get(), 1);
-    EXPECT_EQ(dm.defaultOutputNumbers[LowTom].get(), 7);
-    EXPECT_EQ(dm.outputNumbers[LowTom].get(), 1);
+    EXPECT_EQ(dm.getDefaultOutputsMono(), 1);
+    EXPECT_EQ(dm.getDefaultOutputNumber(LowTom), 7);
+    EXPECT_EQ(dm.getOutputNumber(LowTom), 1);
     dm.readOutCharacteristics(*juce::parseXML("<OutCharacteristics type='Stereo'/>"));
-    EXPECT_EQ(dm.defaultOutputsMono.get(), 1);
+    EXPECT_EQ(dm.getDefaultOutputsMono(), 1);
 }
 
 TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
@@ -425,9 +425,9 @@ TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
     EXPECT_EQ(dm.getDrumMapFileWildcards(), "*.tvdrmap");
 
     dm.readDrumMapResource(*juce::parseXML("<DrumMap default='FactoryMapping'/>"));
-    EXPECT_EQ(dm.defaultDrumMapMode.get(), DrumMachine::factoryMapping);
+    EXPECT_EQ(dm.getDefaultDrumMapMode(), DrumMachine::factoryMapping);
     dm.readDrumMapResource(*juce::parseXML("<DrumMap default='userDefinedDrumMap'/>"));
-    EXPECT_EQ(dm.defaultDrumMapMode.get(), DrumMachine::userDefinedDrumMap);
+    EXPECT_EQ(dm.getDefaultDrumMapMode(), DrumMachine::userDefinedDrumMap);
     EXPECT_EQ(dm.getUserDefinedDrumMapFile(), "");
 
     // the map and the assignments travel in the host chunk
@@ -440,14 +440,14 @@ TEST_F(DrumMachineTest, DrumMapFilesSettingsAndStateRoundTrip)
     EXPECT_EQ(other.getDrumMapName(), "Two");
     EXPECT_EQ(other.getDrumMapEntry(60), BassDrum);
     EXPECT_EQ(other.getDrumMapEntry(36), DrumMap::none);
-    EXPECT_EQ(other.outputNumbers[Cymbal].get(), 9);
+    EXPECT_EQ(other.getOutputNumber(Cymbal), 9);
 }
 
 TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadFallsBackToTheFactoryMap)
 {
     TestDrumMachine factory;
     factory.start();
-    factory.internalSequencerOn = false;
+    factory.storeInternalSequencerOn(false);
     testsupport::TempFolder temp;
     temp.file("garbage.tvdrmap").replaceWithText("no map");
     temp.file("preset.tvdrmap").replaceWithText("<Preset application='Talvoren'/>");
@@ -459,7 +459,7 @@ TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadFallsBackToTheFactoryMap)
         TestDrumMachine dmUser;
         dmUser.setUserDefinedDrumMapFile(path);
         dmUser.start();
-        dmUser.internalSequencerOn = false;
+        dmUser.storeInternalSequencerOn(false);
         EXPECT_EQ(dmUser.getUserDefinedDrumMapFile(), path); // the choice itself is kept
         for (int key = 0; key < 128; ++key)
             ASSERT_EQ(dmUser.getMidiKeyName(key), factory.getMidiKeyName(key)) << path << " key " << key;
@@ -471,7 +471,7 @@ TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
 {
     dm.seq().playedInstrument = BassDrum;
     dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     juce::AudioBuffer<float> buffer(24, 512);
     juce::MidiBuffer midi;
     midi.ensureSize(4096);
@@ -485,7 +485,7 @@ TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
         midi.addEvent(juce::MidiMessage::noteOn(1, 38, 0.8f), block % 512);
         midi.addEvent(juce::MidiMessage::controllerEvent(1, 20, block % 128), 7);
         midi.addEvent(juce::MidiMessage::noteOn(1, 40, 0.8f), 700); // carried into the next block
-        dm.internalSequencerOn = (block / 50) % 2 == 0;
+        dm.storeInternalSequencerOn((block / 50) % 2 == 0);
         const juce::ScopedLock sl(dm.getCallbackLock());
         dm.processBlock(buffer, midi);
     }
@@ -516,7 +516,7 @@ TEST_F(DrumMachineTest, AFloodOfEventsFarBeyondEveryBlockStaysBoundedAndAllocate
     int allocations = 0, mostQueued = 0;
     for (int block = 0; block < 400; ++block)
     {
-        dm.internalSequencerOn = (block / 100) % 2 == 0;
+        dm.storeInternalSequencerOn((block / 100) % 2 == 0);
         midi.clear();
         midi.data.addArray(flood.data.begin(), flood.data.size());
         testsupport::ScopedAllocationCounter counter;
@@ -544,7 +544,7 @@ TEST_F(DrumMachineTest, TheHostGetsItsMidiInsideTheBlockAndInTimeOrder)
         return p;
     };
     dm.seq().playedInstrument = RecordingSequencer::allInstruments;
-    dm.transportRequest = DrumMachine::startRequest;
+    dm.requestTransport(DrumMachine::startRequest);
     int echoed = 0;
     for (int block = 0; block < 200; ++block)
     {
@@ -591,9 +591,9 @@ TEST_F(DrumMachineTest, InternalSequencerStateTravelsInTheHostChunk)
     };
 
     dm.setHostMode(true);
-    dm.patternWriteModeOn = false;
-    dm.autoFollowOn = true;
-    dm.lengthModeOn = true;
+    dm.setPatternWriteModeOn(false);
+    dm.setAutoFollowOn(true);
+    dm.setLengthModeOn(true);
     auto state = dm.createPluginState();
     ASSERT_EQ(state->getChildElement(0)->getTagName(), "InternalSequencer");
     EXPECT_EQ(state->getChildElement(1)->getTagName(), "AudioOutputSettings");
@@ -609,10 +609,10 @@ TEST_F(DrumMachineTest, InternalSequencerStateTravelsInTheHostChunk)
     juce::MemoryBlock chunk;
     dm.getStateInformation(chunk);
     other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-    EXPECT_TRUE(other.patternWriteModeOn.get());
-    EXPECT_TRUE(other.hostModeOn.get());
+    EXPECT_TRUE(other.isPatternWriteModeOn());
+    EXPECT_TRUE(other.isHostModeOn());
 
     other.readInternalSequencerState(*juce::parseXML("<internalsequencer><INTSEQ state='Off'/></internalsequencer>"));
-    EXPECT_FALSE(other.internalSequencerOn.get());
-    EXPECT_TRUE(other.hostModeOn.get()); // a missing child leaves its mode
+    EXPECT_FALSE(other.isInternalSequencerOn());
+    EXPECT_TRUE(other.isHostModeOn()); // a missing child leaves its mode
 }

@@ -97,7 +97,7 @@ TEST_F(FactoryPatternsTest, EveryPatternReadsBackUnchangedNamedUniquelyAndSounds
         }
 
     // The host pattern names are the keys' names in host mode.
-    tv.hostModeOn = true;
+    tv.storeHostModeOn(true);
     EXPECT_EQ(tv.getMidiKeyName(12), tv.seq().hostPatterns[0].getName());
     EXPECT_EQ(tv.getMidiKeyName(107), tv.seq().hostPatterns[95].getName());
 }

@@ -40,10 +40,10 @@ protected:
 // The mode fields, clipboard and transport as one comparable value.
 std::vector<int> panelSnapshot(DrumMachine& dm)
 {
-    std::vector<int> v { dm.internalSyncOn.get(), dm.hostModeOn.get(),     dm.noteOffModeOn.get(),
-                         dm.patternWriteModeOn.get(), dm.autoFollowOn.get(), dm.randomizerOn.get(),
-                         dm.lengthModeOn.get(),   dm.tapModeOn.get(),       dm.flamModeOn.get(),
-                         dm.hasTracksInClipboard(),    dm.hasPatternInClipboard(),    dm.transportRequest.load(),
+    std::vector<int> v { dm.isInternalSyncOn(), dm.isHostModeOn(),     dm.isNoteOffModeOn(),
+                         dm.isPatternWriteModeOn(), dm.isAutoFollowOn(), dm.isRandomizerOn(),
+                         dm.isLengthModeOn(),   dm.isTapModeOn(),       dm.isFlamModeOn(),
+                         dm.hasTracksInClipboard(),    dm.hasPatternInClipboard(),    dm.getTransportRequest(),
                          dm.isTapPending() };
     for (bool s : dm.getSelectedTracks())
         v.push_back(s);
@@ -95,11 +95,11 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     TestDrumMachine user;
     user.settingsFolder = folder.getFile();
     user.start();
-    EXPECT_TRUE(user.internalSequencerOn.get());
-    EXPECT_FALSE(user.internalSyncOn.get());
-    EXPECT_TRUE(user.hostModeOn.get());
-    EXPECT_TRUE(user.noteOffModeOn.get());
-    EXPECT_EQ(user.hostPlayDetection.get(), DM::byLowestCNoteOn);
+    EXPECT_TRUE(user.isInternalSequencerOn());
+    EXPECT_FALSE(user.isInternalSyncOn());
+    EXPECT_TRUE(user.isHostModeOn());
+    EXPECT_TRUE(user.isNoteOffModeOn());
+    EXPECT_EQ(user.getHostPlayDetection(), DM::byLowestCNoteOn);
     auto on = [&user](int id) { return user.parameterManager.getBoolValueOf(id); };
     EXPECT_TRUE(on(hostModeStateId));
     EXPECT_TRUE(on(noteOffStateId));
@@ -110,19 +110,19 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     EXPECT_TRUE(on(firstSelectionId)); // the bass drum selection, lit in edit mode
     EXPECT_EQ(user.parameterManager.getValueOf(patternNumberId), 12.0f); // host pattern 0 is key 12
     EXPECT_EQ(user.getMaxNumOutputChannels(), 12);
-    EXPECT_EQ(user.outputNumbers[SnareDrum].get(), 5);
+    EXPECT_EQ(user.getOutputNumber(SnareDrum), 5);
     EXPECT_EQ(user.parameterManager.getParameterById(firstOutputNumberId + SnareDrum)->getIntValue(), 5);
     EXPECT_EQ(user.getDrumMapName(), "Mine");
 
     // written back on the way out, and read the same by the next instance
-    user.defaultHostModeOn = false;
+    user.setDefaultHostModeOn(false);
     user.saveUserSettings();
     TestDrumMachine next;
     next.settingsFolder = folder.getFile();
     next.start();
-    EXPECT_FALSE(next.hostModeOn.get());
-    EXPECT_TRUE(next.noteOffModeOn.get());
-    EXPECT_EQ(next.hostPlayDetection.get(), DM::byLowestCNoteOn);
+    EXPECT_FALSE(next.isHostModeOn());
+    EXPECT_TRUE(next.isNoteOffModeOn());
+    EXPECT_EQ(next.getHostPlayDetection(), DM::byLowestCNoteOn);
     EXPECT_EQ(next.getMaxNumOutputChannels(), 12);
 }
 
@@ -139,9 +139,9 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
     EXPECT_EQ(pattern().getStep(BassDrum, 0), stepstate::on);
     EXPECT_EQ(pattern().length.get(), 16);
     event(firstToggleMute); // mute and solo still work
-    EXPECT_EQ(dm.muted[BassDrum].get(), 1);
+    EXPECT_EQ(dm.isMuted(BassDrum), 1);
     event(evToggleInternalSequencer);
-    EXPECT_TRUE(dm.internalSequencerOn.get());
+    EXPECT_TRUE(dm.isInternalSequencerOn());
     event(firstToggleMute);
 
     // Each case on a fresh instance: set up, one event, then what must hold.
@@ -159,11 +159,11 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
     };
     const std::vector<Case> cases {
         { "write mode in host mode", [](M& m) { m.setHostMode(true); }, evTogglePatternWriteMode,
-          [](M& m) { return !m.patternWriteModeOn.get(); } },
+          [](M& m) { return !m.isPatternWriteModeOn(); } },
         { "auto follow in tap mode", [&](M& m) { edit(m); m.setTapModeOn(true); }, evToggleAutoFollowMode,
-          [](M& m) { return !m.autoFollowOn.get(); } },
+          [](M& m) { return !m.isAutoFollowOn(); } },
         { "auto follow in edit mode", edit, evToggleAutoFollowMode,
-          [&](M& m) { return m.autoFollowOn.get() && on(m, autoFollowStateId); } },
+          [&](M& m) { return m.isAutoFollowOn() && on(m, autoFollowStateId); } },
         { "prev while auto follow is active", [&](M& m) { edit(m); ev(m, evToggleAutoFollowMode); }, evPrev,
           [](M& m) { return m.seq().edited == 0; } },
         { "prev", edit, evPrev,
@@ -174,8 +174,8 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
           [&](M& m) { return !m.hasTracksInClipboard() && pat(m).getStep(0, 3) == 1; } },
         { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, evClear,
           [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
-        { "start/stop after a start", [](M& m) { m.transportState = DM::startRequest; }, evStartStop,
-          [](M& m) { return m.transportRequest.load() == DM::stopRequest; } },
+        { "start/stop after a start", [](M& m) { m.setTransportState(DM::startRequest); }, evStartStop,
+          [](M& m) { return m.getTransportRequest() == DM::stopRequest; } },
         { "press step 05 in length mode", [&](M& m) { edit(m); ev(m, evToggleLengthMode); }, evFirstPressStep + 4,
           [&](M& m) {
               return pat(m).length.get() == 5 && on(m, firstStepLengthStateId + 4)
@@ -193,7 +193,7 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
         { "length mode ends the randomizer and tap mode", [&](M& m) { edit(m); ev(m, evToggleRandomizer); },
           evToggleLengthMode,
           [&](M& m) {
-              return m.lengthModeOn.get() && !m.randomizerOn.get() && !on(m, randomizerStateId)
+              return m.isLengthModeOn() && !m.isRandomizerOn() && !on(m, randomizerStateId)
                      && on(m, lengthModeStateId);
           } },
         { "tap with the randomizer on", [&](M& m) { edit(m); ev(m, evToggleRandomizer); }, evTapEvent,
@@ -233,10 +233,10 @@ TEST_F(FrontPanelTest, InverseMuteMutesOneThenAllOthers)
 {
     event(firstInverseMute);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(dm.muted[static_cast<size_t>(i)].get(), i == BassDrum ? 1 : 0) << i;
+        EXPECT_EQ(dm.isMuted(i), i == BassDrum ? 1 : 0) << i;
     event(firstInverseMute);
     for (int i = 0; i < 17; ++i)
-        EXPECT_EQ(dm.muted[static_cast<size_t>(i)].get(), i == BassDrum ? 0 : 1) << i;
+        EXPECT_EQ(dm.isMuted(i), i == BassDrum ? 0 : 1) << i;
 }
 
 TEST_F(FrontPanelTest, SwitchingTheInternalSequencerOffDarkensThePanel)
@@ -291,7 +291,7 @@ TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
     pattern().setStep(BassDrum, 2, stepstate::on);
     event(evToggleLengthMode);
     event(evToggleRandomizer);
-    EXPECT_FALSE(dm.lengthModeOn.get());
+    EXPECT_FALSE(dm.isLengthModeOn());
     EXPECT_TRUE(state(randomizerStateId));
     EXPECT_TRUE(state(randomizerNotFilledId));
 
@@ -301,7 +301,7 @@ TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
     EXPECT_TRUE(state(firstRandStateId + BassDrum));
     EXPECT_TRUE(state(firstRandSelectionId + BassDrum)); // the randomizer track shown
     event(evToggleFlamMode); // flam mode is locked while a randomization shows
-    EXPECT_FALSE(dm.flamModeOn.get());
+    EXPECT_FALSE(dm.isFlamModeOn());
 
     // switching it off brings the backed-up track back
     event(evToggleRandomizer);
@@ -315,11 +315,11 @@ TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
     event(evNext);
     event(firstSelect + Cymbal);
     EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]); // the selection is locked while a randomization shows
-    EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
+    EXPECT_EQ(dm.getRandomizerTrack(), BassDrum);
     event(evAccept);
     select({ Cymbal, Claves });
     event(evNext);
-    EXPECT_EQ(dm.randomizerTrack.get(), Claves);
+    EXPECT_EQ(dm.getRandomizerTrack(), Claves);
     EXPECT_TRUE(state(firstRandSelectionId + Claves));
 }
 
@@ -334,7 +334,7 @@ TEST_F(FrontPanelTest, ALoadEndsTheShownRandomizationAndTakesAFreshBackup)
     juce::TemporaryFile file(".tvptr");
     file.getFile().replaceWithText("<Pattern application='Talvoren' track='" + juce::String(Claves) + "'/>");
     seq().loadPatternFile(file.getFile());
-    EXPECT_FALSE(seq().randomized.get());
+    EXPECT_FALSE(seq().isRandomized());
     EXPECT_FALSE(state(randomizerFilledId));
     EXPECT_TRUE(state(randomizerNotFilledId));
 
@@ -370,11 +370,11 @@ TEST_F(FrontPanelTest, ARestoreAppliesTheModesAndEndsTheShownRandomization)
     other.handleEvent(evNext);
     ASSERT_TRUE(other.isRandomizerFilled());
     other.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-    EXPECT_TRUE(other.hostModeOn.get());
-    EXPECT_TRUE(other.patternWriteModeOn.get());
-    EXPECT_FALSE(other.autoFollowOn.get());
+    EXPECT_TRUE(other.isHostModeOn());
+    EXPECT_TRUE(other.isPatternWriteModeOn());
+    EXPECT_FALSE(other.isAutoFollowOn());
     EXPECT_TRUE(other.parameterManager.getBoolValueOf(hostModeStateId));
-    EXPECT_FALSE(other.getSequencer()->randomized.get());
+    EXPECT_FALSE(other.getSequencer()->isRandomized());
     EXPECT_FALSE(other.parameterManager.getBoolValueOf(randomizerFilledId));
 
     // the randomizer now works on, and restores, the restored pattern
@@ -477,9 +477,9 @@ TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
     event(evNext);
     dm.parameterManager.setIntValueOf(instrumentSelectionId, Cymbal);
     EXPECT_FALSE(dm.getSelectedTracks()[Cymbal]);
-    EXPECT_EQ(dm.randomizerTrack.get(), BassDrum);
+    EXPECT_EQ(dm.getRandomizerTrack(), BassDrum);
     dm.parameterManager.setIntValueOf(instrumentSelectionId, SnareDrum);
-    EXPECT_EQ(dm.randomizerTrack.get(), SnareDrum);
+    EXPECT_EQ(dm.getRandomizerTrack(), SnareDrum);
     EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
 }
 

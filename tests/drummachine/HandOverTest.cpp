@@ -57,8 +57,8 @@ TEST(HandOver, TransportRequestsMadeWhileABlockTakesOneAreKept)
             // The next request follows the moment the block shows the last one
             // applied, which is while that block still runs.
             const int request = k % 2 == 0 ? DrumMachine::startRequest : DrumMachine::stopRequest;
-            tv.transportRequest = request;
-            if (!waitFor([&] { return tv.transportState.get() == request; }))
+            tv.requestTransport(request);
+            if (!waitFor([&] { return tv.getTransportState() == request; }))
                 break;
             ++applied;
         }

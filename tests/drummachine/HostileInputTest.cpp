@@ -209,7 +209,7 @@ TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
             TestTalvoren tv;
             tv.settingsFolder = temp.folder;
             tv.start();
-            EXPECT_TRUE(tv.internalSequencerOn.get()) << c.what; // nothing was read
+            EXPECT_TRUE(tv.isInternalSequencerOn()) << c.what; // nothing was read
         }
         EXPECT_EQ(kindOf(settings), kind) << c.what;
         EXPECT_EQ(linkTarget(settings), target) << c.what;
@@ -233,7 +233,7 @@ TEST(HostileInput, SettingsReachedThroughALinkAreWrittenToItsTarget)
         TestTalvoren tv;
         tv.settingsFolder = temp.folder;
         tv.start();
-        EXPECT_FALSE(tv.internalSequencerOn.get()); // read through the link
+        EXPECT_FALSE(tv.isInternalSequencerOn()); // read through the link
         tv.seq().defaultHostPatterns = DrumMachineSeq::clearPatterns;
     }
     EXPECT_EQ(kindOf(settings), Kind::link);
@@ -262,7 +262,7 @@ TEST(HostileInput, RatesBelow8000HzGiveSilence)
     {
         TestTalvoren tv;
         tv.start(rate, 256);
-        tv.internalSequencerOn = false;
+        tv.storeInternalSequencerOn(false);
         float peak = 0.0f;
         bool finite = true;
         for (int block = 0; block < 40; ++block)

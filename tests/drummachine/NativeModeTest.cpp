@@ -49,10 +49,10 @@ protected:
 
     void startNative()
     {
-        tv.transportRequest = DrumMachine::startRequest;
+        tv.requestTransport(DrumMachine::startRequest);
         tv.process(64);
         testsupport::pumpMessages();
-        ASSERT_TRUE(tv.nativeClock.isRunning());
+        ASSERT_TRUE(tv.getNativeClock().isRunning());
     }
 };
 
@@ -235,7 +235,7 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
 
     // The tap button accepts the shown randomization, and taps otherwise.
     event(TV::tapIntroSetFillInAcceptEvent);
-    EXPECT_FALSE(seq.randomized.get());
+    EXPECT_FALSE(seq.isRandomized());
     event(evToggleRandomizer);
     event(TV::tapIntroSetFillInAcceptEvent);
     EXPECT_TRUE(tv.isTapPending());

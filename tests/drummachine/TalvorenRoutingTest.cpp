@@ -26,7 +26,7 @@ struct Render
 Render renderSpreadRouting(bool mono, int numChannels)
 {
     TestTalvoren tv;
-    tv.defaultOutputsMono = mono ? 1 : 0;
+    tv.setDefaultOutputsMono(mono ? 1 : 0);
     tv.start();
     for (int i = 0; i < numInstruments; ++i)
         tv.parameterManager.setIntValueOf(drumids::firstOutputNumberId + i, i % 4 == 3 ? 3 : (i * 7) % 12 + 1);
@@ -34,14 +34,14 @@ Render renderSpreadRouting(bool mono, int numChannels)
     core.triggerOutputEnabled = true;
     core.triggerOutputSource = SnareDrum;
     core.resetTriggerOutput();
-    tv.triggerOutputNumber = 3;
+    tv.setTriggerOutputNumber(3);
 
     auto& part = tv.seq().nativePatterns[0].variationA.part1;
     for (int s = 0; s < 16; ++s)
         for (int t = 0; t < numTracks; ++t)
             part.setStep(t, s, (s + t) % 3 == 0 ? stepstate::onWithAccent : stepstate::on);
-    tv.internalSequencerOn = true;
-    tv.transportRequest = DrumMachine::startRequest;
+    tv.storeInternalSequencerOn(true);
+    tv.requestTransport(DrumMachine::startRequest);
 
     const int blockSizes[] = { 1, 37, 64, 200, 1000, 3, 128, 511 };
     Fnv1a hash;
@@ -67,8 +67,8 @@ Render renderSpreadRouting(bool mono, int numChannels)
                 sounded[static_cast<size_t>(c)] = true;
         }
         done += n;
-        if (done > 44100 && tv.internalSequencerOn.get())
-            tv.internalSequencerOn = false; // the notes play the voices from here on
+        if (done > 44100 && tv.isInternalSequencerOn())
+            tv.storeInternalSequencerOn(false); // the notes play the voices from here on
     }
     tv.setPlayHead(nullptr);
     testsupport::pumpMessages();

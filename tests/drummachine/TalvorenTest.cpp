@@ -47,9 +47,9 @@ TEST_F(TalvorenTest, IdentityCountsExtensionsAndDesignation)
     EXPECT_EQ(tv.getNumParameters(), 111);
     EXPECT_EQ(tv.getNumOutputs(), 12);
     EXPECT_EQ(tv.getMaxNumOutputChannels(), 24);
-    tv.outputsMono = 1;
+    tv.setOutputsMono(1);
     EXPECT_EQ(tv.getMaxNumOutputChannels(), 12);
-    tv.outputsMono = 0;
+    tv.setOutputsMono(0);
 
     EXPECT_EQ(tv.getPresetFileWildcards(), "*.tvprs; *.tpp");
     EXPECT_EQ(tv.getPresetBankFileWildcards(), "*.tvprsb; *.tpb");
@@ -72,7 +72,7 @@ TEST_F(TalvorenTest, IdentityCountsExtensionsAndDesignation)
 
 TEST_F(TalvorenTest, SequencedHitsTakeTheProductLevels)
 {
-    tv.hostModeOn = true;
+    tv.storeHostModeOn(true);
     tv.parameterManager.setNormalisedValueOf(17, 1.0f);
     auto& p = tv.seq().hostPatterns[3];
     p.clearTrack(-1);
@@ -95,7 +95,7 @@ TEST_F(TalvorenTest, SequencedHitsTakeTheProductLevels)
 
 TEST_F(TalvorenTest, HostPatternKeysStartAndRestartTheirPatternOnTheirSample)
 {
-    tv.hostModeOn = true;
+    tv.storeHostModeOn(true);
     for (int i : { 5, 6 })
     {
         auto& p = tv.seq().hostPatterns[i];
@@ -133,8 +133,8 @@ TEST_F(TalvorenTest, HostPatternKeysStartAndRestartTheirPatternOnTheirSample)
 
 TEST_F(TalvorenTest, NoteOffModeStopsTheHostPatternOnTheLastReleasedKey)
 {
-    tv.hostModeOn = true;
-    tv.noteOffModeOn = true;
+    tv.storeHostModeOn(true);
+    tv.setNoteOffModeOn(true);
     auto& p = tv.seq().hostPatterns[0];
     p.clearTrack(-1);
     p.setTempo(240.0);
@@ -191,12 +191,12 @@ TEST(TalvorenGrid, ALongRunWithTempoChangesStaysOnTheBeatGrid)
         TestPlayHead head;
         if (hostTempo)
         {
-            tv.internalSyncOn = false;
+            tv.setInternalSyncOn(false);
             head.playing = true;
             tv.setPlayHead(&head);
         }
         else
-            tv.transportRequest = DrumMachine::startRequest;
+            tv.requestTransport(DrumMachine::startRequest);
 
         constexpr double rate = 44100.0;
         constexpr int blockSize = 441;
@@ -236,7 +236,7 @@ TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
             for (int t = 0; t < numTracks; ++t)
                 p->setStep(t, s, (s + t) % 3 == 0 ? stepstate::onWithAccent : stepstate::on);
     tv.seq().autoFillInBars = 2;
-    tv.transportRequest = DrumMachine::startRequest;
+    tv.requestTransport(DrumMachine::startRequest);
     juce::AudioBuffer<float> buffer(24, 512);
     juce::MidiBuffer midi;
     midi.ensureSize(8192);
@@ -248,7 +248,7 @@ TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
         midi.clear();
         if (block % 40 == 20)
             midi.addEvent(juce::MidiMessage::noteOn(1, firstHostPatternKey + 2, 1.0f), 3);
-        tv.hostModeOn = (block / 100) % 2 == 1;
+        tv.storeHostModeOn((block / 100) % 2 == 1);
         const juce::ScopedLock sl(tv.getCallbackLock());
         tv.processBlock(buffer, midi);
     }

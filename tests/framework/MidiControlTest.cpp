@@ -112,7 +112,7 @@ TEST_F(MidiControlTest, ControllerMessagesOnAnyChannelDriveTheirParameter)
     EXPECT_EQ(p(0)->getNormalisedValue(), 0.0f);
 }
 
-TEST_F(MidiControlTest, MapDocumentsRoundTripAndForeignMapsClearEverything)
+TEST_F(MidiControlTest, MapDocumentsRoundTripAndForeignMapsAreRefused)
 {
     control.assignController(64, p(0), false);
     control.assignController(2, p(1), false);

@@ -80,6 +80,31 @@ TEST(AlertWindow, WithoutACallerTheButtonsOnlyClose)
     EXPECT_FALSE(window->isOpen());
 }
 
+TEST(AlertWindow, AQuestionAskedAfterTheEditorWasBuiltTakesTheEditorsLookAndFeel)
+{
+    // As the MIDI-learn page asks: made, added and shown long after the
+    // editor's look-and-feel went through its tree.
+    juce::ScopedJuceInitialiser_GUI gui;
+    Host host;
+    std::unique_ptr<Qz5::AlertWindow> box(Qz5::AlertWindow::createYesNoBox("Talvoren", "Clear?", nullptr));
+    host.addChildComponent(*box);
+    box->show();
+    ASSERT_TRUE(box->isOpen());
+    EXPECT_EQ(box->getMessageLabel().getFont().getTypefaceName(), "DejaVu Sans");
+    EXPECT_EQ(box->getMessageLabel().getFont().getHeight(), 13.0f);
+    for (int i = 0; i < box->getNumButtons(); ++i)
+    {
+        auto& button = box->getButton(i);
+        EXPECT_EQ(button.getFont().getTypefaceStyle(), "Bold") << i;
+        // The built-in slices, not the grey fallback's 10-pixel ends.
+        EXPECT_GT(button.getImageHeight(), 0) << i;
+        EXPECT_EQ(button.getHeight(), button.getImageHeight()) << i;
+        EXPECT_NE(button.getLeftWidth(), 10) << i;
+    }
+    // Centred in the host at its final size.
+    EXPECT_EQ(box->getBounds().getCentre(), host.getLocalBounds().getCentre());
+}
+
 TEST(AlertWindow, LayoutPutsYesNoBottomRightBelowTheMessageAndWidensForLongMessages)
 {
     juce::ScopedJuceInitialiser_GUI gui;

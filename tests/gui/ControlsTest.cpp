@@ -572,3 +572,25 @@ TEST(TextButton, TakesSlicesAndBoldFontFromTheSystemLookAndFeelOnly)
 
     window.setLookAndFeel(nullptr);
 }
+
+TEST(TextButton, MeasuresAndDrawsInTheEmbeddedBoldFaceWhateverFontsTheMachineHas)
+{
+    // The machine's own bold sans would size dialog buttons differently from
+    // machine to machine; the embedded face is named after itself.
+    DefaultLookAndFeel systemLook;
+    const auto face = systemLook.getDefaultBoldFont();
+    juce::Component window;
+    window.setLookAndFeel(&systemLook);
+    TextButtonEx button("OK", 0);
+    window.addAndMakeVisible(button);
+    window.sendLookAndFeelChange();
+    EXPECT_EQ(button.getFont().getTypefaceName(), "DejaVu Sans");
+    EXPECT_EQ(button.getFont().getTypefaceStyle(), "Bold");
+    EXPECT_EQ(button.getFont().getHeight(), 13.0f);
+    for (const juce::String text : { "OK", "Load default drum map..." })
+    {
+        button.setText(text);
+        EXPECT_EQ(button.getTextWidth(), static_cast<int>(face.getStringWidthFloat(text))) << text;
+    }
+    window.setLookAndFeel(nullptr);
+}

@@ -126,6 +126,9 @@ TEST_F(DisplaysTest, NumericDigitsSpellTheValueWithBlankLeadingZeros)
         { "minValue='0' maxValue='500' digitsNum='2' firstDigitOrder='10'", 345.0, "345" },
         // Fewer than one digit is one digit.
         { "minValue='0' maxValue='9' digitsNum='0'", 4.0, "4" },
+        // More than sixteen digits are sixteen, every one of them spelled.
+        { "minValue='0' maxValue='9' digitsNum='17'", 4.0, "               4" },
+        { "minValue='0' maxValue='10000000000000000' digitsNum='99999999999'", 1234567890123456.0, "1234567890123456" },
     };
     for (const auto& c : cases)
     {

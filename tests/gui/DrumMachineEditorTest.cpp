@@ -1,15 +1,19 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "framework/BoolParameter.h"
 #include "gui/skin/GFXAnimation.h"
+#include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
+#include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ProductEditorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -55,7 +59,24 @@ protected:
         return marked;
     }
 
+    GFXButton* skinButton(const juce::String& name)
+    {
+        return dynamic_cast<GFXButton*>(BasePluginEditor::findChildByName(*editor, name));
+    }
+
     static constexpr int blockSize = 256;
+};
+
+// Counts the processor's requests that the host refresh its display of it.
+struct HostDisplayUpdates : juce::AudioProcessorListener
+{
+    explicit HostDisplayUpdates(juce::AudioProcessor& p) : processor(p) { processor.addListener(this); }
+    ~HostDisplayUpdates() override { processor.removeListener(this); }
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+
+    juce::AudioProcessor& processor;
+    int count = 0;
 };
 } // namespace
 
@@ -80,12 +101,12 @@ TEST_F(DrumMachineEditorTest, TheProductSkinsControlsAreFound)
 
 TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
 {
-    tv->internalSequencerOn = true;
+    tv->storeInternalSequencerOn(true);
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
 
-    tv->transportRequest = DrumMachine::startRequest;
+    tv->requestTransport(DrumMachine::startRequest);
     std::vector<int> seen;
     for (int i = 0; i < 200 && seen.size() < 4; ++i)
     {
@@ -100,7 +121,7 @@ TEST_F(DrumMachineEditorTest, ThePlayingStepMarkFollowsTheSequencer)
     for (size_t i = 1; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], (seen[i - 1] + 1) % DrumMachineEditor::numSteps);
 
-    tv->transportRequest = DrumMachine::stopRequest;
+    tv->requestTransport(DrumMachine::stopRequest);
     processBlocks(1);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), -1);
@@ -115,21 +136,23 @@ TEST_F(DrumMachineEditorTest, TheEditorListensToEachClockOnceAndLeavesThemWhenIt
 {
     tv->buildEditor(); // made once: the kept editor stays
     EXPECT_EQ(tv->getEditorComponent(), editor);
-    for (Clock* clock : { static_cast<Clock*>(&tv->hostClock), static_cast<Clock*>(&tv->nativeClock) })
+    const Clock& hostClock = tv->getHostClock();
+    const Clock& nativeClock = tv->getNativeClock();
+    for (const Clock* clock : { &hostClock, &nativeClock })
         EXPECT_TRUE(clock->hasListener(editor));
 
     // A second editor on the same processor, gone before it: the clocks'
     // next news must not reach it (a use after free under the sanitizers).
     auto second = std::make_unique<TalvorenEditor>(*tv);
     auto* const secondListener = static_cast<Clock::Listener*>(second.get());
-    EXPECT_TRUE(tv->nativeClock.hasListener(secondListener));
+    EXPECT_TRUE(tv->getNativeClock().hasListener(secondListener));
     second.reset();
-    EXPECT_FALSE(tv->hostClock.hasListener(secondListener));
-    EXPECT_FALSE(tv->nativeClock.hasListener(secondListener));
-    EXPECT_TRUE(tv->nativeClock.hasListener(editor));
+    EXPECT_FALSE(tv->getHostClock().hasListener(secondListener));
+    EXPECT_FALSE(tv->getNativeClock().hasListener(secondListener));
+    EXPECT_TRUE(tv->getNativeClock().hasListener(editor));
 
-    tv->internalSequencerOn = true;
-    tv->transportRequest = DrumMachine::startRequest;
+    tv->storeInternalSequencerOn(true);
+    tv->requestTransport(DrumMachine::startRequest);
     processBlocks(20);
     testsupport::pumpMessages();
     EXPECT_EQ(markedStep(), tv->getPlayingStep());
@@ -139,19 +162,19 @@ TEST_F(DrumMachineEditorTest, ATriggerLightsItsTracksLightUntilItsTimerEnds)
 {
     constexpr int snare = 1;
     editor->setVisible(true);
-    for (auto& flag : tv->activityFlags)
-        flag = 0;
-    tv->activityFlags[snare] = 1;
+    for (int track = 0; track < numTracks; ++track)
+        tv->takeActivityFlag(track);
+    tv->raiseActivityFlag(snare);
     editor->timerCallback();
     for (int track = 0; track < numTracks; ++track)
         EXPECT_EQ(editor->activityLeds[(size_t) track]->getState(), track == snare ? 1 : 0) << track;
-    EXPECT_EQ(tv->activityFlags[snare].load(), 0) << "the flag is taken";
+    EXPECT_EQ(tv->getActivityFlag(snare), 0) << "the flag is taken";
     auto* led = editor->activityLeds[snare];
     EXPECT_TRUE(led->isTimerRunning());
     EXPECT_EQ(led->getTimerInterval(), DrumMachineEditor::activityLightMs);
 
     // Another trigger before the end restarts the light; its end darkens it.
-    tv->activityFlags[snare] = 1;
+    tv->raiseActivityFlag(snare);
     editor->timerCallback();
     EXPECT_EQ(led->getState(), 1);
     led->timerCallback();
@@ -206,6 +229,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
     };
     for (const Enable e : { Enable { drumids::internalSequencerStateId, editor->patternNumberDisplay },
                             Enable { drumids::internalSequencerStateId, editor->patternNameDisplay },
+                            Enable { drumids::internalSyncStateId, editor->tempoDisplay },
                             Enable { drumids::writeModeStateId, editor->shuffleKnob },
                             Enable { drumids::patternTempoStateId, editor->tempoKnob } })
     {
@@ -215,10 +239,55 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         EXPECT_TRUE(e.control->isEnabled()) << e.id;
     }
 
+    // The edit modes let the pattern name be typed and the tempo display be dragged.
+    auto* name = editor->patternNameDisplay;
+    auto* tempo = editor->tempoDisplay;
+    struct Allow
+    {
+        int id;
+        std::function<bool()> allowed;
+    };
+    for (const Allow& a : { Allow { drumids::patternNameEditionStateId,
+                                    [name] { return name->isEditable() && name->getWantsKeyboardFocus(); } },
+                            Allow { drumids::patternTempoStateId, [tempo] { return tempo->mouseEditable; } } })
+    {
+        tell(a.id, false);
+        EXPECT_FALSE(a.allowed()) << a.id;
+        tell(a.id, true);
+        EXPECT_TRUE(a.allowed()) << a.id;
+    }
+
     tell(drumids::lengthModeStateId, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
     tell(drumids::randomizerStateId, false);
     EXPECT_TRUE(editor->getStatusBar().getText().isEmpty());
+
+    // The randomizer's hints stay while it works; the clipboard's clear
+    // themselves. Switching a hint off leaves its text.
+    auto& status = editor->getStatusBar();
+    struct Hint
+    {
+        int id;
+        const char* text;
+        bool clearsItself;
+    };
+    for (const Hint h :
+         { Hint { drumids::randomizerFilledId,
+                  "Tune the amount of randomised tracks with Level knobs. You may random once again with Prev/Next or "
+                  "Accept/Undo the result.",
+                  false },
+           Hint { drumids::randomizerNotFilledId,
+                  "Choose tracks to be randomised. Then you can random a sequence using Prev/Next buttons.", false },
+           Hint { drumids::clipboardTracksStateId, "Tracks have been copied to clipboard.", true },
+           Hint { drumids::clipboardPatternStateId, "Pattern has been copied to clipboard.", true } })
+    {
+        status.clearMessage(-1);
+        tell(h.id, true);
+        EXPECT_EQ(status.getText(), h.text) << h.id;
+        EXPECT_EQ(status.isClearing(), h.clearsItself) << h.id;
+        tell(h.id, false);
+        EXPECT_EQ(status.getText(), h.text) << h.id;
+    }
 }
 
 TEST_F(DrumMachineEditorTest, ThePatternNameBlinksAt200MsWhileTheNativeSequenceCanStart)
@@ -271,9 +340,14 @@ TEST_F(DrumMachineEditorTest, TheProductSizesItsWindows)
 TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
 {
     ASSERT_NE(editor->getPresetNameDisplay(), nullptr);
+    testsupport::pumpMessages();
+    HostDisplayUpdates hostDisplay(*tv);
     editor->patternNameDisplay->setText("Groove A");
     editor->displayTextChanged(editor->patternNameDisplay);
     EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), "Groove A");
+    EXPECT_EQ(tv->parameterManager.getParameterById(drumids::patternNameId)->getText(), "Groove A");
+    // The host is asked at once to refresh what it shows of the plug-in.
+    EXPECT_EQ(hostDisplay.count, 1);
 
     const int current = tv->getCurrentPresetIndex();
     const juce::String otherName = tv->getPresetName(current + 1);
@@ -283,13 +357,91 @@ TEST_F(DrumMachineEditorTest, ThePatternAndTheCurrentPresetAreRenamedInPlace)
     EXPECT_EQ(tv->getPresetName(current + 1), otherName);
 }
 
-// For review: the panel while it plays, and with the randomizer's knobs in place of the level knobs.
+// The panel's preset buttons step through the bank and the preset name
+// display follows; at either end of the bank a click changes nothing, and the
+// sound being tuned is not replaced by the stored preset.
+TEST_F(DrumMachineEditorTest, ThePresetButtonsStepThroughTheBankAndStopAtItsEnds)
+{
+    auto* previous = skinButton("PrevPresetButton");
+    auto* next = skinButton("NextPresetButton");
+    ASSERT_NE(previous, nullptr);
+    ASSERT_NE(next, nullptr);
+    auto* name = editor->getPresetNameDisplay();
+    ASSERT_NE(name, nullptr);
+    constexpr int last = BasePluginOldStyle::numPresets - 1;
+    for (const int index : { 0, 1, 5, 6, 7, last - 1, last })
+        tv->setPresetName(index, "Kit " + juce::String(index));
+    tv->presetStoringOnDemand = 1; // a tuned sound stays out of the bank until stored
+
+    struct Case
+    {
+        int from;
+        GFXButton* button;
+        int to;
+    };
+    for (const Case c : { Case { 6, next, 7 }, Case { 6, previous, 5 }, Case { 1, previous, 0 },
+                          Case { last - 1, next, last }, Case { 0, previous, 0 }, Case { last, next, last } })
+    {
+        SCOPED_TRACE(juce::String(c.from) + (c.button == next ? " next" : " previous"));
+        tv->selectPreset(c.from);
+        testsupport::pumpMessages();
+        ASSERT_EQ(name->getText(), "Kit " + juce::String(c.from));
+        const float stored = tv->getPreset(c.from)->getValue(0);
+        const float tuned = stored < 0.5f ? 0.75f : 0.25f;
+        tv->setParameter(0, tuned);
+
+        click(*c.button);
+        EXPECT_EQ(tv->getCurrentPresetIndex(), c.to);
+        EXPECT_EQ(name->getText(), "Kit " + juce::String(c.to));
+        EXPECT_FLOAT_EQ(tv->getParameter(0), c.to == c.from ? tuned : tv->getPreset(c.to)->getValue(0));
+    }
+}
+
+// Skin buttons never hold the keyboard focus, so a Return typed for the
+// pattern name (or for the host) clicks none of them; the name is still
+// typed in place in the write mode.
+TEST_F(DrumMachineEditorTest, SkinButtonsLeaveTheKeyboardToThePatternName)
+{
+    auto* start = skinButton("StartButton");
+    ASSERT_NE(start, nullptr);
+    EXPECT_FALSE(start->getWantsKeyboardFocus());
+    for (auto* child : editor->getChildren())
+    {
+        auto* button = dynamic_cast<juce::Button*>(child);
+        const bool skinButton = button != nullptr && dynamic_cast<GUIController*>(child) != nullptr;
+        EXPECT_FALSE(skinButton && button->getWantsKeyboardFocus()) << child->getName();
+    }
+
+    tv->handleEvent(drumids::evTogglePatternWriteMode);
+    testsupport::pumpMessages();
+    auto* name = editor->patternNameDisplay;
+    ASSERT_TRUE(name->isEditable());
+    EXPECT_TRUE(name->getWantsKeyboardFocus());
+
+    HostDisplayUpdates hostDisplay(*tv);
+    name->focusGained(juce::Component::focusChangedByMouseClick);
+    ASSERT_TRUE(name->isBeingEdited());
+    for (int i = name->getText().length(); --i >= 0;)
+        name->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+    for (auto c : juce::String("Fill 2"))
+        name->keyPressed(juce::KeyPress(static_cast<int>(c), {}, c));
+    name->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(name->isBeingEdited());
+    EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), "Fill 2");
+    EXPECT_EQ(hostDisplay.count, 1);
+    testsupport::pumpMessages();
+    EXPECT_EQ(name->getText(), "Fill 2");
+}
+
+// For review: the panel while it plays, with the randomizer's knobs in place
+// of the level knobs, in host mode, in the pattern write mode and in the
+// length mode. Each mode is switched by its event, as its button does.
 TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
 {
     editor->markPlayingStep(4);
     editor->setVisible(true);
-    tv->activityFlags[0] = 1;
-    tv->activityFlags[2] = 1;
+    tv->raiseActivityFlag(0);
+    tv->raiseActivityFlag(2);
     editor->timerCallback();
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-playing").existsAsFile());
 
@@ -299,6 +451,31 @@ TEST_F(DrumMachineEditorTest, SnapshotsOfTheMainModes)
     tell(drumids::randomizerStateId, true);
     tell(drumids::randomizerNotFilledId, true);
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-randomizer").existsAsFile());
+    for (int track = 0; track < numTracks; track += 2)
+        tell(drumids::firstRandStateId + track, false);
+    tell(drumids::randomizerStateId, false);
+
+    auto toggle = [this](int eventId) {
+        tv->handleEvent(eventId);
+        testsupport::pumpMessages();
+    };
+    toggle(drumids::evToggleHostMode);
+    ASSERT_TRUE(tv->isHostModeOn());
+    EXPECT_EQ(editor->patternNumberDisplay->displayMode, PatternNumberDisplay::notePattern);
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-host-mode").existsAsFile());
+    toggle(drumids::evToggleHostMode);
+
+    toggle(drumids::evTogglePatternWriteMode);
+    ASSERT_TRUE(tv->isPatternWriteModeOn());
+    EXPECT_EQ(editor->patternNumberDisplay->displayMode, PatternNumberDisplay::numericPattern);
+    EXPECT_TRUE(editor->patternNameDisplay->isEditable());
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-write-mode").existsAsFile());
+
+    toggle(drumids::evToggleLengthMode);
+    ASSERT_TRUE(tv->isLengthModeOn());
+    EXPECT_TRUE(editor->lengthModeButton->isBlinking());
+    EXPECT_TRUE(statusText().startsWith("Set pattern length using step buttons"));
+    EXPECT_TRUE(guitest::writeSnapshot(*editor, "front-panel-length-mode").existsAsFile());
 }
 
 TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDefaultBank)

@@ -55,18 +55,18 @@ TEST_F(OptionsPagesTest, OutputDefaultsChosenOnThePageAreWhatTheNextInstanceStar
     choose(page.getOutputCombo(16), 12);
     choose(page.getOutputCombo(3), 13); // not an output of the product
     chooseOption(page.getOutputsTypeButtons(), 1);
-    EXPECT_EQ(tv->defaultOutputNumbers[0].get(), 5);
-    EXPECT_EQ(tv->defaultOutputNumbers[16].get(), 12);
-    EXPECT_EQ(tv->defaultOutputNumbers[3].get(), 1);
-    EXPECT_EQ(tv->defaultOutputsMono.get(), 1);
+    EXPECT_EQ(tv->getDefaultOutputNumber(0), 5);
+    EXPECT_EQ(tv->getDefaultOutputNumber(16), 12);
+    EXPECT_EQ(tv->getDefaultOutputNumber(3), 1);
+    EXPECT_EQ(tv->getDefaultOutputsMono(), 1);
     // The running instance keeps its routing and its channels.
-    EXPECT_EQ(tv->outputNumbers[0].get(), 1);
+    EXPECT_EQ(tv->getOutputNumber(0), 1);
     EXPECT_EQ(tv->getMaxNumOutputChannels(), channels);
 
     restart();
-    EXPECT_EQ(tv->outputNumbers[0].get(), 5);
-    EXPECT_EQ(tv->outputNumbers[16].get(), 12);
-    EXPECT_EQ(tv->outputsMono.get(), 1);
+    EXPECT_EQ(tv->getOutputNumber(0), 5);
+    EXPECT_EQ(tv->getOutputNumber(16), 12);
+    EXPECT_EQ(tv->getOutputsMono(), 1);
     EXPECT_EQ(outputs().getOutputCombo(0).getText(), "5");
     EXPECT_EQ(outputs().getOutputsTypeButtons().getSelectedIndex(), 1);
 }
@@ -75,9 +75,9 @@ TEST_F(OptionsPagesTest, SetFromCurrentAssignationsTakesTheHostsRouting)
 {
     // The host moves "Bass Drum Output Number".
     tv->parameterManager.getParameterById(111)->setIntValue(5, true);
-    ASSERT_EQ(tv->outputNumbers[0].get(), 5);
+    ASSERT_EQ(tv->getOutputNumber(0), 5);
     click(outputs().getSetFromCurrentButton());
-    EXPECT_EQ(tv->defaultOutputNumbers[0].get(), 5);
+    EXPECT_EQ(tv->getDefaultOutputNumber(0), 5);
     EXPECT_EQ(outputs().getOutputCombo(0).getText(), "5");
     EXPECT_EQ(outputs().getOutputCombo(1).getText(), "1");
 }
@@ -90,7 +90,7 @@ TEST_F(OptionsPagesTest, TheTriggerOutputFollowsItsCombosAndRestoredStates)
     EXPECT_TRUE(core.triggerOutputEnabled.load());
     EXPECT_EQ(core.triggerOutputSource.load(), SnareDrum);
     choose(page.getTriggerOutputCombo(), 7);
-    EXPECT_EQ(tv->triggerOutputNumber.get(), 7);
+    EXPECT_EQ(tv->getTriggerOutputNumber(), 7);
 
     // A state saved with the trigger output on.
     juce::MemoryBlock withTrigger;
@@ -123,14 +123,14 @@ TEST_F(OptionsPagesTest, TheSequencerPageEnablesItsBoxesByTheInternalSequencer)
     for (const auto c : { Case { true, true }, Case { false, true }, Case { true, false }, Case { false, false } })
     {
         SCOPED_TRACE(testing::Message() << "sequencer " << c.sequencerOn << ", default " << c.defaultSequencerOn);
-        tv->defaultHostModeOn = true;
+        tv->setDefaultHostModeOn(true);
         page.refresh();
         if (page.getCurrentBox(Mode::internalSequencerMode).getToggleState() != c.sequencerOn)
             click(page.getCurrentBox(Mode::internalSequencerMode).button);
         if (page.getDefaultBox(Mode::internalSequencerMode).getToggleState() != c.defaultSequencerOn)
             click(page.getDefaultBox(Mode::internalSequencerMode).button);
-        EXPECT_EQ(tv->internalSequencerOn.get(), c.sequencerOn);
-        EXPECT_EQ(tv->defaultInternalSequencerOn.get(), c.defaultSequencerOn);
+        EXPECT_EQ(tv->isInternalSequencerOn(), c.sequencerOn);
+        EXPECT_EQ(tv->isDefaultInternalSequencerOn(), c.defaultSequencerOn);
         for (int mode = 0; mode < Mode::numModes; ++mode)
         {
             const bool always = mode == Mode::internalSequencerMode;
@@ -139,7 +139,7 @@ TEST_F(OptionsPagesTest, TheSequencerPageEnablesItsBoxesByTheInternalSequencer)
         }
         // A default that cannot apply shows off and keeps its flag.
         EXPECT_EQ(page.getDefaultBox(Mode::hostMode).getToggleState(), c.defaultSequencerOn);
-        EXPECT_TRUE(tv->defaultHostModeOn.get());
+        EXPECT_TRUE(tv->isDefaultHostModeOn());
     }
 }
 
@@ -155,19 +155,19 @@ TEST_F(OptionsPagesTest, TheSequencerPageSwitchesTheModesAndFollowsTheFrontPanel
     EXPECT_TRUE(page.getCurrentBox(Mode::internalSequencerMode).getToggleState());
     EXPECT_TRUE(page.getCurrentBox(Mode::hostMode).isEnabled());
 
-    const bool hostMode = tv->hostModeOn.get();
+    const bool hostMode = tv->isHostModeOn();
     click(page.getCurrentBox(Mode::hostMode).button);
-    EXPECT_EQ(tv->hostModeOn.get(), !hostMode);
+    EXPECT_EQ(tv->isHostModeOn(), !hostMode);
     EXPECT_EQ(page.getCurrentBox(Mode::hostMode).getToggleState(), !hostMode);
-    const bool noteOff = tv->noteOffModeOn.get();
+    const bool noteOff = tv->isNoteOffModeOn();
     click(page.getCurrentBox(Mode::noteOffMode).button);
-    EXPECT_EQ(tv->noteOffModeOn.get(), !noteOff);
+    EXPECT_EQ(tv->isNoteOffModeOn(), !noteOff);
     EXPECT_EQ(tv->parameterManager.getBoolValueOf(drumids::noteOffStateId), !noteOff);
 
     // Host play detection, and a stored value beyond the options.
     click(*page.getHostPlayDetectionButtons().getButton(1));
-    EXPECT_EQ(tv->hostPlayDetection.get(), (int) DrumMachine::byLowestCNoteOn);
-    tv->hostPlayDetection = 2;
+    EXPECT_EQ(tv->getHostPlayDetection(), (int) DrumMachine::byLowestCNoteOn);
+    tv->setHostPlayDetection(2);
     page.refresh();
     EXPECT_EQ(page.getHostPlayDetectionButtons().getSelectedIndex(), -1);
 }
@@ -175,16 +175,16 @@ TEST_F(OptionsPagesTest, TheSequencerPageSwitchesTheModesAndFollowsTheFrontPanel
 TEST_F(OptionsPagesTest, SequencerDefaultsChosenOnThePageStartTheNextInstance)
 {
     auto& page = sequencer();
-    ASSERT_TRUE(tv->defaultInternalSequencerOn.get());
-    if (!tv->defaultHostModeOn.get())
+    ASSERT_TRUE(tv->isDefaultInternalSequencerOn());
+    if (!tv->isDefaultHostModeOn())
         click(page.getDefaultBox(Mode::hostMode).button);
-    if (tv->defaultInternalSyncOn.get())
+    if (tv->isDefaultInternalSyncOn())
         click(page.getDefaultBox(Mode::internalSyncMode).button);
     click(*page.getHostPlayDetectionButtons().getButton(1));
     restart();
-    EXPECT_TRUE(tv->hostModeOn.get());
-    EXPECT_FALSE(tv->internalSyncOn.get());
-    EXPECT_EQ(tv->hostPlayDetection.get(), (int) DrumMachine::byLowestCNoteOn);
+    EXPECT_TRUE(tv->isHostModeOn());
+    EXPECT_FALSE(tv->isInternalSyncOn());
+    EXPECT_EQ(tv->getHostPlayDetection(), (int) DrumMachine::byLowestCNoteOn);
     EXPECT_TRUE(sequencer().getDefaultBox(Mode::hostMode).getToggleState());
     EXPECT_FALSE(sequencer().getDefaultBox(Mode::internalSyncMode).getToggleState());
 }
@@ -257,7 +257,7 @@ TEST_F(OptionsPagesTest, ADrumMapSavedFromThePageIsLoadedByAFreshInstance)
     PathComponent::setChooserLauncher(
         [saved](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(saved); });
     click(page.getDefaultMapButtons().pathComponent.getBrowseButton());
-    EXPECT_EQ(tv->defaultDrumMapMode.get(), (int) DrumMachine::userDefinedDrumMap);
+    EXPECT_EQ(tv->getDefaultDrumMapMode(), (int) DrumMachine::userDefinedDrumMap);
     EXPECT_EQ(tv->getUserDefinedDrumMapFile(), saved.getFullPathName());
     EXPECT_EQ(drumMapEntries(), ours);
 
@@ -282,12 +282,16 @@ TEST_F(OptionsPagesTest, AFailedDrumMapLoadOrSaveIsShownAndLosesNothing)
 {
     auto& page = drumMap();
     const auto before = drumMapEntries();
-    const auto junk = files.file("junk.tvdrmap");
+    const auto remembered = tv->recentlyUsedDirectory;
+    const auto elsewhere = files.file("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    const auto junk = elsewhere.getChildFile("junk.tvdrmap");
     ASSERT_TRUE(junk.replaceWithText("<Pattern application='Talvoren'/>"));
     answerDialogs(junk);
     click(page.getLoadButton());
     EXPECT_EQ(drumMapEntries(), before);
     EXPECT_EQ(statusText(), "Could not load the drum map junk.tvdrmap");
+    EXPECT_EQ(tv->recentlyUsedDirectory, remembered) << "a folder that gave nothing is not remembered";
 
     // A target that may not be written keeps its old content.
     const auto old = files.file("old.tvdrmap");

@@ -124,8 +124,8 @@ std::string describe(const std::vector<juce::Rectangle<int>>& areas)
 
 TEST_F(PanelRepaintTest, AStandingSequencerRepaintsOnlyWhatBlinks)
 {
-    tv->internalSequencerOn = true;
-    tv->transportRequest = DrumMachine::stopRequest;
+    tv->storeInternalSequencerOn(true);
+    tv->requestTransport(DrumMachine::stopRequest);
     play(100);
     recorder->areas.clear();
     testsupport::pumpMessagesFor(700);
@@ -139,8 +139,8 @@ TEST_F(PanelRepaintTest, AStandingSequencerRepaintsOnlyWhatBlinks)
 
 TEST_F(PanelRepaintTest, APlayingSequencerRepaintsOnlyTheControlsThatChange)
 {
-    tv->internalSequencerOn = true;
-    tv->transportRequest = DrumMachine::startRequest;
+    tv->storeInternalSequencerOn(true);
+    tv->requestTransport(DrumMachine::startRequest);
     play(300);
     recorder->areas.clear();
     play(1000); // eight steps at the default pattern's 120 BPM

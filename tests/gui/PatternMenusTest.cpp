@@ -164,6 +164,7 @@ TEST_F(PatternMenusTest, CancelledOrFailedFileOperationsLoseNothingAndFailuresAr
     choose(editor->loadPatternMenu, DrumMachineEditor::patternItem);
     EXPECT_EQ(statusText(), "Could not load the pattern junk.tvptrN");
     EXPECT_EQ(tv->getSequencer()->createPatternBankXml(type())->toString(), before);
+    EXPECT_EQ(tv->recentlyUsedDirectory, remembered) << "a folder that gave nothing is not remembered";
 
     // A target that may not be written keeps its old content.
     const auto old = files.file("old.tvptrbN");

@@ -168,3 +168,34 @@ TEST_F(EditorTest, APanelMakesKeyboardsAndModulationEditorsWhichTheTopLevelSkips
     editor->setVisible(true);
     guitest::writeSnapshot(*editor, "editor-periphery-modulation");
 }
+
+TEST_F(EditorTest, APanelMakesPitchBendersAndModWheelsAtRestWhichTheTopLevelSkips)
+{
+    build(guitest::readSkinFile("PeripherySkin.xml"), peripheryImages());
+    EXPECT_EQ(child("TopBender"), nullptr);
+    EXPECT_EQ(child("TopWheel"), nullptr);
+    auto* panel = dynamic_cast<GFXPanel*>(child("WheelPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->childControllers.size(), 2);
+
+    auto* bender = dynamic_cast<PitchBender*>(child("PanelBender"));
+    auto* wheel = dynamic_cast<ModWheel*>(child("PanelWheel"));
+    ASSERT_NE(bender, nullptr);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(bender->getParentComponent(), panel);
+    EXPECT_EQ(wheel->getParentComponent(), panel);
+    // One frame of each 31-frame strip, at the panel's offsets.
+    EXPECT_EQ(bender->getBounds(), juce::Rectangle<int>(5, 5, 40, 40));
+    EXPECT_EQ(wheel->getBounds(), juce::Rectangle<int>(60, 9, 32, 32));
+
+    // At rest the bender stands in the middle of -1..1 and shows its centre
+    // frame; the wheel rests at the bottom of 0..1.
+    EXPECT_EQ(bender->getMinimum(), -1.0);
+    EXPECT_EQ(bender->getValue(), 0.0);
+    EXPECT_EQ(bender->getShownFrame(), 15);
+    EXPECT_EQ(wheel->getMinimum(), 0.0);
+    EXPECT_EQ(wheel->getValue(), 0.0);
+    EXPECT_EQ(wheel->getShownFrame(), 0);
+    editor->setVisible(true);
+    guitest::writeSnapshot(*editor, "editor-periphery-wheels");
+}

@@ -95,7 +95,11 @@ TEST(PopupMenu, LevelsOpenBesideTheirRowAndKeepTheirPlaceAtTheEdges)
     const auto textWidth = [](const juce::String& s) {
         return juce::roundToInt(DefaultLookAndFeel().getDefaultFont().getStringWidthFloat(s));
     };
-    EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(20, 30, juce::jmax(textWidth("Banks"), textWidth("Load pattern"), textWidth("Save pattern"), textWidth("Clear")) + 12, 4 * 16 + 8));
+    const auto boldWidth = [](const juce::String& s) {
+        return juce::roundToInt(DefaultLookAndFeel().getDefaultBoldFont().getStringWidthFloat(s));
+    };
+    // "Banks" holds a ticked item, so its row is bold.
+    EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(20, 30, juce::jmax(boldWidth("Banks"), textWidth("Load pattern"), textWidth("Save pattern"), textWidth("Clear")) + 12, 4 * 16 + 8));
 
     // Rows: y 0 to 21 is row 0, then every 16 pixels; the bottom margin is none.
     const std::pair<int, int> rows[] = { { 0, 0 }, { 21, 0 }, { 22, 1 }, { 69, 3 }, { 70, -1 }, { 71, -1 } };
@@ -107,6 +111,10 @@ TEST(PopupMenu, LevelsOpenBesideTheirRowAndKeepTheirPlaceAtTheEdges)
     ASSERT_EQ(popup.getNumWindows(), 2);
     auto& banks = open.window(1);
     EXPECT_EQ(banks.getPosition(), juce::Point<int>(root.getRight() + 5, 30));
+    // Bank A holds the ticked pattern: its bold row is the level's widest, and
+    // only measured in bold it fits.
+    ASSERT_GT(boldWidth("Bank A"), juce::jmax(textWidth("Bank A"), textWidth("Bank B")));
+    EXPECT_EQ(banks.getWidth(), boldWidth("Bank A") + 12);
     // Resting on Bank B's row opens it after the delay, level with row 1.
     banks.mouseMove(mouseAt(banks, 5, 25));
     EXPECT_EQ(popup.getNumWindows(), 2);
@@ -137,6 +145,37 @@ TEST(PopupMenu, LevelsOpenBesideTheirRowAndKeepTheirPlaceAtTheEdges)
     nearEdge.window(0).mouseDown(mouseAt(nearEdge.window(0), 5, 10));
     EXPECT_EQ(nearEdge.window(1).getX(), nearEdge.window(0).getRight() + 5);
     EXPECT_FALSE(nearEdge.host.getLocalBounds().contains(nearEdge.window(1).getBounds()));
+}
+
+TEST(PopupMenu, NewItemsCloseAnOpenMenuSoThatNoLevelPointsAtTheOldOnes)
+{
+    OpenMenu open;
+    auto& popup = open.popup();
+    // Two levels open and a third waiting for its delay, all of the old items.
+    open.window(0).mouseDown(mouseAt(open.window(0), 5, 10));
+    open.window(1).mouseMove(mouseAt(open.window(1), 5, 25));
+    ASSERT_EQ(popup.getNumWindows(), 2);
+    ASSERT_TRUE(popup.isSubMenuPending());
+
+    PopupMenuEx fresh;
+    fresh.addItem(7, "Only item");
+    open.menu = fresh;
+    EXPECT_FALSE(popup.isOpen());
+    EXPECT_EQ(popup.getNumWindows(), 0);
+    EXPECT_FALSE(popup.isSubMenuPending());
+    // The delay running out, a key and a paint find nothing of the old menus.
+    popup.openPendingNow();
+    EXPECT_EQ(popup.getNumWindows(), 0);
+    EXPECT_FALSE(popup.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    open.host.createComponentSnapshot(open.host.getLocalBounds());
+
+    // Opened again, it shows and chooses the new items.
+    popup.showAt(1, { 20, 30 }, &open.host);
+    ASSERT_EQ(popup.getNumWindows(), 1);
+    EXPECT_EQ(open.window(0).getMenu().getItem(0).text, "Only item");
+    open.window(0).mouseDown(mouseAt(open.window(0), 5, 10));
+    ASSERT_EQ(open.chosen.calls.size(), 1u);
+    EXPECT_EQ(open.chosen.calls[0].id, 7);
 }
 
 TEST(PopupMenu, ChoosingTellsTheRootMenusListenersOnce)

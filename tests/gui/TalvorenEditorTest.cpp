@@ -1,5 +1,4 @@
 #include "gui/editor/TalvorenEditor.h"
-#include "framework/BoolParameter.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
@@ -50,9 +49,6 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     registerTalvorenEditor();
     CountingTalvoren tv;
     tv.initialise();
-    // The front panel's state parameter, as the drum machine publishes it.
-    tv.parameterManager.addParameter(
-        new BoolParameter(drumids::nativeModeReadyStateId, "Native Mode Ready State", BoolParameter::onOff));
     tv.buildEditor();
     auto* editor = dynamic_cast<TalvorenEditor*>(tv.getEditorComponent());
     ASSERT_NE(editor, nullptr);
@@ -76,22 +72,22 @@ TEST_F(TalvorenEditorTest, TheProductEditorFollowsTheNativeClock)
     block();
     testsupport::pumpMessages();
     const int before = tv.blinkingRefreshes;
-    tv.transportRequest = DrumMachine::startRequest;
+    tv.requestTransport(DrumMachine::startRequest);
     block();
     testsupport::pumpMessages();
     EXPECT_GT(tv.blinkingRefreshes, before);
     EXPECT_FALSE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
 
-    tv.transportRequest = DrumMachine::stopRequest;
+    tv.requestTransport(DrumMachine::stopRequest);
     block();
     testsupport::pumpMessages();
     EXPECT_TRUE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
 
     // In host mode the native sequence cannot be started from the panel.
-    tv.hostModeOn = true;
-    tv.transportRequest = DrumMachine::startRequest;
+    tv.storeHostModeOn(true);
+    tv.requestTransport(DrumMachine::startRequest);
     block();
-    tv.transportRequest = DrumMachine::stopRequest;
+    tv.requestTransport(DrumMachine::stopRequest);
     block();
     testsupport::pumpMessages();
     EXPECT_FALSE(tv.parameterManager.getBoolValueOf(drumids::nativeModeReadyStateId));
@@ -128,11 +124,11 @@ TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPen
     testsupport::pumpMessages();
 
     // Events fired by the front panel reach the drum machine.
-    const bool sequencerOn = tv->internalSequencerOn.get();
+    const bool sequencerOn = tv->isInternalSequencerOn();
     auto* button = dynamic_cast<GFXMultiStateButton*>(BasePluginEditor::findChildByName(*editor, "IntSeqButton"));
     ASSERT_NE(button, nullptr);
     button->triggerEvent(button->clickEventId);
-    EXPECT_NE(tv->internalSequencerOn.get(), sequencerOn);
+    EXPECT_NE(tv->isInternalSequencerOn(), sequencerOn);
 
     // Leave everything running: learn mode, a lit LED, a clearing status text,
     // and parameter and MIDI-learn updates not yet delivered.

@@ -380,3 +380,58 @@ TEST_F(FrontPanel, ThePatternNameTypedInPlaceIsStored)
     EXPECT_TRUE(waitFor([&] { return firstNativeName() == "Groove 7"; }))
         << "the typed name was not stored: " << firstNativeName();
 }
+
+// A ctrl-click on the pattern Prev or Next button opens its file menu (the
+// internal sequencer is on by default) at the button's top, reaching out to
+// its left; a plain click only steps the pattern. The menu is seen in the
+// window's pixels, in a strip left of the button that the open menu covers.
+TEST_F(FrontPanel, CtrlClicksOnThePatternButtonsOpenTheirFileMenus)
+{
+    for (const std::string name : { "PattPrevButton", "PattNextButton" })
+    {
+        SCOPED_TRACE(name);
+        const auto box = findControl(skin, name);
+        ASSERT_TRUE(box.found);
+        ASSERT_GE(box.left, 30);
+        auto strip = [&] {
+            const auto pixels = grabWindow();
+            std::vector<std::uint32_t> part;
+            if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+                return part;
+            for (int y = box.top + 2; y < std::min(height, box.top + 36); ++y)
+                for (int x = box.left - 28; x < box.left - 2; ++x)
+                    part.push_back(pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)
+                                          + static_cast<std::size_t>(x)]);
+            return part;
+        };
+        auto changedShare = [&](const std::vector<std::uint32_t>& before) {
+            const auto now = strip();
+            if (now.size() != before.size() || now.empty())
+                return 0.0;
+            std::size_t changed = 0;
+            for (std::size_t i = 0; i < now.size(); ++i)
+                changed += now[i] != before[i] ? 1 : 0;
+            return static_cast<double>(changed) / static_cast<double>(now.size());
+        };
+        auto settle = [this] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            waitFor([until] { return std::chrono::steady_clock::now() >= until; });
+        };
+        const auto closed = strip();
+        ASSERT_FALSE(closed.empty());
+
+        click(name);
+        settle();
+        EXPECT_LT(changedShare(closed), 0.02) << "a plain click opened something";
+
+        click(name, true);
+        const bool opened = waitFor([&] { return changedShare(closed) > 0.5; });
+        writeSnapshot("front-panel-menu-" + name);
+        ASSERT_TRUE(opened) << "the ctrl-click opened no menu";
+
+        // A click beside the menu, on the pattern number (which takes no
+        // clicks itself), closes it.
+        click("PatternNumberDisplay");
+        EXPECT_TRUE(waitFor([&] { return changedShare(closed) < 0.02; })) << "the menu stayed open";
+    }
+}

@@ -483,17 +483,16 @@ TEST(DrumMachineSeq, DeferredTapsWaitForAStepOfTheirType)
     TestOwner owner;
     RecordingSeq seq(owner);
 
-    seq.recordedSteps[0] = 1;
-    seq.recordedSteps[17] = 3;
+    seq.setRecordedStep(0, 1);
+    seq.setRecordedStep(17, 3);
     seq.flushRecordedSteps(patterntype::host); // not deferred: the processor handles them
     EXPECT_TRUE(seq.recorded.empty());
 
-    seq.recordDeferred = true;
-    seq.deferredRecordType = patterntype::host;
+    seq.deferRecording(patterntype::host);
     seq.flushRecordedSteps(patterntype::native);
     EXPECT_TRUE(seq.recorded.empty());
-    EXPECT_TRUE(seq.recordDeferred);
-    EXPECT_EQ(seq.recordedSteps[0], 1);
+    EXPECT_TRUE(seq.isRecordingDeferred());
+    EXPECT_EQ(seq.getRecordedStep(0), 1);
 
     seq.flushRecordedSteps(patterntype::host);
     ASSERT_EQ(seq.recorded.size(), 2u);
@@ -503,15 +502,14 @@ TEST(DrumMachineSeq, DeferredTapsWaitForAStepOfTheirType)
     EXPECT_EQ(seq.recorded[1].state, 3);
     EXPECT_EQ(seq.recorded[1].type, patterntype::host);
     EXPECT_EQ(owner.stepStateUpdates, 1);
-    EXPECT_FALSE(seq.recordDeferred);
-    for (auto& state : seq.recordedSteps)
-        EXPECT_EQ(state, 0);
+    EXPECT_FALSE(seq.isRecordingDeferred());
+    for (int t = 0; t < seq.numTracks; ++t)
+        EXPECT_EQ(seq.getRecordedStep(t), 0);
 
     // Deferred with nothing tapped: nothing recorded, no refresh, flag cleared.
-    seq.recordDeferred = true;
-    seq.deferredRecordType = patterntype::native;
+    seq.deferRecording(patterntype::native);
     seq.flushRecordedSteps(patterntype::native);
     EXPECT_EQ(seq.recorded.size(), 2u);
     EXPECT_EQ(owner.stepStateUpdates, 1);
-    EXPECT_FALSE(seq.recordDeferred);
+    EXPECT_FALSE(seq.isRecordingDeferred());
 }

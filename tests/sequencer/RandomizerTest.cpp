@@ -53,8 +53,8 @@ std::string trackOf(const SimplePattern& p, int track)
 std::string ranksOf(const DrumMachineSeq& seq, int track)
 {
     std::string text;
-    for (const auto& rank : seq.stepRank[static_cast<size_t>(track)])
-        text += std::to_string(rank.get()) + " ";
+    for (float rank : seq.getStepRanks(track))
+        text += std::to_string(rank) + " ";
     return text;
 }
 
@@ -72,10 +72,10 @@ struct Randomizer
     explicit Randomizer(float threshold = 0.5f)
     {
         target = &seq.hostPatterns[0];
-        for (auto& h : seq.randomThreshold)
-            h = threshold;
+        for (int t = 0; t < seq.numTracks; ++t)
+            seq.setRandomThreshold(t, threshold);
         seq.resetRandomizer();
-        seq.randomizerTarget = target;
+        seq.setRandomizerTarget(target);
         seq.backupPattern(target);
     }
 
@@ -99,10 +99,10 @@ TEST(MT19937, MatchesTheStandardTwisterFromTheReferenceSeeding)
 TEST(Randomizer, DrawsPositionsThenBitsPerSelectedTrack)
 {
     Randomizer r;
-    r.seq.seedHistory = { 777 };
+    r.seq.setSeedHistory({ 777 });
     const Selection selection { 3, 17 };
     r.seq.previousRandomization(selection.flags, false);
-    EXPECT_EQ(r.seq.currentSeed, 777);
+    EXPECT_EQ(r.seq.getCurrentSeed(), 777);
 
     auto reference = referenceGenerator(777);
     for (int t : { 3, 17 })
@@ -112,14 +112,14 @@ TEST(Randomizer, DrawsPositionsThenBitsPerSelectedTrack)
             order.insert(order.begin() + static_cast<std::ptrdiff_t>(referenceBelow(reference, static_cast<std::uint32_t>(order.size() + 1))), k);
         for (int s = 0; s < 16; ++s)
         {
-            EXPECT_EQ(r.seq.stepRank[static_cast<size_t>(t)][static_cast<size_t>(s)].get(), order[static_cast<size_t>(s)] / 16.0f);
+            EXPECT_EQ(r.seq.getStepRank(t, s), order[static_cast<size_t>(s)] / 16.0f);
             const StepState expected = referenceBelow(reference, 2) == 1 || t == 17 ? 3 : 1;
             EXPECT_EQ(r.target->getStep(t, s), expected) << "track " << t << " step " << s;
         }
     }
     for (int t = 0; t < 18; ++t)
-        EXPECT_EQ(r.seq.randomizeTrack[static_cast<size_t>(t)].get(), t == 3 || t == 17);
-    EXPECT_TRUE(r.seq.randomized);
+        EXPECT_EQ(r.seq.isTrackRandomized(t), t == 3 || t == 17);
+    EXPECT_TRUE(r.seq.isRandomized());
 }
 
 TEST(Randomizer, ThresholdsLetTheLowestRanksThroughAndAcceptKeepsThem)
@@ -135,9 +135,11 @@ TEST(Randomizer, ThresholdsLetTheLowestRanksThroughAndAcceptKeepsThem)
         const Selection selection { 0, 17 };
         r.seq.nextRandomization(selection.flags, false);
 
-        const auto ranks = r.seq.stepRank;
+        std::vector<std::array<float, SimplePattern::numSteps>> ranks;
+        for (int t = 0; t < r.seq.numTracks; ++t)
+            ranks.push_back(r.seq.getStepRanks(t));
         std::vector<float> sorted;
-        for (const auto& rank : ranks[0])
+        for (float rank : ranks[0])
             sorted.push_back(rank);
         std::sort(sorted.begin(), sorted.end());
         for (int k = 0; k < 16; ++k)
@@ -153,16 +155,16 @@ TEST(Randomizer, ThresholdsLetTheLowestRanksThroughAndAcceptKeepsThem)
             int on = 0;
             for (int s = 0; s < 16; ++s)
             {
-                const bool counted = ranks[static_cast<size_t>(t)][static_cast<size_t>(s)].get() < c.threshold;
+                const bool counted = ranks[static_cast<size_t>(t)][static_cast<size_t>(s)] < c.threshold;
                 EXPECT_EQ(r.target->getStep(t, s) != 0, counted) << c.threshold << " step " << s;
                 on += r.target->getStep(t, s) != 0 ? 1 : 0;
             }
             EXPECT_EQ(on, c.visible) << c.threshold << " track " << t;
         }
-        EXPECT_FALSE(r.seq.randomized);
-        EXPECT_FALSE(r.seq.randomizeTrack[0].get());
-        EXPECT_EQ(r.seq.stepRank[0][0].get(), -1.0f);
-        EXPECT_EQ(r.seq.randomizerTarget.get(), r.target);
+        EXPECT_FALSE(r.seq.isRandomized());
+        EXPECT_FALSE(r.seq.isTrackRandomized(0));
+        EXPECT_EQ(r.seq.getStepRank(0, 0), -1.0f);
+        EXPECT_EQ(r.seq.getRandomizerTarget(), r.target);
     }
 }
 
@@ -172,27 +174,27 @@ TEST(Randomizer, NextAndPrevWalkTheSeedHistory)
     const Selection selection { 2, 9 };
 
     r.seq.nextRandomization(selection.flags, false);
-    EXPECT_TRUE(r.seq.seedHistory.empty());
-    const int firstSeed = r.seq.currentSeed;
+    EXPECT_TRUE(r.seq.getSeedHistory().empty());
+    const int firstSeed = r.seq.getCurrentSeed();
     const auto firstSteps = trackOf(*r.target, 2) + trackOf(*r.target, 9);
     const auto firstRanks = ranksOf(r.seq, 2) + ranksOf(r.seq, 9);
 
     r.seq.nextRandomization(selection.flags, false);
-    ASSERT_EQ(r.seq.seedHistory, std::vector<int> { firstSeed });
+    ASSERT_EQ(r.seq.getSeedHistory(), std::vector<int> { firstSeed });
 
     r.seq.previousRandomization(selection.flags, false);
-    EXPECT_EQ(r.seq.currentSeed, firstSeed);
-    EXPECT_TRUE(r.seq.seedHistory.empty());
+    EXPECT_EQ(r.seq.getCurrentSeed(), firstSeed);
+    EXPECT_TRUE(r.seq.getSeedHistory().empty());
     EXPECT_EQ(trackOf(*r.target, 2) + trackOf(*r.target, 9), firstSteps);
     EXPECT_EQ(ranksOf(r.seq, 2) + ranksOf(r.seq, 9), firstRanks);
 
     r.seq.previousRandomization(selection.flags, false);
-    EXPECT_EQ(r.seq.currentSeed, firstSeed);
+    EXPECT_EQ(r.seq.getCurrentSeed(), firstSeed);
     EXPECT_EQ(ranksOf(r.seq, 2) + ranksOf(r.seq, 9), firstRanks);
 
     // The same seed with another selection gives the later tracks other draws.
     Randomizer other;
-    other.seq.seedHistory = { firstSeed };
+    other.seq.setSeedHistory({ firstSeed });
     const Selection justNine { 9 };
     other.seq.previousRandomization(justNine.flags, false);
     EXPECT_NE(ranksOf(other.seq, 9), ranksOf(r.seq, 9));
@@ -200,8 +202,8 @@ TEST(Randomizer, NextAndPrevWalkTheSeedHistory)
     for (int i = 0; i < 300; ++i)
     {
         r.seq.nextRandomization(selection.flags, false);
-        ASSERT_GE(r.seq.currentSeed, 1);
-        ASSERT_LE(r.seq.currentSeed, 1000000);
+        ASSERT_GE(r.seq.getCurrentSeed(), 1);
+        ASSERT_LE(r.seq.getCurrentSeed(), 1000000);
     }
 }
 
@@ -210,13 +212,13 @@ TEST(Randomizer, NextAcceptsTheShownRandomizationFirst)
     Randomizer r(0.25f);
     const Selection both { 0, 1 };
     r.seq.nextRandomization(both.flags, false);
-    const auto ranks = r.seq.stepRank[0];
+    const auto ranks = r.seq.getStepRanks(0);
 
     const Selection onlyOne { 1 };
     r.seq.nextRandomization(onlyOne.flags, false);
-    EXPECT_FALSE(r.seq.randomizeTrack[0].get());
+    EXPECT_FALSE(r.seq.isTrackRandomized(0));
     for (int s = 0; s < 16; ++s)
-        EXPECT_EQ(r.target->getStep(0, s) != 0, ranks[static_cast<size_t>(s)].get() < 0.25f) << s;
+        EXPECT_EQ(r.target->getStep(0, s) != 0, ranks[static_cast<size_t>(s)] < 0.25f) << s;
 }
 
 TEST(Randomizer, UndoRestoresTheShownTracksFromTheBackup)
@@ -247,7 +249,7 @@ TEST(Randomizer, UndoRestoresTheShownTracksFromTheBackup)
     EXPECT_EQ(trackOf(*r.target, 1), original.substr(16, 16));
     EXPECT_EQ(trackOf(*r.target, 0), acceptedTrack0);
     EXPECT_EQ(trackOf(*r.target, 2), original.substr(32, 16));
-    EXPECT_FALSE(r.seq.randomized);
+    EXPECT_FALSE(r.seq.isRandomized());
 }
 
 TEST(Randomizer, FlamModeDrawsRanksButLeavesTheSteps)

@@ -323,12 +323,12 @@ TEST_F(TalvorenSeqEditingTest, RandomizerStepsBackupAndDisplayedStates)
 
     // A randomized track shows the steps its threshold draws, keeping the
     // stored accent; other tracks show what is stored.
-    seq.randomizeTrack[2] = true;
-    seq.randomThreshold[2] = 0.5f;
-    seq.stepRank[2][0] = 0.25f;
-    seq.stepRank[2][1] = 0.5f;
-    seq.stepRank[2][2] = 0.0f;
-    seq.stepRank[2][3] = 0.75f;
+    seq.setTrackRandomized(2, true);
+    seq.setRandomThreshold(2, 0.5f);
+    seq.setStepRank(2, 0, 0.25f);
+    seq.setStepRank(2, 1, 0.5f);
+    seq.setStepRank(2, 2, 0.0f);
+    seq.setStepRank(2, 3, 0.75f);
     std::string shown;
     for (int s = 0; s < 4; ++s)
         shown += std::to_string(seq.getDisplayedStepState(2, s));

@@ -301,15 +301,15 @@ TEST_F(TalvorenSeqTest, AShownRandomizationSilencesTheStepsItHides)
         part.setStep(t, 0, stepstate::on);
     start(TalvorenSeq::basicStart);
 
-    seq.randomizerTarget = &part;
-    seq.randomized = true;
+    seq.setRandomizerTarget(&part);
+    seq.setRandomized(true);
     for (int t : { BassDrum, Accent })
     {
-        seq.randomizeTrack[static_cast<size_t>(t)] = true;
-        seq.randomThreshold[static_cast<size_t>(t)] = 0.25f;
+        seq.setTrackRandomized(t, true);
+        seq.setRandomThreshold(t, 0.25f);
     }
-    seq.stepRank[BassDrum][0] = 0.25f; // not below the threshold: hidden
-    seq.stepRank[Accent][0] = 0.5f;
+    seq.setStepRank(BassDrum, 0, 0.25f); // not below the threshold: hidden
+    seq.setStepRank(Accent, 0, 0.5f);
 
     seq.playNativeStep(false);
     ASSERT_EQ(owner.triggers.size(), 1u);
@@ -318,15 +318,15 @@ TEST_F(TalvorenSeqTest, AShownRandomizationSilencesTheStepsItHides)
 
     // Ranks below the thresholds let the steps through.
     owner.triggers.clear();
-    seq.stepRank[BassDrum][0] = 0.1875f;
-    seq.stepRank[Accent][0] = 0.0f;
+    seq.setStepRank(BassDrum, 0, 0.1875f);
+    seq.setStepRank(Accent, 0, 0.0f);
     seq.playNativeStep(false);
     EXPECT_EQ(owner.triggers.size(), 3u);
 
     // Another pattern than the target is not masked.
     owner.triggers.clear();
-    seq.randomizerTarget = &seq.hostPatterns[0];
-    seq.stepRank[BassDrum][0] = 0.9f;
+    seq.setRandomizerTarget(&seq.hostPatterns[0]);
+    seq.setStepRank(BassDrum, 0, 0.9f);
     seq.playNativeStep(false);
     EXPECT_EQ(owner.triggers.size(), 3u);
 }
@@ -449,14 +449,13 @@ TEST_F(TalvorenSeqTest, TapsRecordIntoThePlayingStepAndDeferredOnesSoundInTheirS
 
     start(TalvorenSeq::basicStart);
     seq.advanceNativeStep();
-    seq.recordedSteps[CowBell] = stepstate::onWithAccent;
-    seq.recordDeferred = true;
-    seq.deferredRecordType = patterntype::native;
+    seq.setRecordedStep(CowBell, stepstate::onWithAccent);
+    seq.deferRecording(patterntype::native);
     seq.playHostStep(false); // a host step leaves them waiting
-    EXPECT_TRUE(seq.recordDeferred.get());
+    EXPECT_TRUE(seq.isRecordingDeferred());
     owner.triggers.clear();
     seq.playNativeStep(false);
-    EXPECT_FALSE(seq.recordDeferred.get());
+    EXPECT_FALSE(seq.isRecordingDeferred());
     EXPECT_EQ(seq.nativePatterns[3].variationA.part1.getStep(CowBell, 1), stepstate::onWithAccent);
     ASSERT_EQ(owner.triggers.size(), 1u);
     EXPECT_EQ(owner.triggers[0].index, CowBell);

@@ -126,7 +126,7 @@ Render render(const Options& o, int index, bool keepAudio)
     juce::MidiBuffer midi;
     if (o.host)
     {
-        tv.hostModeOn = true;
+        tv.storeHostModeOn(true);
         const auto& p = seq.hostPatterns[index];
         r.name = p.getName();
         r.tempo = p.tempo.get();
@@ -153,7 +153,7 @@ Render render(const Options& o, int index, bool keepAudio)
         r.name = seq.nativePatterns[index].getName();
         r.tempo = v.tempo.get();
         samples = o.passes * (passSamples(v.part1, r.tempo, o.rate) + passSamples(v.part2, r.tempo, o.rate));
-        tv.transportRequest = DrumMachine::startRequest;
+        tv.requestTransport(DrumMachine::startRequest);
     }
 
     // The passes and a second for the last sounds to ring out.
@@ -169,7 +169,7 @@ Render render(const Options& o, int index, bool keepAudio)
             if (o.host)
                 midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), stopAt - done);
             else
-                tv.transportRequest = DrumMachine::stopRequest;
+                tv.requestTransport(DrumMachine::stopRequest);
         }
         juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), channels, n);
         {
