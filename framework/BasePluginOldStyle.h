@@ -172,7 +172,6 @@ public:
     juce::String getMidiMapFileWildcards() const;
 
     int getNumPresetParameters() const noexcept { return numPresetParameters; }
-    int getNumOtherHostParameters() const noexcept { return numOtherHostParameters; }
 
     // The bank: records, groups and the reordering arithmetic, each list
     // under its own lock. The preset browser removes empty groups through it.

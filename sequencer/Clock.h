@@ -43,7 +43,6 @@ public:
     void setGate(double newGate) noexcept;
     void setPosition(double newPosition) noexcept;
 
-    double getSampleRate() const noexcept { return sampleRate; }
     double getTempo() const noexcept { return tempo; }
     double getStepsPerBeat() const noexcept { return stepsPerBeat; }
     double getGate() const noexcept { return gate; }

@@ -18,7 +18,6 @@ public:
 
     // Not clamped: the sequencer gives 0..0.8.
     void setShuffle(double newShuffle) noexcept;
-    double getShuffle() const noexcept { return shuffle; }
 
 private:
     void schedulePairs() noexcept;
