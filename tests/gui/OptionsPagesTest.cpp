@@ -343,3 +343,33 @@ TEST_F(OptionsPagesTest, EveryPageFitsTheProductsOptionsWindow)
         EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-" + name.replace(" ", "-").toLowerCase()).existsAsFile());
     }
 }
+
+TEST_F(OptionsPagesTest, TheOutputsPagesMenusOpenInsideTheEditor)
+{
+    editor->setVisible(true);
+    showTab("Outputs");
+    auto& page = outputs();
+    std::vector<ComboBoxEx*> boxes { &page.getOutputCombo(0),
+                                     &page.getOutputCombo(::numInstruments - 1),
+                                     &page.getSourceCombo(), &page.getTriggerOutputCombo() };
+    for (auto* box : boxes)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::Point<float> centre(box->getWidth() / 2.0f, box->getHeight() / 2.0f);
+        box->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                        juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
+                                        juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, box, box,
+                                        now, centre, now, 1, false));
+        auto* popup = box->menu.getComponent();
+        ASSERT_TRUE(popup != nullptr && popup->isOpen()) << box->getName();
+        auto* window = popup->getWindow(0);
+        const auto inEditor = editor->getLocalArea(window, window->getLocalBounds());
+        EXPECT_TRUE(editor->getLocalBounds().contains(inEditor))
+            << box->getName() << ": " << inEditor.toString() << " in " << editor->getLocalBounds().toString();
+        if (box == boxes[1])
+            EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-outputs-menu").existsAsFile());
+        popup->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        testsupport::pumpMessages();
+        EXPECT_FALSE(popup->isOpen());
+    }
+}
