@@ -209,14 +209,22 @@ TEST_F(MidiControlPageTest, AMapSavedIsLoadedByAFreshInstanceAndABadFileChangesN
     ASSERT_EQ(freshPage.getList().getItems().size(), 2u);
     EXPECT_TRUE(problem.isEmpty());
 
-    // Not a map: nothing changes, and it is said.
+    // Not a map, not readable, or another product's: nothing changes, and it is said.
     const auto junk = dir.file("junk.tvccmap");
     junk.replaceWithText("<Other/>");
-    answerChooser(junk);
-    freshPage.getLoadButton().triggerClick();
-    testsupport::pumpMessages();
-    EXPECT_EQ(fresh.control.getNumAssignments(), 2);
-    EXPECT_TRUE(problem.contains("junk.tvccmap"));
+    const auto folder = dir.file("folder.tvccmap");
+    ASSERT_TRUE(folder.createDirectory());
+    const auto foreign = dir.file("foreign.tvccmap");
+    foreign.replaceWithText("<MidiControlMap name='Other'><assign CC='9' param='P0'/></MidiControlMap>");
+    for (const auto& bad : { junk, folder, dir.file("missing.tvccmap"), foreign })
+    {
+        problem.clear();
+        answerChooser(bad);
+        freshPage.getLoadButton().triggerClick();
+        testsupport::pumpMessages();
+        EXPECT_EQ(fresh.control.getNumAssignments(), 2) << bad.getFileName();
+        EXPECT_TRUE(problem.contains(bad.getFileName())) << bad.getFileName();
+    }
 
     // A save that cannot be written leaves the old file and is said.
     problem.clear();
