@@ -516,8 +516,8 @@ void steps(Builder& b)
         b.label(Rectangle<int>(stepLeft + s * stepPitch, 532, stepWidth, 12).toFloat(), String(s + 1), 10.0f,
                 labelColour);
     b.label({ 8, 551, 884, 10 },
-            "GREEN: IN PATTERN LENGTH      AMBER: STEP ON      RED: ACCENTED STEP      IN LENGTH MODE A STEP "
-            "SETS THE PATTERN LENGTH",
+            "GREEN: IN PATTERN LENGTH      AMBER: STEP ON      RED: ACCENTED STEP      LENGTH MODE: ALL RED, "
+            "A STEP SETS THE PATTERN LENGTH",
             8.0f, dimLabel);
     b.label({ 8, 560, 884, 10 },
             "PLAY MODE (WRITE OFF):  STEPS 1 - 12 CHOOSE THE BASIC PATTERN,  13 - 16 THE INTRO / FILL-IN PATTERN", 8.0f,
