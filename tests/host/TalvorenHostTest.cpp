@@ -116,6 +116,7 @@ TEST(TalvorenHost, IdentityChannelsAndParameters)
     EXPECT_FALSE(plugin.getInputPin(0).known);
 
     EXPECT_EQ(plugin.getParameterName(0), "Bass Drum Level");
+    EXPECT_EQ(plugin.getParameterName(109), "Closed Hi Hat Rand Threshold"); // whole, not 8 characters
     EXPECT_EQ(plugin.getParameterName(111), "");
     EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 110), 1);
     EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 111), 0);
