@@ -18,29 +18,30 @@
 namespace
 {
 EditorComponentFactory defaultEditorFactory = nullptr;
-
-// The processor whose host restore this thread is applying, if any.
-thread_local const BasePlugin* hostRequestOnThisThread = nullptr;
 } // namespace
 
+// Marks the thread that applies a restore, under the state lock, so one at a
+// time. A thread id rather than thread-local storage, which a module loaded
+// with dlopen may allocate on a thread's first use (the audio thread's too).
 class BasePlugin::HostRequestScope
 {
 public:
-    explicit HostRequestScope(const BasePlugin& processor) : previous(hostRequestOnThisThread)
+    explicit HostRequestScope(BasePlugin& p)
+        : processor(p), previous(p.hostRequestThread.exchange(std::this_thread::get_id()))
     {
-        hostRequestOnThisThread = &processor;
     }
-    ~HostRequestScope() { hostRequestOnThisThread = previous; }
+    ~HostRequestScope() { processor.hostRequestThread.store(previous); }
     HostRequestScope(const HostRequestScope&) = delete;
     HostRequestScope& operator=(const HostRequestScope&) = delete;
 
 private:
-    const BasePlugin* const previous;
+    BasePlugin& processor;
+    const std::thread::id previous;
 };
 
 bool BasePlugin::isApplyingHostRequestOnThisThread() const noexcept
 {
-    return hostRequestOnThisThread == this;
+    return hostRequestThread.load() == std::this_thread::get_id();
 }
 
 void setDefaultEditorFactory(EditorComponentFactory factory)
@@ -428,11 +429,8 @@ void BasePlugin::setStateInformation(const void* data, int sizeInBytes)
 
 bool BasePlugin::restoreChunk(const void* data, int sizeInBytes, bool program)
 {
-    bool restored = false;
-    {
-        const HostRequestScope scope(*this);
-        restored = applyChunk(data, sizeInBytes, program ? &BasePlugin::readProgramState : &BasePlugin::readPluginState);
-    }
+    const bool restored =
+        applyChunk(data, sizeInBytes, program ? &BasePlugin::readProgramState : &BasePlugin::readPluginState);
     if (restored)
         requestHostDisplayUpdate();
     if (!program)
@@ -485,6 +483,7 @@ bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
 void BasePlugin::applyChunkElement(const juce::XmlElement& element, void (BasePlugin::*apply)(const juce::XmlElement&))
 {
     const juce::ScopedLock sl(getStateLock());
+    const HostRequestScope scope(*this);
     (this->*apply)(element);
 }
 

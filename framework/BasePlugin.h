@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The framework's audio processor: owns the parameters, the named events, MIDI
@@ -202,9 +203,11 @@ private:
     std::array<std::atomic<float>, maxHostParameters> hostValues {};
     std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
 
-    // Set on the thread that applies a host's restore to this processor.
+    // The thread that applies a host's restore to this processor: what it
+    // changes is not sent back, and it asks for the display once at the end.
     class HostRequestScope;
     bool isApplyingHostRequestOnThisThread() const noexcept;
+    std::atomic<std::thread::id> hostRequestThread {};
 
     mutable juce::CriticalSection stateLock;
     std::atomic<int> hostDisplayPending { 0 };
