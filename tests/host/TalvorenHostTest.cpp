@@ -291,7 +291,8 @@ TEST(TalvorenHost, TypedTextsReadBackAsShownAndOthersAreRefused)
         const auto before = plugin.getParameterDisplay(c.index);
         const float valueBefore = plugin.getParameter(c.index);
         EXPECT_EQ(typeText(plugin, c.index, c.typed), c.shown != nullptr ? 1 : 0) << c.index << " " << c.typed;
-        EXPECT_EQ(plugin.getParameterDisplay(c.index), c.shown != nullptr ? c.shown : before) << c.index << " " << c.typed;
+        EXPECT_EQ(plugin.getParameterDisplay(c.index), c.shown != nullptr ? c.shown : before)
+            << c.index << " " << c.typed;
         if (c.shown == nullptr)
         {
             EXPECT_EQ(plugin.getParameter(c.index), valueBefore) << c.index << " " << c.typed;
