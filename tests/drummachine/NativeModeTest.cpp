@@ -116,9 +116,10 @@ TEST_F(NativeModeTest, TheHostChunkCarriesTheNativeChoicesFirst)
     EXPECT_EQ(restored.basicPattern.get(), 7);
     EXPECT_EQ(restored.introFillInPattern.get(), 14);
     EXPECT_EQ(restored.startPatternType.get(), TalvorenSeq::fillInStart);
-    // Stopped: the intro is what the next start plays, and what is shown.
+    // Stopped: the intro is what the next start plays; the edit position is
+    // the one saved, not the start pattern.
     EXPECT_EQ(restored.playingNativePattern.get(), 14);
-    EXPECT_EQ(restored.editedNativePattern.get(), 14);
+    EXPECT_EQ(restored.editedNativePattern.get(), seq.editedNativePattern.get());
     EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::autoFillInId), 0.6f);
     EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::basicVariationModeId), 1.0f);
     other.setPlayHead(nullptr);
