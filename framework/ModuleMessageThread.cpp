@@ -19,8 +19,8 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <time.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace juce
