@@ -247,7 +247,7 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     else if (button == savePresetButton.get())
     {
         launchChooser("Save current settings as preset", plugin.getPresetFileWildcard(), true,
-                      [this](const juce::File& file) { savePreset(file); });
+                      [this](const juce::File& file) { savePreset(file); }, plugin.getPresetFileExtension());
     }
     else if (button == loadBankButton.get())
     {
@@ -257,7 +257,7 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     else if (button == saveBankButton.get())
     {
         launchChooser("Save preset bank", plugin.getPresetBankFileWildcard(), true,
-                      [this](const juce::File& file) { saveBank(file); });
+                      [this](const juce::File& file) { saveBank(file); }, plugin.getPresetBankFileExtension());
     }
     else
     {
@@ -278,10 +278,10 @@ void OldStylePresetBrowserWindow::removeSelectedEmptyGroup()
 }
 
 void OldStylePresetBrowserWindow::launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
-                                                EditorFileChooser::Answer answer)
+                                                EditorFileChooser::Answer answer, const juce::String& extension)
 {
     // Starts in the recently used folder; a cancel answers nothing.
-    fileChooser.launch({ title, plugin.recentlyUsedDirectory, patterns, saving }, std::move(answer));
+    fileChooser.launch({ title, plugin.recentlyUsedDirectory, patterns, saving, extension }, std::move(answer));
 }
 
 void OldStylePresetBrowserWindow::loadPreset(const juce::File& file)

@@ -63,7 +63,7 @@ public:
 private:
     void removeSelectedEmptyGroup();
     void launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
-                       EditorFileChooser::Answer answer);
+                       EditorFileChooser::Answer answer, const juce::String& extension = {});
     void loadPreset(const juce::File& file);
     void savePreset(const juce::File& file);
     void loadBank(const juce::File& file);

@@ -74,6 +74,7 @@ ModalTextEditor::ModalTextEditor(const juce::String& name) : juce::TextEditor(na
 
 ModalTextEditor::~ModalTextEditor()
 {
+    inPlaceEditEnded();
     homeWatcher.reset();
     juce::TextEditor::removeListener(this);
 }
@@ -106,7 +107,10 @@ void ModalTextEditor::focusGained(FocusChangeType)
                 addToDesktop(juce::ComponentPeer::windowIsTemporary);
             }
             if (isOnDesktop())
+            {
                 homeWatcher = std::make_unique<HomeWatcher>(*this, *homeParent);
+                inPlaceEditStarted();
+            }
         }
         // Only what is on screen can hold the focus.
         if (isShowing() || isOnDesktop())
@@ -124,6 +128,7 @@ void ModalTextEditor::focusLost(FocusChangeType)
     const bool wasOnDesktop = isOnDesktop();
     if (wasOnDesktop)
     {
+        inPlaceEditEnded();
         homeWatcher.reset();
         {
             const juce::ScopedValueSetter<bool> move(moving, true);

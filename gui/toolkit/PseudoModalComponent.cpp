@@ -1,5 +1,7 @@
 #include "gui/toolkit/PseudoModalComponent.h"
 
+#include "gui/toolkit/InPlaceEdit.h"
+
 PseudoModalComponent::CoveringWindow::~CoveringWindow()
 {
     if (watchedHost != nullptr)
@@ -93,6 +95,9 @@ void PseudoModalComponent::attachToDesktop(juce::Component* start)
 
 void PseudoModalComponent::open(int mode, juce::Point<int> where, juce::Component* relativeTo)
 {
+    // An edit left open would float above the layer and take keys meant for it.
+    if (!isOpen())
+        InPlaceEdit::endAll();
     if (!isAttached())
         attachToDesktop(this);
     if (!isAttached())

@@ -248,7 +248,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         std::function<bool()> allowed;
     };
     for (const Allow& a : { Allow { drumids::patternNameEditionStateId,
-                                    [name] { return name->isEditable() && name->getWantsKeyboardFocus(); } },
+                                    [name] { return name->isEditable(); } },
                             Allow { drumids::patternTempoStateId, [tempo] { return tempo->mouseEditable; } } })
     {
         tell(a.id, false);
@@ -416,10 +416,10 @@ TEST_F(DrumMachineEditorTest, SkinButtonsLeaveTheKeyboardToThePatternName)
     testsupport::pumpMessages();
     auto* name = editor->patternNameDisplay;
     ASSERT_TRUE(name->isEditable());
-    EXPECT_TRUE(name->getWantsKeyboardFocus());
+    EXPECT_FALSE(name->getWantsKeyboardFocus()) << "only while it is edited";
 
     HostDisplayUpdates hostDisplay(*tv);
-    name->focusGained(juce::Component::focusChangedByMouseClick);
+    name->beginEditing();
     ASSERT_TRUE(name->isBeingEdited());
     for (int i = name->getText().length(); --i >= 0;)
         name->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));

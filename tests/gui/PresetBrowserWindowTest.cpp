@@ -2,6 +2,7 @@
 // buttons, copy and paste, stepping, and loading and saving presets and banks
 // through the plug-in's document functions (the system's dialog answered by
 // the test).
+#include "gui/toolkit/ReplaceConfirmation.h"
 #include "tests/gui/PresetBrowserTestSupport.h"
 
 using namespace presetbrowsertest;
@@ -297,10 +298,26 @@ TEST_F(PresetBrowserWindow, ABankSavedAndLoadedBack)
     EXPECT_EQ(shownPresets(), names({ "s0", "s1" }));
     EXPECT_EQ(groupNames().size(), (size_t) groups().getList().getNumRows());
 
-    // A bank file name with another extension gets ours in its place.
-    dialogs.answers = { folder.file("kit.xml") };
-    press(window->getSaveBankButton());
-    EXPECT_TRUE(folder.file("kit.tvprsb").existsAsFile());
+    // A bank file name with another extension gets ours in its place; that
+    // file exists, which the dialog (seeing "kit.xml") did not ask about: it
+    // is replaced only after the user agreed.
+    std::vector<juce::File> asked;
+    bool agree = false;
+    replaceconfirmation::setAsker([&](const juce::File& existing, std::function<void(bool)> answer) {
+        asked.push_back(existing);
+        answer(agree);
+    });
+    const auto before = file.loadFileAsString();
+    plugin->getPreset(4)->setValue(3, 0.25f);
+    for (bool yes : { false, true })
+    {
+        agree = yes;
+        dialogs.answers = { folder.file("kit.xml") };
+        press(window->getSaveBankButton());
+        EXPECT_EQ(file.loadFileAsString() != before, yes);
+    }
+    replaceconfirmation::setAsker(nullptr);
+    EXPECT_EQ(asked, (std::vector<juce::File> { file, file }));
     EXPECT_FALSE(folder.file("kit.xml").exists());
 }
 
