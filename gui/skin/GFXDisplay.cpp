@@ -262,6 +262,7 @@ void GFXDisplay::beginEditing()
     textAtFocusGain = text;
     savedBounds = getBounds();
     savedParent = getParentComponent();
+    savedIndex = savedParent != nullptr ? savedParent->getIndexOfChildComponent(this) : -1;
     if (savedParent != nullptr)
         parentWatcher = std::make_unique<ParentWatcher>(*this, *savedParent);
     if (hasDesktop() && savedParent != nullptr)
@@ -299,7 +300,9 @@ void GFXDisplay::focusLost(FocusChangeType)
         if (isOnDesktop() && savedParent != nullptr)
         {
             const juce::ScopedValueSetter<bool> moving(movingWindow, true);
-            savedParent->addChildComponent(this);
+            // Back at its place among its siblings: on top it would be drawn
+            // above a window opened meanwhile and take its clicks.
+            savedParent->addChildComponent(this, juce::jmin(savedIndex, savedParent->getNumChildComponents()));
             setBounds(savedBounds);
         }
         // The focus goes nowhere in particular: handed on, it would reach

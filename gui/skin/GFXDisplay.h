@@ -90,6 +90,7 @@ protected:
     juce::String textAtFocusGain;
     juce::Component::SafePointer<juce::Component> savedParent;
     juce::Rectangle<int> savedBounds;
+    int savedIndex = -1;
     bool editable = false;
     juce::String text;
 
