@@ -110,10 +110,12 @@ OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) 
     // 7. The current preset, from any thread, later on this one.
     plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNumberId, this);
     plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNameId, this);
+    plugin.addStateListener(this);
 }
 
 OldStylePresetBrowserWindow::~OldStylePresetBrowserWindow()
 {
+    plugin.removeStateListener(this);
     plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNumberId, this);
     plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNameId, this);
     for (auto* b : { (juce::Button*) addGroupButton.get(), (juce::Button*) removeGroupButton.get(),
@@ -208,6 +210,22 @@ void OldStylePresetBrowserWindow::parameterChanged(Parameter* parameter)
     {
         browser->refreshColumns();
     }
+}
+
+void OldStylePresetBrowserWindow::pluginStateRestored(BasePlugin*)
+{
+    bankChanged();
+}
+
+void OldStylePresetBrowserWindow::bankChanged()
+{
+    if (browser == nullptr || browser->getNumColumns() == 0)
+        return;
+    browser->refreshColumns();
+    const int v = plugin.getCurrentPresetIndex();
+    const int g = plugin.getGroupOfPreset(v);
+    const int s = plugin.getGroupStart(g);
+    browser->showPreset(g, s == -1 ? -1 : v - s);
 }
 
 void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
@@ -305,7 +323,8 @@ void OldStylePresetBrowserWindow::savePreset(const juce::File& file)
 void OldStylePresetBrowserWindow::loadBank(const juce::File& file)
 {
     // The plug-in remembers the folder itself.
-    plugin.loadPresetBankFile(file);
+    if (plugin.loadPresetBankFile(file))
+        bankChanged();
 }
 
 void OldStylePresetBrowserWindow::saveBank(const juce::File& file)
