@@ -149,6 +149,7 @@ TEST_F(OptionsPagesTest, TheSequencerPageEnablesItsBoxesByTheInternalSequencer)
 TEST_F(OptionsPagesTest, TheSequencerPageShowsTheStoredModesWhileTheSequencerIsOff)
 {
     auto& page = sequencer();
+    showTab("Sequencer");
     tv->setInternalSequencerOn(true);
     testsupport::pumpMessages();
     for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
@@ -163,20 +164,25 @@ TEST_F(OptionsPagesTest, TheSequencerPageShowsTheStoredModesWhileTheSequencerIsO
             tv->setInternalSequencerOn(false);
         testsupport::pumpMessages();
         ASSERT_FALSE(tv->isInternalSequencerOn());
+        EXPECT_FALSE(page.getCurrentBox(Mode::internalSequencerMode).getToggleState());
         for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
         {
             EXPECT_TRUE(page.getCurrentBox(mode).getToggleState()) << mode;
             EXPECT_FALSE(page.getCurrentBox(mode).isEnabled()) << mode;
         }
         EXPECT_TRUE(tv->isInternalSyncOn() && tv->isHostModeOn() && tv->isNoteOffModeOn());
-        if (byPage)
-            guitest::writeSnapshot(page, "options-sequencer-off");
+        if (!byPage)
+        {
+            // Headless, a clicked button keeps its pressed look until the mouse moves.
+            page.getCurrentBox(Mode::internalSequencerMode).button.setState(juce::Button::buttonNormal);
+            guitest::writeSnapshot(*editor, "options-sequencer-off");
+        }
         tv->setInternalSequencerOn(true);
         testsupport::pumpMessages();
         for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
             EXPECT_TRUE(page.getCurrentBox(mode).getToggleState() && page.getCurrentBox(mode).isEnabled()) << mode;
     }
-    guitest::writeSnapshot(page, "options-sequencer-on");
+    guitest::writeSnapshot(*editor, "options-sequencer-on");
 }
 
 TEST_F(OptionsPagesTest, TheSequencerPageSwitchesTheModesAndFollowsTheFrontPanel)
