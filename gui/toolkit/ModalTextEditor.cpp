@@ -228,9 +228,17 @@ void LabelWithModalTextEditor::showEditor()
     editor->setColour(juce::TextEditor::highlightColourId, juce::Colour(editorHighlightArgb));
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(editorOutlineArgb));
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(editorFocusedOutlineArgb));
+    // Its own colours: floating on the desktop it has no parent to inherit
+    // ours from, and the library's defaults (white text) vanish on the light
+    // grey of the selection.
+    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor->setColour(juce::TextEditor::textColourId, juce::Colours::black);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor->setColour(juce::CaretComponent::caretColourId, juce::Colours::black);
     editor->setFont(font);
     editor->applyFontToAllText(font, true);
     editor->setText(text, false);
+    editor->applyColourToAllText(juce::Colours::black, true);
     editor->selectAll();
     editor->setVisible(true);
     editor->toFront(false);

@@ -106,6 +106,10 @@ TEST_F(OnScreen, TheInPlaceEditorFloatsOnTheDesktopTakesTheKeysAndComesBack)
     EXPECT_TRUE(editor->hasKeyboardFocus(false));
     EXPECT_EQ(editor->getScreenBounds(), item->getLabel().getScreenBounds()) << "exactly over the label";
     EXPECT_EQ(editor->getHighlightedRegion(), juce::Range<int>(0, 2));
+    writeScreenSnapshot("PresetBrowserScreenRename", item->getLabel().getScreenBounds().expanded(40, 12));
+    // Dark text on the light selection, on a white field.
+    EXPECT_EQ(editor->findColour(juce::TextEditor::highlightedTextColourId), juce::Colours::black);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::textColourId), juce::Colours::black);
 
     xdo("type --delay 30 'Tom 2'");
     testsupport::pumpMessagesFor(200);
