@@ -97,7 +97,10 @@ void PseudoModalComponent::open(int mode, juce::Point<int> where, juce::Componen
 {
     // An edit left open would float above the layer and take keys meant for it.
     if (!isOpen())
+    {
         InPlaceEdit::endAll();
+        keepButtonsFromTakingFocus(*this);
+    }
     if (!isAttached())
         attachToDesktop(this);
     if (!isAttached())
@@ -113,6 +116,18 @@ void PseudoModalComponent::open(int mode, juce::Point<int> where, juce::Componen
     coveringWindow.toFront(true);
     modalStateChanged();
     updatePosition();
+}
+
+void PseudoModalComponent::keepButtonsFromTakingFocus(juce::Component& root)
+{
+    // A button that took the focus from its click would be clicked again by
+    // Return or the space bar, typed for something else.
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child))
+            button->setMouseClickGrabsKeyboardFocus(false);
+        keepButtonsFromTakingFocus(*child);
+    }
 }
 
 void PseudoModalComponent::show()

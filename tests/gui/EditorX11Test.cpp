@@ -152,6 +152,9 @@ protected:
         ASSERT_NE(patternName, nullptr);
         ASSERT_TRUE(patternName->isEditable());
         bare = findBackground();
+        // The pointer rests on the panel first, as a hand's does, so that the
+        // first click meets a window that has seen the pointer arrive.
+        moveTo(background(), 300);
     }
 
     void TearDown() override
@@ -466,4 +469,32 @@ TEST_F(EditorOnScreen, ASaveOverAnExistingFileAsksFirst)
         EXPECT_EQ(file.loadFileAsString() != "old", answer == "Replace");
     }
     EXPECT_FALSE(files.file("mypat").exists());
+}
+
+// A button of a dialog takes no keyboard focus from its click: Return or the
+// space bar typed afterwards does not click it again.
+TEST_F(EditorOnScreen, ADialogButtonIsNotClickedAgainByReturnOrSpace)
+{
+    clickOn(control("BrowsePresetButton"));
+    auto& browser = editor->getPresetBrowserWindow();
+    ASSERT_TRUE(browser.isOpen()) << control("BrowsePresetButton").getScreenBounds().toString() << " "
+                                  << editor->getScreenBounds().toString();
+    const int before = tv->getCurrentPresetIndex();
+    clickOn(browser.getNextButton(), 300);
+    ASSERT_EQ(tv->getCurrentPresetIndex(), before + 1);
+    EXPECT_FALSE(browser.getNextButton().hasKeyboardFocus(false));
+    pressKey("Return");
+    pressKey("space");
+    EXPECT_EQ(tv->getCurrentPresetIndex(), before + 1);
+
+    // The same for the close button of Options, opened again.
+    clickOn(browser.getCloseButton());
+    clickOn(control("OptionsButton"));
+    ASSERT_TRUE(editor->getOptionsWindow().isOpen());
+    clickOn(editor->getOptionsWindow().getCloseButton());
+    ASSERT_FALSE(editor->getOptionsWindow().isOpen());
+    pressKey("Return");
+    pressKey("space");
+    EXPECT_FALSE(editor->getOptionsWindow().isOpen());
+    EXPECT_FALSE(editor->getPresetBrowserWindow().isOpen());
 }

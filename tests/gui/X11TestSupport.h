@@ -62,7 +62,7 @@ inline void glideTo(juce::Point<int> from, juce::Point<int> to, int steps = 8)
 
 inline void clickAt(juce::Point<int> p, const juce::String& modifiers = {}, int settleMs = 250)
 {
-    moveTo(p);
+    moveTo(p, 80);
     if (modifiers.isNotEmpty())
         xdo("keydown " + modifiers + " click 1 keyup " + modifiers);
     else
