@@ -498,3 +498,25 @@ TEST_F(EditorOnScreen, ADialogButtonIsNotClickedAgainByReturnOrSpace)
     EXPECT_FALSE(editor->getOptionsWindow().isOpen());
     EXPECT_FALSE(editor->getPresetBrowserWindow().isOpen());
 }
+
+// Another preset arriving during an edit of the name (a host's program
+// change): the edit goes on from the new name, the caret at its end, so the
+// first Backspace takes its last letter; the preset left keeps its name.
+TEST_F(EditorOnScreen, APresetChangeDuringAnEditMovesTheCaretToTheNewName)
+{
+    const int first = tv->getCurrentPresetIndex();
+    const auto firstName = tv->getPresetName(first);
+    const int other = first + 2;
+    const auto otherName = tv->getPresetName(other);
+    ASSERT_NE(firstName.length(), otherName.length());
+    clickOn(*presetName);
+    ASSERT_TRUE(presetName->isBeingEdited());
+    tv->selectPreset(other);
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(presetName->getText(), otherName);
+    EXPECT_EQ(presetName->getCaretPosition(), otherName.length());
+    pressKey("BackSpace");
+    pressKey("Return");
+    EXPECT_EQ(tv->getPresetName(other), otherName.dropLastCharacters(1));
+    EXPECT_EQ(tv->getPresetName(first), firstName);
+}
