@@ -106,8 +106,11 @@ void GFXDisplay::updateFromParameter(Parameter* parameter)
     if (parameter == nullptr)
         return;
     const auto newText = parameter->getText();
-    if (editing && newText != text)
+    if (editing)
     {
+        // The name the edit started from, told again, keeps what is typed.
+        if (newText == textAtFocusGain)
+            return;
         // Another preset or pattern arrived during the edit: the edit now
         // goes on from its name, with the caret at its end, and Escape or an
         // unchanged end gives that name back, not the one before.

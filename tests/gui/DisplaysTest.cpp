@@ -545,6 +545,13 @@ TEST_F(DisplaysTest, ANewTextDuringAnEditMovesTheCaretAndTheKeptText)
     EXPECT_EQ(display.getText(), "Kit");
     EXPECT_TRUE(listener.texts.empty());
 
+    // The same name told again keeps what is typed.
+    click(display);
+    type(display, "x");
+    display.updateFromParameter(&name);
+    EXPECT_EQ(display.getText(), "Kitx");
+    display.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+
     click(display);
     name.setText("Snare", false);
     display.updateFromParameter(&name);
