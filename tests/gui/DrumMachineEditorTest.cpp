@@ -543,3 +543,48 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-presets-page").existsAsFile());
     editor->getOptionsWindow().setVisible(false);
 }
+
+// An edit of the pattern name left open ends, as a focus loss does, before a
+// pseudo-modal window, a menu or a file dialog opens (headless, where no
+// focus moves, as in a window).
+TEST_F(DrumMachineEditorTest, AnOpenEditEndsBeforeAWindowAMenuOrADialogOpens)
+{
+    tv->setInternalSequencerOn(true);
+    tv->handleEvent(drumids::evTogglePatternWriteMode);
+    testsupport::pumpMessages();
+    auto* name = editor->patternNameDisplay;
+    ASSERT_TRUE(name->isEditable());
+    answerDialogs(juce::File());
+    struct Opener
+    {
+        const char* what;
+        std::function<void()> open, close;
+    };
+    const Opener openers[] = {
+        { "Options", [this] { editor->controllerEventTriggered(nullptr, builtinevents::options); },
+          [this] { editor->getOptionsWindow().hide(); } },
+        { "the browser", [this] { editor->controllerEventTriggered(nullptr, builtinevents::browsePresets); },
+          [this] { editor->getPresetBrowserWindow().hide(); } },
+        { "About", [this] { editor->controllerEventTriggered(nullptr, builtinevents::about); },
+          [this] { editor->getAboutWindow().hide(); } },
+        { "a menu", [this] { editor->controllerEventTriggered(nullptr, drumids::evLoadPatterns); },
+          [this] { editor->loadPatternMenu.getComponent()->hide(); } },
+        { "a file dialog", [this] { editor->loadPatternMenu.itemChosen(DrumMachineEditor::patternItem, false); },
+          [] {} },
+    };
+    for (const auto& o : openers)
+    {
+        SCOPED_TRACE(o.what);
+        const auto before = tv->getSequencer()->getEditedPatternName();
+        name->beginEditing();
+        ASSERT_TRUE(name->isBeingEdited());
+        name->keyPressed(juce::KeyPress('W', {}, 'W'));
+        o.open();
+        testsupport::pumpMessages();
+        EXPECT_FALSE(name->isBeingEdited());
+        EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), before + "W");
+        o.close();
+        testsupport::pumpMessages();
+    }
+    EXPECT_EQ(requests.size(), 1u) << "the dialog was asked for";
+}
