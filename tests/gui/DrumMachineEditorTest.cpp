@@ -1,12 +1,15 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "framework/BoolParameter.h"
+#include "gui/editor/PatternsPages.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
+#include "gui/skin/MidiControlComponent.h"
 #include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
+#include "gui/toolkit/ReplaceConfirmation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ProductEditorFixture.h"
@@ -587,4 +590,60 @@ TEST_F(DrumMachineEditorTest, AnOpenEditEndsBeforeAWindowAMenuOrADialogOpens)
         testsupport::pumpMessages();
     }
     EXPECT_EQ(requests.size(), 1u) << "the dialog was asked for";
+}
+
+// Every save given a name without its extension writes the name with it; an
+// existing file of that name, which the dialog did not see, is replaced only
+// after the user agreed.
+TEST_F(DrumMachineEditorTest, EverySaveAsksBeforeReplacingTheFileItsExtensionNames)
+{
+    tv->setInternalSequencerOn(true);
+    testsupport::pumpMessages();
+    auto* seq = tv->getSequencer();
+    struct Save
+    {
+        const char* what;
+        juce::String extension;
+        std::function<void()> start;
+    };
+    const Save saves[] = {
+        { "preset", tv->getPresetFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSavePresetButton()); } },
+        { "bank", tv->getPresetBankFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSaveBankButton()); } },
+        { "pattern", seq->getPatternFileExtension(),
+          [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternItem, false); } },
+        { "pattern bank", seq->getPatternBankFileExtension(),
+          [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternBankItem, false); } },
+        { "drum map", tv->getDrumMapFileExtension(), [this] { click(editor->drumMapPage->getSaveButton()); } },
+        { "controller map", tv->getMidiMapFileExtension(), [this] { click(editor->getMidiControlPage().getSaveButton()); } },
+    };
+    const auto chosen = files.file("mine");
+    answerDialogs(chosen);
+    MidiControlComponent::setChooserLauncher(
+        [chosen](const juce::String&, const juce::File&, bool, MidiControlComponent::ChooserAnswer answer) {
+            answer(chosen);
+        });
+    std::vector<juce::File> asked;
+    bool agree = false;
+    replaceconfirmation::setAsker([&](const juce::File& existing, std::function<void(bool)> answer) {
+        asked.push_back(existing);
+        answer(agree);
+    });
+    for (const auto& s : saves)
+    {
+        SCOPED_TRACE(s.what);
+        const auto target = files.file("mine" + s.extension);
+        ASSERT_TRUE(target.replaceWithText("old"));
+        for (bool yes : { false, true })
+        {
+            agree = yes;
+            asked.clear();
+            s.start();
+            testsupport::pumpMessages();
+            EXPECT_EQ(asked, std::vector<juce::File> { target });
+            EXPECT_EQ(target.loadFileAsString() != "old", yes);
+        }
+        EXPECT_FALSE(chosen.exists());
+    }
+    replaceconfirmation::setAsker(nullptr);
+    MidiControlComponent::setChooserLauncher(nullptr);
 }
