@@ -647,3 +647,38 @@ TEST_F(DrumMachineEditorTest, EverySaveAsksBeforeReplacingTheFileItsExtensionNam
     replaceconfirmation::setAsker(nullptr);
     MidiControlComponent::setChooserLauncher(nullptr);
 }
+
+// The controller-map dialogs start in the recently used folder, and a map
+// loaded or saved makes its folder the recently used one, as the other file
+// dialogs do.
+TEST_F(DrumMachineEditorTest, ControllerMapDialogsUseTheRecentlyUsedFolder)
+{
+    testsupport::TempFolder other;
+    tv->setRecentlyUsedDirectory(files.folder);
+    std::vector<juce::File> starts;
+    juce::File answer = other.file("map");
+    MidiControlComponent::setChooserLauncher(
+        [&](const juce::String&, const juce::File& start, bool, MidiControlComponent::ChooserAnswer reply) {
+            starts.push_back(start);
+            reply(answer);
+        });
+    auto& page = editor->getMidiControlPage();
+    click(page.getSaveButton());
+    const auto saved = other.file("map" + tv->getMidiMapFileExtension());
+    ASSERT_TRUE(saved.existsAsFile());
+    EXPECT_EQ(tv->recentlyUsedDirectory, other.folder);
+
+    tv->setRecentlyUsedDirectory(files.folder);
+    answer = saved;
+    click(page.getLoadButton());
+    EXPECT_EQ(tv->recentlyUsedDirectory, other.folder);
+    EXPECT_EQ(starts, (std::vector<juce::File> { files.folder, files.folder }));
+
+    // A file that is no map changes nothing, the folder included.
+    tv->setRecentlyUsedDirectory(files.folder);
+    answer = files.file("noise.txt");
+    answer.replaceWithText("noise");
+    click(page.getLoadButton());
+    EXPECT_EQ(tv->recentlyUsedDirectory, files.folder);
+    MidiControlComponent::setChooserLauncher(nullptr);
+}
