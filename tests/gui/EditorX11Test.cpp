@@ -520,3 +520,39 @@ TEST_F(EditorOnScreen, APresetChangeDuringAnEditMovesTheCaretToTheNewName)
     EXPECT_EQ(tv->getPresetName(other), otherName.dropLastCharacters(1));
     EXPECT_EQ(tv->getPresetName(first), firstName);
 }
+
+// A click elsewhere that does something ends the edit first: the name typed
+// goes to the preset or pattern it was typed for, before the click steps to
+// another; a click on the other name ends one edit and starts the other.
+TEST_F(EditorOnScreen, AClickThatStepsOnEndsTheEditForTheNameItWasTypedFor)
+{
+    const int first = tv->getCurrentPresetIndex();
+    const auto firstName = tv->getPresetName(first);
+    const auto secondName = tv->getPresetName(first + 1);
+    clickOn(*presetName);
+    typeKeys("X");
+    clickOn(control("NextPresetButton"), 400);
+    EXPECT_EQ(tv->getCurrentPresetIndex(), first + 1);
+    EXPECT_EQ(tv->getPresetName(first), firstName + "X");
+    EXPECT_EQ(tv->getPresetName(first + 1), secondName);
+    EXPECT_EQ(presetName->getText(), secondName);
+
+    const auto pattern = tv->getSequencer()->getEditedPatternName();
+    clickOn(*presetName);
+    typeKeys("Y");
+    clickOn(*patternName);
+    EXPECT_EQ(tv->getPresetName(first + 1), secondName + "Y");
+    EXPECT_FALSE(presetName->isBeingEdited());
+    EXPECT_TRUE(patternName->isBeingEdited());
+    typeKeys("Z");
+    clickAt(background());
+    EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), pattern + "Z");
+
+    // A right click on a name opens no edit.
+    moveTo(presetName->getScreenBounds().getCentre());
+    xdo("click 3");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_FALSE(presetName->isBeingEdited());
+    typeKeys("q");
+    EXPECT_EQ(tv->getPresetName(first + 1), secondName + "Y");
+}
