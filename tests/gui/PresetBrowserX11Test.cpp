@@ -245,6 +245,31 @@ TEST_F(OnScreen, HeldStepButtonsRepeatAfterASecondThenEveryTenthOfASecond)
         << "the browser follows across the group border";
 }
 
+// A rename left open when a button of the window is clicked ends for the
+// preset it was typed for, whatever the button then does.
+TEST_F(OnScreen, ARenameEndsForItsPresetWhenAButtonSteps)
+{
+    start({ { "K", { "k0", "k1", "k2" } } }, 1);
+    auto* item = dynamic_cast<ListColumn::ItemComponent*>(presets().getList().getComponentForRowNumber(1));
+    ASSERT_NE(item, nullptr);
+    moveTo(item->getLabel().getScreenBounds().getCentre());
+    xdo("click --repeat 2 --delay 80 1");
+    testsupport::pumpMessagesFor(300);
+    ASSERT_NE(item->getLabel().getEditor(), nullptr);
+    ASSERT_TRUE(item->getLabel().getEditor()->isOnDesktop());
+    xdo("type --delay 30 'Tom'");
+    testsupport::pumpMessagesFor(200);
+    moveTo(window->getNextButton().getScreenBounds().getCentre());
+    xdo("click 1");
+    testsupport::pumpMessagesFor(400);
+    EXPECT_EQ(plugin->getPresetName(1), "Tom");
+    EXPECT_EQ(plugin->getPresetName(2), "k2");
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 2);
+    xdo("key Return");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 2) << "Return clicks the button again";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
