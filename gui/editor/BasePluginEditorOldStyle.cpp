@@ -14,6 +14,8 @@ BasePluginEditorOldStyle::BasePluginEditorOldStyle(BasePluginOldStyle& plugin)
     auto& learnPage = getMidiControlPage();
     learnPage.extension = plugin.getMidiMapFileExtension();
     learnPage.setFileWildcard(plugin.getMidiMapFileWildcards());
+    learnPage.getStartFolder = [&plugin] { return plugin.recentlyUsedDirectory; };
+    learnPage.onFolderUsed = [&plugin](const juce::File& folder) { plugin.setRecentlyUsedDirectory(folder); };
 
     // The preset browser, hidden until shown (centred, so its place does not
     // matter); a save that failed shows in the status bar too.

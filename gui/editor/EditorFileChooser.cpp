@@ -1,5 +1,8 @@
 #include "gui/editor/EditorFileChooser.h"
 
+#include "gui/toolkit/InPlaceEdit.h"
+#include "gui/toolkit/ReplaceConfirmation.h"
+
 namespace
 {
 EditorFileChooser::Launcher& launcherSeam()
@@ -27,14 +30,28 @@ void EditorFileChooser::launch(const Request& request, Answer answer)
     if (pending)
         return;
     pending = true;
+    // An edit left open would float above the dialog.
+    InPlaceEdit::endAll();
     std::weak_ptr<EditorFileChooser*> owner = self;
-    auto answered = [owner, answer](const juce::File& file) {
+    const bool saving = request.saving;
+    const auto extension = request.extension;
+    auto answered = [owner, answer, saving, extension](const juce::File& file) {
         const auto alive = owner.lock();
         if (alive == nullptr)
             return;
         (*alive)->pending = false;
-        if (file != juce::File() && answer)
+        if (file == juce::File() || !answer)
+            return;
+        if (!saving || extension.isEmpty())
+        {
             answer(file);
+            return;
+        }
+        const auto target = withEnforcedExtension(file, extension);
+        replaceconfirmation::confirmThen(file, target, [owner, answer, target] {
+            if (owner.lock() != nullptr)
+                answer(target);
+        });
     };
     if (auto& launcher = launcherSeam())
     {
@@ -50,7 +67,7 @@ void EditorFileChooser::launch(const Request& request, Answer answer)
 
 juce::File EditorFileChooser::withEnforcedExtension(const juce::File& file, const juce::String& extension)
 {
-    if (extension.isEmpty() || file.getFileName().endsWith(extension))
+    if (extension.isEmpty() || file.getFileName().endsWithIgnoreCase(extension))
         return file;
     return file.withFileExtension(extension);
 }

@@ -18,6 +18,10 @@ public:
         juce::File startFolder;
         juce::String filePatterns;
         bool saving = false;
+        // For a save: the extension the written file gets (see
+        // withEnforcedExtension); the answer is given that file, and only
+        // after the user agreed to replace an existing one of that name.
+        juce::String extension;
     };
 
     // Called only with a chosen file, never after a cancel.
@@ -31,7 +35,8 @@ public:
     ~EditorFileChooser();
 
     void launch(const Request& request, Answer answer);
-    // The file a save writes: its own name when that ends in the extension,
+    // The file a save writes: its own name when that ends in the extension
+    // (in any case),
     // else the name with the extension in place of its own.
     static juce::File withEnforcedExtension(const juce::File& file, const juce::String& extension);
     bool isPending() const noexcept { return pending; }

@@ -62,7 +62,8 @@ void DrumMachineEditor::loadPatterns(bool bank)
                                                drumMachine.recentlyUsedDirectory,
                                                bank ? sequencer->getPatternBankFileWildcards()
                                                     : sequencer->getPatternFileWildcards(),
-                                               false };
+                                               false,
+                                               {} };
     patternFileChooser.launch(request, [this, bank](const juce::File& file) {
         auto* seq = drumMachine.getSequencer();
         if (seq == nullptr)
@@ -87,7 +88,9 @@ void DrumMachineEditor::savePatterns(bool bank)
                                                drumMachine.recentlyUsedDirectory,
                                                bank ? sequencer->getPatternBankFileWildcard()
                                                     : sequencer->getPatternFileWildcard(),
-                                               true };
+                                               true,
+                                               bank ? sequencer->getPatternBankFileExtension()
+                                                    : sequencer->getPatternFileExtension() };
     patternFileChooser.launch(request, [this, bank](const juce::File& chosen) {
         auto* seq = drumMachine.getSequencer();
         if (seq == nullptr)

@@ -171,10 +171,11 @@ void DrumMachineEditor::DrumMapSettingsComponent::buttonClicked(juce::Button* bu
 {
     const auto startFolder = drumMachine.recentlyUsedDirectory;
     if (button == &loadButton)
-        fileChooser.launch({ "Load drum map", startFolder, drumMachine.getDrumMapFileWildcards(), false },
+        fileChooser.launch({ "Load drum map", startFolder, drumMachine.getDrumMapFileWildcards(), false, {} },
                            [this](const juce::File& file) { loadMap(file); });
     else if (button == &saveButton)
-        fileChooser.launch({ "Save drum map", startFolder, drumMachine.getDrumMapFileWildcard(), true },
+        fileChooser.launch({ "Save drum map", startFolder, drumMachine.getDrumMapFileWildcard(), true,
+                             drumMachine.getDrumMapFileExtension() },
                            [this](const juce::File& file) { saveMap(file); });
 }
 

@@ -110,10 +110,12 @@ OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) 
     // 7. The current preset, from any thread, later on this one.
     plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNumberId, this);
     plugin.parameterManager.addAsyncListenerTo(frameworkids::currentPresetNameId, this);
+    plugin.addStateListener(this);
 }
 
 OldStylePresetBrowserWindow::~OldStylePresetBrowserWindow()
 {
+    plugin.removeStateListener(this);
     plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNumberId, this);
     plugin.parameterManager.removeAsyncListenerFrom(frameworkids::currentPresetNameId, this);
     for (auto* b : { (juce::Button*) addGroupButton.get(), (juce::Button*) removeGroupButton.get(),
@@ -210,6 +212,22 @@ void OldStylePresetBrowserWindow::parameterChanged(Parameter* parameter)
     }
 }
 
+void OldStylePresetBrowserWindow::pluginStateRestored(BasePlugin*)
+{
+    bankChanged();
+}
+
+void OldStylePresetBrowserWindow::bankChanged()
+{
+    if (browser == nullptr || browser->getNumColumns() == 0)
+        return;
+    browser->refreshColumns();
+    const int v = plugin.getCurrentPresetIndex();
+    const int g = plugin.getGroupOfPreset(v);
+    const int s = plugin.getGroupStart(g);
+    browser->showPreset(g, s == -1 ? -1 : v - s);
+}
+
 void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
 {
     if (button == addGroupButton.get())
@@ -247,7 +265,7 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     else if (button == savePresetButton.get())
     {
         launchChooser("Save current settings as preset", plugin.getPresetFileWildcard(), true,
-                      [this](const juce::File& file) { savePreset(file); });
+                      [this](const juce::File& file) { savePreset(file); }, plugin.getPresetFileExtension());
     }
     else if (button == loadBankButton.get())
     {
@@ -257,7 +275,7 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     else if (button == saveBankButton.get())
     {
         launchChooser("Save preset bank", plugin.getPresetBankFileWildcard(), true,
-                      [this](const juce::File& file) { saveBank(file); });
+                      [this](const juce::File& file) { saveBank(file); }, plugin.getPresetBankFileExtension());
     }
     else
     {
@@ -278,10 +296,10 @@ void OldStylePresetBrowserWindow::removeSelectedEmptyGroup()
 }
 
 void OldStylePresetBrowserWindow::launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
-                                                EditorFileChooser::Answer answer)
+                                                EditorFileChooser::Answer answer, const juce::String& extension)
 {
     // Starts in the recently used folder; a cancel answers nothing.
-    fileChooser.launch({ title, plugin.recentlyUsedDirectory, patterns, saving }, std::move(answer));
+    fileChooser.launch({ title, plugin.recentlyUsedDirectory, patterns, saving, extension }, std::move(answer));
 }
 
 void OldStylePresetBrowserWindow::loadPreset(const juce::File& file)
@@ -305,7 +323,8 @@ void OldStylePresetBrowserWindow::savePreset(const juce::File& file)
 void OldStylePresetBrowserWindow::loadBank(const juce::File& file)
 {
     // The plug-in remembers the folder itself.
-    plugin.loadPresetBankFile(file);
+    if (plugin.loadPresetBankFile(file))
+        bankChanged();
 }
 
 void OldStylePresetBrowserWindow::saveBank(const juce::File& file)

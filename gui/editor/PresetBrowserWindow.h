@@ -19,7 +19,7 @@
 // and save single presets and whole banks. Every change to the bank is made by
 // the plug-in. A save that fails leaves the old file and says so in a box.
 // Message thread only.
-class OldStylePresetBrowserWindow : public WindowComponent, public Parameter::Listener
+class OldStylePresetBrowserWindow : public WindowComponent, public Parameter::Listener, public BasePlugin::Listener
 {
 public:
     static constexpr int defaultWidth = 639;
@@ -59,11 +59,17 @@ public:
     bool isBackgroundDimmed() override { return true; }
     void buttonClicked(juce::Button* button) override;
     void parameterChanged(Parameter* parameter) override;
+    // After a host's restore: the bank may be another with the same current
+    // preset, which no parameter reports.
+    void pluginStateRestored(BasePlugin*) override;
+    // Shows the bank as it is now: its groups, and the current preset's group
+    // in the preset column.
+    void bankChanged();
 
 private:
     void removeSelectedEmptyGroup();
     void launchChooser(const juce::String& title, const juce::String& patterns, bool saving,
-                       EditorFileChooser::Answer answer);
+                       EditorFileChooser::Answer answer, const juce::String& extension = {});
     void loadPreset(const juce::File& file);
     void savePreset(const juce::File& file);
     void loadBank(const juce::File& file);

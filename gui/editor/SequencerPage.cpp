@@ -59,6 +59,11 @@ void DrumMachineEditor::SequencerSettingsComponent::updateEnabledStates()
     currentBoxes[internalSequencerMode].setEnabled(true);
     defaultBoxes[internalSequencerMode].setEnabled(true);
 
+    // The current modes show their stored flags, also while the sequencer is
+    // off and they cannot apply (their state parameters then read off).
+    for (int mode = internalSyncMode; mode < numModes; ++mode)
+        currentBoxes[(size_t) mode].button.setToggleState(storedCurrentMode(mode), juce::dontSendNotification);
+
     // A default that cannot apply shows off; its own flag keeps its value.
     auto show = [this](int mode, bool on) {
         defaultBoxes[(size_t) mode].button.setToggleState(on, juce::dontSendNotification);
@@ -67,6 +72,18 @@ void DrumMachineEditor::SequencerSettingsComponent::updateEnabledStates()
     show(internalSyncMode, defaultSequencerOn && drumMachine.isDefaultInternalSyncOn());
     show(hostMode, defaultSequencerOn && drumMachine.isDefaultHostModeOn());
     show(noteOffMode, defaultSequencerOn && drumMachine.isDefaultNoteOffModeOn());
+}
+
+bool DrumMachineEditor::SequencerSettingsComponent::storedCurrentMode(int mode) const
+{
+    switch (mode)
+    {
+        case internalSequencerMode: return drumMachine.isInternalSequencerOn();
+        case internalSyncMode: return drumMachine.isInternalSyncOn();
+        case hostMode: return drumMachine.isHostModeOn();
+        case noteOffMode: return drumMachine.isNoteOffModeOn();
+        default: return false;
+    }
 }
 
 void DrumMachineEditor::SequencerSettingsComponent::checkBoxClicked(CheckBox* box)
@@ -137,9 +154,15 @@ void DrumMachineEditor::SequencerSettingsComponent::parameterChanged(Parameter* 
     {
         if (parameter->getId() != stateParameterIds[(size_t) mode])
             continue;
-        currentBoxes[(size_t) mode].button.setToggleState(parameter->getBoolValue(), juce::dontSendNotification);
         if (mode == internalSequencerMode)
+        {
+            currentBoxes[(size_t) mode].button.setToggleState(parameter->getBoolValue(), juce::dontSendNotification);
             updateEnabledStates();
+        }
+        else
+        {
+            currentBoxes[(size_t) mode].button.setToggleState(storedCurrentMode(mode), juce::dontSendNotification);
+        }
         return;
     }
 }

@@ -42,6 +42,8 @@ public:
     void parameterChangeGestureEnd(Parameter*) override {}
 
     CheckBox& getCurrentBox(int mode) noexcept { return currentBoxes[(size_t) mode]; }
+    // The instance's own flag of the mode, whether it applies or not.
+    bool storedCurrentMode(int mode) const;
     CheckBox& getDefaultBox(int mode) noexcept { return defaultBoxes[(size_t) mode]; }
     RadioButtons& getHostPlayDetectionButtons() noexcept { return hostPlayDetectionButtons; }
 

@@ -27,6 +27,11 @@ bool isMessageThread()
 BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
 {
     setLookAndFeel(&lookAndFeel);
+    // The focus of a click on any control lands here, at once: a name edit
+    // floating on the desktop then ends before the click acts (a step to
+    // another preset would otherwise get the name typed for this one), and
+    // no control that wants keys is handed it.
+    setWantsKeyboardFocus(true);
 
     shownByHostChanged(true);
 

@@ -62,11 +62,13 @@ private:
 GFXDisplay::GFXDisplay(const juce::String& name) : juce::Component(name)
 {
     setOpaque(true);
+    setWantsKeyboardFocus(false);
     setEditable(true);
 }
 
 GFXDisplay::~GFXDisplay()
 {
+    inPlaceEditEnded();
     stopTimer();
     parentWatcher.reset();
 }
@@ -76,7 +78,8 @@ void GFXDisplay::setEditable(bool shouldBeEditable)
     if (shouldBeEditable == editable)
         return;
     editable = shouldBeEditable;
-    setWantsKeyboardFocus(editable);
+    if (!editable)
+        endEditing();
 }
 
 void GFXDisplay::setText(const juce::String& newText)
@@ -100,8 +103,25 @@ void GFXDisplay::removeListener(GFXDisplayListener* listener)
 
 void GFXDisplay::updateFromParameter(Parameter* parameter)
 {
-    if (parameter != nullptr)
-        setText(parameter->getText());
+    if (parameter == nullptr)
+        return;
+    const auto newText = parameter->getText();
+    if (editing)
+    {
+        // The name the edit started from, told again, keeps what is typed.
+        if (newText == textAtFocusGain)
+            return;
+        // Another preset or pattern arrived during the edit: the edit now
+        // goes on from its name, with the caret at its end, and Escape or an
+        // unchanged end gives that name back, not the one before.
+        textAtFocusGain = newText;
+        setText(newText);
+        caretPosition = text.length();
+        firstVisibleChar = 0;
+        ensureCaretVisible();
+        return;
+    }
+    setText(newText);
 }
 
 void GFXDisplay::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
@@ -173,6 +193,8 @@ void GFXDisplay::blinkStateChanged()
 
 void GFXDisplay::enablementChanged()
 {
+    if (!isEnabled())
+        endEditing();
     repaint();
 }
 
@@ -220,29 +242,45 @@ void GFXDisplay::paint(juce::Graphics& g)
     }
 }
 
+void GFXDisplay::mouseDown(const juce::MouseEvent& e)
+{
+    if (!e.mods.isPopupMenu())
+        beginEditing();
+}
+
+void GFXDisplay::beginEditing()
+{
+    if (editing || !editable || !isEnabled())
+        return;
+    // Only one edit at a time: the other display's would stay open headless,
+    // where no focus moves.
+    InPlaceEdit::endAll();
+    editing = true;
+    inPlaceEditStarted();
+    setWantsKeyboardFocus(true);
+    firstVisibleChar = 0;
+    caretPosition = text.length();
+    ensureCaretVisible();
+    startTimer(caretPeriodMs);
+    textAtFocusGain = text;
+    savedBounds = getBounds();
+    savedParent = getParentComponent();
+    savedIndex = savedParent != nullptr ? savedParent->getIndexOfChildComponent(this) : -1;
+    if (savedParent != nullptr)
+        parentWatcher = std::make_unique<ParentWatcher>(*this, *savedParent);
+    if (hasDesktop() && savedParent != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> moving(movingWindow, true);
+        addToDesktop(juce::ComponentPeer::windowIsTemporary, nullptr);
+    }
+    // Only what is on screen can hold the focus.
+    if (isShowing() || isOnDesktop())
+        grabKeyboardFocus();
+    repaint();
+}
+
 void GFXDisplay::focusGained(FocusChangeType)
 {
-    if (!editing && !movingWindow)
-    {
-        editing = true;
-        firstVisibleChar = 0;
-        caretPosition = text.length();
-        ensureCaretVisible();
-        startTimer(caretPeriodMs);
-        textAtFocusGain = text;
-        savedBounds = getBounds();
-        savedParent = getParentComponent();
-        if (savedParent != nullptr)
-            parentWatcher = std::make_unique<ParentWatcher>(*this, *savedParent);
-        if (hasDesktop() && savedParent != nullptr)
-        {
-            const juce::ScopedValueSetter<bool> moving(movingWindow, true);
-            addToDesktop(juce::ComponentPeer::windowIsTemporary, nullptr);
-        }
-        // Only what is on screen can hold the focus.
-        if (isShowing() || isOnDesktop())
-            grabKeyboardFocus();
-    }
     repaint();
 }
 
@@ -250,9 +288,13 @@ void GFXDisplay::focusLost(FocusChangeType)
 {
     if (movingWindow)
         return;
+    // Only an edit renames: a text set from outside is no user's.
+    const bool wasEditing = editing;
     if (editing)
     {
         editing = false;
+        inPlaceEditEnded();
+        setWantsKeyboardFocus(false);
         firstVisibleChar = 0;
         caretPosition = 0;
         ensureCaretVisible();
@@ -261,17 +303,17 @@ void GFXDisplay::focusLost(FocusChangeType)
         if (isOnDesktop() && savedParent != nullptr)
         {
             const juce::ScopedValueSetter<bool> moving(movingWindow, true);
-            savedParent->addChildComponent(this);
+            // Back at its place among its siblings: on top it would be drawn
+            // above a window opened meanwhile and take its clicks.
+            savedParent->addChildComponent(this, juce::jmin(savedIndex, savedParent->getNumChildComponents()));
             setBounds(savedBounds);
         }
-        if (hasKeyboardFocus(true))
-            moveKeyboardFocusToSibling(true);
-        // With nothing else to take it the focus would stay, and the next
-        // click on the display would start no edit.
+        // The focus goes nowhere in particular: handed on, it would reach
+        // whatever wants keys next (the other name display once did).
         if (hasKeyboardFocus(true))
             giveAwayKeyboardFocus();
     }
-    if (text != textAtFocusGain)
+    if (wasEditing && text != textAtFocusGain)
     {
         // Later calls see the text of this edit as the one to compare with.
         textAtFocusGain = text;
@@ -296,6 +338,9 @@ void GFXDisplay::timerCallback()
 
 bool GFXDisplay::keyPressed(const juce::KeyPress& key)
 {
+    // Keys that reach an idle display are the host's.
+    if (!editing)
+        return false;
     const int c = caretPosition;
     const int n = text.length();
     if (key == juce::KeyPress(juce::KeyPress::returnKey))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/skin/GUIController.h"
+#include "gui/toolkit/InPlaceEdit.h"
 
 class GFXDisplay;
 
@@ -15,10 +16,13 @@ public:
 // The skin's `Display`: one line of text in a bitmap font strip (a normal
 // and an inverted set of glyphs stacked top to bottom), showing its
 // parameter's text. A click on an editable, enabled display edits it in
-// place: the display floats on the desktop while it has the keyboard focus,
-// the caret is an inverted glyph cell, and when the focus leaves the
-// listeners learn of a changed text.
-class GFXDisplay : public GUIController, public juce::Component, public juce::Timer
+// place, and nothing else does: the display floats on the desktop while it
+// has the keyboard focus, the caret is an inverted glyph cell, and when the
+// focus leaves the listeners learn of a changed text. It wants the keyboard
+// focus only during an edit: the library hands the focus of any click, of a
+// closed window or of the host's focus to the first child that wants it, and
+// stray keys would then rename the preset.
+class GFXDisplay : public GUIController, public juce::Component, public juce::Timer, private InPlaceEdit
 {
 public:
     static constexpr int caretPeriodMs = 500;
@@ -45,11 +49,14 @@ public:
     void enablementChanged() override;
     void visibilityChanged() override;
     void paint(juce::Graphics& g) override;
+    void mouseDown(const juce::MouseEvent& e) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
     void timerCallback() override;
 
+    // Starts an edit as a click on an editable, enabled display does.
+    void beginEditing();
     // Ends an edit under way as a lost focus would, telling the listeners.
     void endEditing();
     bool isBeingEdited() const;
@@ -83,11 +90,14 @@ protected:
     juce::String textAtFocusGain;
     juce::Component::SafePointer<juce::Component> savedParent;
     juce::Rectangle<int> savedBounds;
+    int savedIndex = -1;
     bool editable = false;
     juce::String text;
 
 private:
     class ParentWatcher;
+
+    void endInPlaceEdit() override { endEditing(); }
 
     bool editing = false;
     // Set while the display moves between its parent and the desktop, whose

@@ -3,6 +3,8 @@
 #include "framework/DocumentFiles.h"
 #include "framework/Parameter.h"
 #include "gui/toolkit/DefaultLookAndFeel.h"
+#include "gui/toolkit/InPlaceEdit.h"
+#include "gui/toolkit/ReplaceConfirmation.h"
 #include "gui/toolkit/ToolkitFonts.h"
 
 namespace
@@ -316,12 +318,15 @@ void MidiControlComponent::launchChooser(const juce::String& title, bool saving,
         if (file != juce::File())
             answer(file);
     };
+    // An edit left open would float above the dialog.
+    InPlaceEdit::endAll();
+    const auto startFolder = getStartFolder ? getStartFolder() : juce::File();
     if (auto& launcher = chooserLauncher())
     {
-        launcher(title, saving, answered);
+        launcher(title, startFolder, saving, answered);
         return;
     }
-    chooser = std::make_unique<juce::FileChooser>(title, juce::File(), saving ? getExtensionWildcard() : wildcard,
+    chooser = std::make_unique<juce::FileChooser>(title, startFolder, saving ? getExtensionWildcard() : wildcard,
                                                   true);
     const int flags = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                    | juce::FileBrowserComponent::warnAboutOverwriting
@@ -341,13 +346,26 @@ void MidiControlComponent::loadMap(const juce::File& file)
         return;
     }
     midiControl.loadMap(*root);
+    if (onFolderUsed)
+        onFolderUsed(file.getParentDirectory());
 }
 
 void MidiControlComponent::saveMap(const juce::File& file)
 {
     const auto target = file.withFileExtension(extension);
-    if (!midiControl.saveMapFile(target) && onFileProblem)
-        onFileProblem("Could not save the map " + target.getFileName());
+    juce::Component::SafePointer<MidiControlComponent> page(this);
+    replaceconfirmation::confirmThen(file, target, [page, target] {
+        if (page == nullptr)
+            return;
+        if (!page->midiControl.saveMapFile(target))
+        {
+            if (page->onFileProblem)
+                page->onFileProblem("Could not save the map " + target.getFileName());
+            return;
+        }
+        if (page->onFolderUsed)
+            page->onFolderUsed(target.getParentDirectory());
+    });
 }
 
 void MidiControlComponent::checkBoxClicked(CheckBox* box)

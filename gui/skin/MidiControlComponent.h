@@ -89,7 +89,8 @@ public:
     using ChooserAnswer = std::function<void(const juce::File&)>;
     // Stands in for the system's dialog (tests answer it themselves); null
     // restores the dialog.
-    using ChooserLauncher = std::function<void(const juce::String& title, bool saving, ChooserAnswer)>;
+    using ChooserLauncher
+        = std::function<void(const juce::String& title, const juce::File& startFolder, bool saving, ChooserAnswer)>;
     static void setChooserLauncher(ChooserLauncher launcher);
 
     MidiControlComponent(MidiControl& midiControl, const juce::String& mapFileExtension,
@@ -101,6 +102,10 @@ public:
 
     // Told when a map file could not be read or written; nothing else changed.
     std::function<void(const juce::String& text)> onFileProblem;
+    // The folder the dialogs start in, and told of the folder of every map
+    // loaded or saved: the editor's recently used folder.
+    std::function<juce::File()> getStartFolder;
+    std::function<void(const juce::File& folder)> onFolderUsed;
 
     DefaultResourceCheckBox& getDefaultMapBox() noexcept { return defaultMapBox; }
     CheckBox& getLearnBox() noexcept { return learnBox; }

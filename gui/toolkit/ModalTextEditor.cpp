@@ -74,6 +74,7 @@ ModalTextEditor::ModalTextEditor(const juce::String& name) : juce::TextEditor(na
 
 ModalTextEditor::~ModalTextEditor()
 {
+    inPlaceEditEnded();
     homeWatcher.reset();
     juce::TextEditor::removeListener(this);
 }
@@ -106,7 +107,10 @@ void ModalTextEditor::focusGained(FocusChangeType)
                 addToDesktop(juce::ComponentPeer::windowIsTemporary);
             }
             if (isOnDesktop())
+            {
                 homeWatcher = std::make_unique<HomeWatcher>(*this, *homeParent);
+                inPlaceEditStarted();
+            }
         }
         // Only what is on screen can hold the focus.
         if (isShowing() || isOnDesktop())
@@ -124,6 +128,7 @@ void ModalTextEditor::focusLost(FocusChangeType)
     const bool wasOnDesktop = isOnDesktop();
     if (wasOnDesktop)
     {
+        inPlaceEditEnded();
         homeWatcher.reset();
         {
             const juce::ScopedValueSetter<bool> move(moving, true);
@@ -223,9 +228,17 @@ void LabelWithModalTextEditor::showEditor()
     editor->setColour(juce::TextEditor::highlightColourId, juce::Colour(editorHighlightArgb));
     editor->setColour(juce::TextEditor::outlineColourId, juce::Colour(editorOutlineArgb));
     editor->setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour(editorFocusedOutlineArgb));
+    // Its own colours: floating on the desktop it has no parent to inherit
+    // ours from, and the library's defaults (white text) vanish on the light
+    // grey of the selection.
+    editor->setColour(juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor->setColour(juce::TextEditor::textColourId, juce::Colours::black);
+    editor->setColour(juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor->setColour(juce::CaretComponent::caretColourId, juce::Colours::black);
     editor->setFont(font);
     editor->applyFontToAllText(font, true);
     editor->setText(text, false);
+    editor->applyColourToAllText(juce::Colours::black, true);
     editor->selectAll();
     editor->setVisible(true);
     editor->toFront(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/toolkit/InPlaceEdit.h"
 #include "gui/toolkit/ListenerVector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,7 +18,7 @@
 //
 // Without a display (headless) nothing can float: the editor stays in its
 // parent and everything else works the same.
-class ModalTextEditor : public juce::TextEditor, public juce::TextEditor::Listener
+class ModalTextEditor : public juce::TextEditor, public juce::TextEditor::Listener, private InPlaceEdit
 {
 public:
     class ModalListener
@@ -52,6 +53,8 @@ public:
 
 private:
     class HomeWatcher;
+
+    void endInPlaceEdit() override { focusLost(focusChangedDirectly); }
 
     ListenerVector<ModalListener> modalListeners;
     std::unique_ptr<HomeWatcher> homeWatcher;

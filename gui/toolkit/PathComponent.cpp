@@ -1,6 +1,7 @@
 #include "gui/toolkit/PathComponent.h"
 
 #include "gui/toolkit/DefaultLookAndFeel.h"
+#include "gui/toolkit/InPlaceEdit.h"
 
 namespace
 {
@@ -184,6 +185,8 @@ void PathComponent::buttonClicked(juce::Button* button)
     if (button != browseButton.get() || chooserPending)
         return;
     chooserPending = true;
+    // An edit left open would float above the dialog.
+    InPlaceEdit::endAll();
     juce::WeakReference<PathComponent> self(this);
     ChooserAnswer answer = [self](const juce::File& file) {
         if (auto* picker = self.get())

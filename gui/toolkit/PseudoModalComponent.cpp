@@ -1,5 +1,7 @@
 #include "gui/toolkit/PseudoModalComponent.h"
 
+#include "gui/toolkit/InPlaceEdit.h"
+
 PseudoModalComponent::CoveringWindow::~CoveringWindow()
 {
     if (watchedHost != nullptr)
@@ -93,6 +95,12 @@ void PseudoModalComponent::attachToDesktop(juce::Component* start)
 
 void PseudoModalComponent::open(int mode, juce::Point<int> where, juce::Component* relativeTo)
 {
+    // An edit left open would float above the layer and take keys meant for it.
+    if (!isOpen())
+    {
+        InPlaceEdit::endAll();
+        keepButtonsFromTakingFocus(*this);
+    }
     if (!isAttached())
         attachToDesktop(this);
     if (!isAttached())
@@ -108,6 +116,18 @@ void PseudoModalComponent::open(int mode, juce::Point<int> where, juce::Componen
     coveringWindow.toFront(true);
     modalStateChanged();
     updatePosition();
+}
+
+void PseudoModalComponent::keepButtonsFromTakingFocus(juce::Component& root)
+{
+    // A button that took the focus from its click would be clicked again by
+    // Return or the space bar, typed for something else.
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*>(child))
+            button->setMouseClickGrabsKeyboardFocus(false);
+        keepButtonsFromTakingFocus(*child);
+    }
 }
 
 void PseudoModalComponent::show()

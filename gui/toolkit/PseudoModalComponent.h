@@ -46,6 +46,9 @@ public:
     ~PseudoModalComponent() override;
 
     void show();
+    // Every button inside takes no keyboard focus from a click (done for the
+    // window's own buttons each time it opens).
+    static void keepButtonsFromTakingFocus(juce::Component& root);
     void showAt(int positionMode, const juce::Point<int>& position, juce::Component* relativeTo);
     void hide();
 

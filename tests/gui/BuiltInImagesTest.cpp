@@ -54,6 +54,36 @@ TEST(BuiltInImagesTest, EveryImageHasItsSize)
     expectSize("PitchScalerBackground.png", 897, 200);
 }
 
+// Each state reads at a glance, also at the half opacity of a disabled box:
+// the unticked box and the unselected button carry no mark at all, their
+// twins a black one, and a dark outline parts both from a dialog's grey.
+TEST(BuiltInImagesTest, CheckBoxAndRadioButtonStatesReadApart)
+{
+    auto darkestOfFace = [](const juce::Image& image) {
+        float darkest = 1.0f;
+        for (int y = 3; y <= 10; ++y)
+            for (int x = 4; x <= 10; ++x)
+                darkest = juce::jmin(darkest, image.getPixelAt(x, y).getPerceivedBrightness());
+        return darkest;
+    };
+    for (const auto* name : { "CheckBox", "RadioButton" })
+    {
+        SCOPED_TRACE(name);
+        const auto off = getBuiltInImage(juce::String(name) + ".png");
+        const auto on = getBuiltInImage(juce::String(name) + (juce::String(name) == "CheckBox" ? "Ticked" : "Selected")
+                                        + ".png");
+        ASSERT_TRUE(off.isValid() && on.isValid());
+        EXPECT_GT(darkestOfFace(off), 0.8f) << "a mark on the empty face";
+        EXPECT_LT(darkestOfFace(on), 0.1f);
+        for (const auto& image : { off, on })
+        {
+            const auto edge = image.getPixelAt(1, 7);
+            EXPECT_GT(edge.getAlpha(), 0x80);
+            EXPECT_LT(edge.getPerceivedBrightness(), 0.5f) << "no outline";
+        }
+    }
+}
+
 TEST(BuiltInImagesTest, UnknownNameGivesTheNullImage)
 {
     EXPECT_FALSE(getBuiltInImage("Background.png").isValid());

@@ -1,5 +1,6 @@
 #include "framework/FloatParameter.h"
 #include "framework/IntParameter.h"
+#include "framework/StringParameter.h"
 #include "gui/skin/GFXDisplay.h"
 #include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
@@ -359,6 +360,12 @@ int glyph(char c, bool inverted = false)
     return c - 32 + (inverted ? 96 : 0);
 }
 
+// A left click, the only way to start an edit.
+void click(GFXDisplay& display)
+{
+    display.mouseDown(mouseEvent(display, 2.0f, 2.0f, { 2.0f, 2.0f }));
+}
+
 void type(GFXDisplay& display, const juce::String& keys)
 {
     for (auto c : keys)
@@ -397,7 +404,7 @@ TEST_F(DisplaysTest, TextEditByKeysWithBackspaceReturnAndEscape)
     display.setText("Kit");
 
     // Two typed, two taken back: no change to tell.
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     EXPECT_TRUE(display.isBeingEdited());
     EXPECT_EQ(display.getCaretPosition(), 3);
     type(display, "ab");
@@ -410,7 +417,7 @@ TEST_F(DisplaysTest, TextEditByKeysWithBackspaceReturnAndEscape)
     EXPECT_TRUE(listener.texts.empty());
 
     // Escape restores the text of focus gain and tells nobody.
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     type(display, "xyz");
     display.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(display.getText(), "Kit");
@@ -418,7 +425,7 @@ TEST_F(DisplaysTest, TextEditByKeysWithBackspaceReturnAndEscape)
 
     // Shift gives capitals through the key's character; control characters
     // and codes beyond the strip are not inserted.
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     display.keyPressed(juce::KeyPress('a', juce::ModifierKeys::shiftModifier, 'A'));
     display.keyPressed(juce::KeyPress('b', juce::ModifierKeys::ctrlModifier, 2));
     display.keyPressed(juce::KeyPress(233, {}, 233));
@@ -435,7 +442,7 @@ TEST_F(DisplaysTest, TextEditScrollsToKeepTheCaretVisible)
     GFXDisplay display("Name");
     load(display, nameDisplay);
     display.setText("");
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     type(display, "abcd");
     EXPECT_EQ(display.getFirstVisibleChar(), 0);
     // The caret is the inverted space after the last character.
@@ -468,10 +475,92 @@ TEST_F(DisplaysTest, ReadOnlyAndNotEditableDisplays)
     fixed.setEditable(false);
     EXPECT_FALSE(fixed.getWantsKeyboardFocus());
     fixed.setText("ab");
-    fixed.focusGained(juce::Component::focusChangedDirectly);
-    fixed.keyPressed(juce::KeyPress(juce::KeyPress::endKey));
+    click(fixed);
+    EXPECT_FALSE(fixed.isBeingEdited());
+    EXPECT_FALSE(fixed.keyPressed(juce::KeyPress(juce::KeyPress::endKey))) << "left to the host";
     // No caret cell.
     EXPECT_EQ(cellsOf(fixed), (std::vector<int> { glyph('a'), glyph('b'), glyph(' '), glyph(' '), glyph(' ') }));
+
+    click(readOnly);
+    EXPECT_FALSE(readOnly.isBeingEdited());
+}
+
+// The library hands the focus of a click elsewhere, of a closed window or of
+// the host to the first child that wants keys: an idle display wants none,
+// and focus alone starts no edit, so stray keys rename nothing.
+TEST_F(DisplaysTest, OnlyAClickStartsAnEdit)
+{
+    GFXDisplay display("Name");
+    load(display, nameDisplay);
+    TextLog listener;
+    display.addListener(&listener);
+    display.setText("Kit");
+    EXPECT_FALSE(display.getWantsKeyboardFocus());
+    display.focusGained(juce::Component::focusChangedByMouseClick);
+    display.focusGained(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(display.isBeingEdited());
+    EXPECT_FALSE(display.keyPressed(juce::KeyPress('a', {}, 'a')));
+    display.focusLost(juce::Component::focusChangedByMouseClick);
+    EXPECT_EQ(display.getText(), "Kit");
+    EXPECT_TRUE(listener.texts.empty());
+
+    // A right click opens no edit either; a left click does, and wants keys
+    // until it ends.
+    click(display);
+    EXPECT_TRUE(display.isBeingEdited());
+    EXPECT_TRUE(display.getWantsKeyboardFocus());
+    display.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_FALSE(display.getWantsKeyboardFocus());
+    const auto now = juce::Time::getCurrentTime();
+    display.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 2.0f, 2.0f },
+                                       juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+                                       juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &display,
+                                       &display, now, { 2.0f, 2.0f }, now, 1, false));
+    EXPECT_FALSE(display.isBeingEdited());
+
+    // A text set from outside with no edit under way is no rename.
+    display.setText("Other");
+    display.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_TRUE(listener.texts.empty());
+}
+
+// Another preset arriving during an edit: the caret follows its name, the
+// first Backspace takes its last letter, and Escape gives that name back.
+TEST_F(DisplaysTest, ANewTextDuringAnEditMovesTheCaretAndTheKeptText)
+{
+    StringParameter name(1, "Current Preset Name", "Long preset name");
+    GFXDisplay display("Name");
+    load(display, nameDisplay);
+    TextLog listener;
+    display.addListener(&listener);
+    display.updateFromParameter(&name);
+    click(display);
+    EXPECT_EQ(display.getCaretPosition(), 16);
+    name.setText("Kit", false);
+    display.updateFromParameter(&name);
+    EXPECT_EQ(display.getCaretPosition(), 3);
+    display.keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
+    EXPECT_EQ(display.getText(), "Ki");
+    display.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_EQ(display.getText(), "Kit");
+    EXPECT_TRUE(listener.texts.empty());
+
+    // The same name told again keeps what is typed.
+    click(display);
+    type(display, "x");
+    display.updateFromParameter(&name);
+    EXPECT_EQ(display.getText(), "Kitx");
+    display.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+
+    click(display);
+    name.setText("Snare", false);
+    display.updateFromParameter(&name);
+    display.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_TRUE(listener.texts.empty()) << "nothing typed: nothing renamed";
+    click(display);
+    type(display, "s");
+    display.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    EXPECT_EQ(listener.texts, std::vector<juce::String> { "Snares" });
 }
 
 TEST_F(DisplaysTest, AnEditOpenWhenTheEditorIsHiddenIsEnded)
@@ -484,7 +573,7 @@ TEST_F(DisplaysTest, AnEditOpenWhenTheEditorIsHiddenIsEnded)
     TextLog listener;
     display.addListener(&listener);
     display.setText("Kit");
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     type(display, "s");
 
     editor.setVisible(false);
@@ -519,7 +608,7 @@ TEST_F(DisplaysTest, AnEditWhoseParentGoesEndsWithoutIt)
     TextLog listener;
     display.addListener(&listener);
     display.setText("Kit");
-    display.focusGained(juce::Component::focusChangedByMouseClick);
+    click(display);
     type(display, "s");
     panel.reset();
     EXPECT_FALSE(display.isBeingEdited());

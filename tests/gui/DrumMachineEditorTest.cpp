@@ -1,12 +1,15 @@
 #include "gui/editor/TalvorenEditor.h"
 #include "framework/BoolParameter.h"
+#include "gui/editor/PatternsPages.h"
 #include "gui/skin/GFXAnimation.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXDisplay.h"
 #include "gui/skin/GFXKnob.h"
 #include "gui/skin/GFXMultiStateButton.h"
+#include "gui/skin/MidiControlComponent.h"
 #include "gui/skin/NumericDisplay.h"
 #include "gui/skin/PatternNumberDisplay.h"
+#include "gui/toolkit/ReplaceConfirmation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/ProductEditorFixture.h"
@@ -248,7 +251,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         std::function<bool()> allowed;
     };
     for (const Allow& a : { Allow { drumids::patternNameEditionStateId,
-                                    [name] { return name->isEditable() && name->getWantsKeyboardFocus(); } },
+                                    [name] { return name->isEditable(); } },
                             Allow { drumids::patternTempoStateId, [tempo] { return tempo->mouseEditable; } } })
     {
         tell(a.id, false);
@@ -416,10 +419,10 @@ TEST_F(DrumMachineEditorTest, SkinButtonsLeaveTheKeyboardToThePatternName)
     testsupport::pumpMessages();
     auto* name = editor->patternNameDisplay;
     ASSERT_TRUE(name->isEditable());
-    EXPECT_TRUE(name->getWantsKeyboardFocus());
+    EXPECT_FALSE(name->getWantsKeyboardFocus()) << "only while it is edited";
 
     HostDisplayUpdates hostDisplay(*tv);
-    name->focusGained(juce::Component::focusChangedByMouseClick);
+    name->beginEditing();
     ASSERT_TRUE(name->isBeingEdited());
     for (int i = name->getText().length(); --i >= 0;)
         name->keyPressed(juce::KeyPress(juce::KeyPress::backspaceKey));
@@ -542,4 +545,140 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     editor->getOptionsWindow().show();
     EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-presets-page").existsAsFile());
     editor->getOptionsWindow().setVisible(false);
+}
+
+// An edit of the pattern name left open ends, as a focus loss does, before a
+// pseudo-modal window, a menu or a file dialog opens (headless, where no
+// focus moves, as in a window).
+TEST_F(DrumMachineEditorTest, AnOpenEditEndsBeforeAWindowAMenuOrADialogOpens)
+{
+    tv->setInternalSequencerOn(true);
+    tv->handleEvent(drumids::evTogglePatternWriteMode);
+    testsupport::pumpMessages();
+    auto* name = editor->patternNameDisplay;
+    ASSERT_TRUE(name->isEditable());
+    answerDialogs(juce::File());
+    struct Opener
+    {
+        const char* what;
+        std::function<void()> open, close;
+    };
+    const Opener openers[] = {
+        { "Options", [this] { editor->controllerEventTriggered(nullptr, builtinevents::options); },
+          [this] { editor->getOptionsWindow().hide(); } },
+        { "the browser", [this] { editor->controllerEventTriggered(nullptr, builtinevents::browsePresets); },
+          [this] { editor->getPresetBrowserWindow().hide(); } },
+        { "About", [this] { editor->controllerEventTriggered(nullptr, builtinevents::about); },
+          [this] { editor->getAboutWindow().hide(); } },
+        { "a menu", [this] { editor->controllerEventTriggered(nullptr, drumids::evLoadPatterns); },
+          [this] { editor->loadPatternMenu.getComponent()->hide(); } },
+        { "a file dialog", [this] { editor->loadPatternMenu.itemChosen(DrumMachineEditor::patternItem, false); },
+          [] {} },
+    };
+    for (const auto& o : openers)
+    {
+        SCOPED_TRACE(o.what);
+        const auto before = tv->getSequencer()->getEditedPatternName();
+        name->beginEditing();
+        ASSERT_TRUE(name->isBeingEdited());
+        name->keyPressed(juce::KeyPress('W', {}, 'W'));
+        o.open();
+        testsupport::pumpMessages();
+        EXPECT_FALSE(name->isBeingEdited());
+        EXPECT_EQ(tv->getSequencer()->getEditedPatternName(), before + "W");
+        o.close();
+        testsupport::pumpMessages();
+    }
+    EXPECT_EQ(requests.size(), 1u) << "the dialog was asked for";
+}
+
+// Every save given a name without its extension writes the name with it; an
+// existing file of that name, which the dialog did not see, is replaced only
+// after the user agreed.
+TEST_F(DrumMachineEditorTest, EverySaveAsksBeforeReplacingTheFileItsExtensionNames)
+{
+    tv->setInternalSequencerOn(true);
+    testsupport::pumpMessages();
+    auto* seq = tv->getSequencer();
+    struct Save
+    {
+        const char* what;
+        juce::String extension;
+        std::function<void()> start;
+    };
+    const Save saves[] = {
+        { "preset", tv->getPresetFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSavePresetButton()); } },
+        { "bank", tv->getPresetBankFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSaveBankButton()); } },
+        { "pattern", seq->getPatternFileExtension(),
+          [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternItem, false); } },
+        { "pattern bank", seq->getPatternBankFileExtension(),
+          [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternBankItem, false); } },
+        { "drum map", tv->getDrumMapFileExtension(), [this] { click(editor->drumMapPage->getSaveButton()); } },
+        { "controller map", tv->getMidiMapFileExtension(), [this] { click(editor->getMidiControlPage().getSaveButton()); } },
+    };
+    const auto chosen = files.file("mine");
+    answerDialogs(chosen);
+    MidiControlComponent::setChooserLauncher(
+        [chosen](const juce::String&, const juce::File&, bool, MidiControlComponent::ChooserAnswer answer) {
+            answer(chosen);
+        });
+    std::vector<juce::File> asked;
+    bool agree = false;
+    replaceconfirmation::setAsker([&](const juce::File& existing, std::function<void(bool)> answer) {
+        asked.push_back(existing);
+        answer(agree);
+    });
+    for (const auto& s : saves)
+    {
+        SCOPED_TRACE(s.what);
+        const auto target = files.file("mine" + s.extension);
+        ASSERT_TRUE(target.replaceWithText("old"));
+        for (bool yes : { false, true })
+        {
+            agree = yes;
+            asked.clear();
+            s.start();
+            testsupport::pumpMessages();
+            EXPECT_EQ(asked, std::vector<juce::File> { target });
+            EXPECT_EQ(target.loadFileAsString() != "old", yes);
+        }
+        EXPECT_FALSE(chosen.exists());
+    }
+    replaceconfirmation::setAsker(nullptr);
+    MidiControlComponent::setChooserLauncher(nullptr);
+}
+
+// The controller-map dialogs start in the recently used folder, and a map
+// loaded or saved makes its folder the recently used one, as the other file
+// dialogs do.
+TEST_F(DrumMachineEditorTest, ControllerMapDialogsUseTheRecentlyUsedFolder)
+{
+    testsupport::TempFolder other;
+    tv->setRecentlyUsedDirectory(files.folder);
+    std::vector<juce::File> starts;
+    juce::File answer = other.file("map");
+    MidiControlComponent::setChooserLauncher(
+        [&](const juce::String&, const juce::File& start, bool, MidiControlComponent::ChooserAnswer reply) {
+            starts.push_back(start);
+            reply(answer);
+        });
+    auto& page = editor->getMidiControlPage();
+    click(page.getSaveButton());
+    const auto saved = other.file("map" + tv->getMidiMapFileExtension());
+    ASSERT_TRUE(saved.existsAsFile());
+    EXPECT_EQ(tv->recentlyUsedDirectory, other.folder);
+
+    tv->setRecentlyUsedDirectory(files.folder);
+    answer = saved;
+    click(page.getLoadButton());
+    EXPECT_EQ(tv->recentlyUsedDirectory, other.folder);
+    EXPECT_EQ(starts, (std::vector<juce::File> { files.folder, files.folder }));
+
+    // A file that is no map changes nothing, the folder included.
+    tv->setRecentlyUsedDirectory(files.folder);
+    answer = files.file("noise.txt");
+    answer.replaceWithText("noise");
+    click(page.getLoadButton());
+    EXPECT_EQ(tv->recentlyUsedDirectory, files.folder);
+    MidiControlComponent::setChooserLauncher(nullptr);
 }

@@ -79,7 +79,9 @@ protected:
     void answerChooser(const juce::File& file)
     {
         MidiControlComponent::setChooserLauncher(
-            [file](const juce::String&, bool, MidiControlComponent::ChooserAnswer answer) { answer(file); });
+            [file](const juce::String&, const juce::File&, bool, MidiControlComponent::ChooserAnswer answer) {
+                answer(file);
+            });
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

@@ -143,6 +143,48 @@ TEST_F(OptionsPagesTest, TheSequencerPageEnablesItsBoxesByTheInternalSequencer)
     }
 }
 
+// The sequencer switched off, by the page or by the front panel, keeps the
+// flags of the three other modes: the page shows them ticked as stored,
+// disabled while they cannot apply, and still so once it is on again.
+TEST_F(OptionsPagesTest, TheSequencerPageShowsTheStoredModesWhileTheSequencerIsOff)
+{
+    auto& page = sequencer();
+    showTab("Sequencer");
+    tv->setInternalSequencerOn(true);
+    testsupport::pumpMessages();
+    for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
+        if (!page.getCurrentBox(mode).getToggleState())
+            click(page.getCurrentBox(mode).button);
+    for (const bool byPage : { true, false })
+    {
+        SCOPED_TRACE(byPage ? "by the page" : "by the front panel");
+        if (byPage)
+            click(page.getCurrentBox(Mode::internalSequencerMode).button);
+        else
+            tv->setInternalSequencerOn(false);
+        testsupport::pumpMessages();
+        ASSERT_FALSE(tv->isInternalSequencerOn());
+        EXPECT_FALSE(page.getCurrentBox(Mode::internalSequencerMode).getToggleState());
+        for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
+        {
+            EXPECT_TRUE(page.getCurrentBox(mode).getToggleState()) << mode;
+            EXPECT_FALSE(page.getCurrentBox(mode).isEnabled()) << mode;
+        }
+        EXPECT_TRUE(tv->isInternalSyncOn() && tv->isHostModeOn() && tv->isNoteOffModeOn());
+        if (!byPage)
+        {
+            // Headless, a clicked button keeps its pressed look until the mouse moves.
+            page.getCurrentBox(Mode::internalSequencerMode).button.setState(juce::Button::buttonNormal);
+            guitest::writeSnapshot(*editor, "options-sequencer-off");
+        }
+        tv->setInternalSequencerOn(true);
+        testsupport::pumpMessages();
+        for (int mode : { Mode::internalSyncMode, Mode::hostMode, Mode::noteOffMode })
+            EXPECT_TRUE(page.getCurrentBox(mode).getToggleState() && page.getCurrentBox(mode).isEnabled()) << mode;
+    }
+    guitest::writeSnapshot(*editor, "options-sequencer-on");
+}
+
 TEST_F(OptionsPagesTest, TheSequencerPageSwitchesTheModesAndFollowsTheFrontPanel)
 {
     auto& page = sequencer();

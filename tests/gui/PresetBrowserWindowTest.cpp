@@ -2,6 +2,7 @@
 // buttons, copy and paste, stepping, and loading and saving presets and banks
 // through the plug-in's document functions (the system's dialog answered by
 // the test).
+#include "gui/toolkit/ReplaceConfirmation.h"
 #include "tests/gui/PresetBrowserTestSupport.h"
 
 using namespace presetbrowsertest;
@@ -297,10 +298,26 @@ TEST_F(PresetBrowserWindow, ABankSavedAndLoadedBack)
     EXPECT_EQ(shownPresets(), names({ "s0", "s1" }));
     EXPECT_EQ(groupNames().size(), (size_t) groups().getList().getNumRows());
 
-    // A bank file name with another extension gets ours in its place.
-    dialogs.answers = { folder.file("kit.xml") };
-    press(window->getSaveBankButton());
-    EXPECT_TRUE(folder.file("kit.tvprsb").existsAsFile());
+    // A bank file name with another extension gets ours in its place; that
+    // file exists, which the dialog (seeing "kit.xml") did not ask about: it
+    // is replaced only after the user agreed.
+    std::vector<juce::File> asked;
+    bool agree = false;
+    replaceconfirmation::setAsker([&](const juce::File& existing, std::function<void(bool)> answer) {
+        asked.push_back(existing);
+        answer(agree);
+    });
+    const auto before = file.loadFileAsString();
+    plugin->getPreset(4)->setValue(3, 0.25f);
+    for (bool yes : { false, true })
+    {
+        agree = yes;
+        dialogs.answers = { folder.file("kit.xml") };
+        press(window->getSaveBankButton());
+        EXPECT_EQ(file.loadFileAsString() != before, yes);
+    }
+    replaceconfirmation::setAsker(nullptr);
+    EXPECT_EQ(asked, (std::vector<juce::File> { file, file }));
     EXPECT_FALSE(folder.file("kit.xml").exists());
 }
 
@@ -365,4 +382,60 @@ TEST_F(PresetBrowserWindow, TheWindowLeavesTheParameterListsWhenItGoes)
     plugin->setPresetName(3, "after");
     testsupport::pumpMessages(); // nobody left to tell: no crash
     SUCCEED();
+}
+
+// A bank load or a host's restore that keeps the current preset's index and
+// name changes neither parameter, yet its group may be another: the browser
+// shows the new groups, the current preset's group and its row.
+TEST_F(PresetBrowserWindow, ABankChangeKeepingTheCurrentPresetIsShown)
+{
+    testsupport::TempFolder folder;
+    const auto other = folder.file("other.tvprsb");
+    start({ { "Kit", { "x0", "k1" } }, { "Loops", { "l0" } } }, 1);
+    ASSERT_TRUE(plugin->savePresetBankFile(other));
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+
+    auto shownGroups = [this] {
+        std::vector<juce::String> shown;
+        for (int i = 0; i < groups().getList().getNumRows(); ++i)
+            shown.push_back(groups().getItemText(i));
+        return shown;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        { "Bank Load",
+          [&] {
+              Dialogs dialogs;
+              dialogs.answers = { other };
+              press(window->getLoadBankButton());
+          } },
+        { "a host's restore",
+          [&] {
+              plugin->setStateInformation(state.getData(), (int) state.getSize());
+              testsupport::pumpMessagesFor(100);
+          } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE(c.what);
+        start({ { "X", { "x0" } }, { "K", { "k1" } }, { "S", { "s0" } } }, 1);
+        ASSERT_EQ(presets().getGroup(), 1);
+        c.apply();
+        testsupport::pumpMessages();
+        ASSERT_EQ(plugin->getCurrentPresetIndex(), 1);
+        ASSERT_EQ(currentName(), "k1");
+        EXPECT_EQ(shownGroups(), names({ "Kit", "Loops", "Not used" }));
+        EXPECT_EQ(groups().getList().getSelectedRow(0), 0);
+        EXPECT_EQ(presets().getGroup(), 0);
+        EXPECT_EQ(shownPresets(), names({ "x0", "k1" }));
+        EXPECT_EQ(presets().getList().getSelectedRow(0), 1);
+        click(groups(), 1);
+        EXPECT_EQ(presets().getGroup(), 1);
+        EXPECT_EQ(shownPresets(), names({ "l0" }));
+    }
 }

@@ -3,110 +3,29 @@
 // while it takes the keys, drags of presets and groups between the columns
 // with the hover that opens a group, auto-scrolling, and the step buttons
 // repeating while held. A program of its own: JUCE opens its display once,
-// so the server must be there before JUCE starts (main below). Skipped where
-// Xvfb or xdotool is missing.
+// so the server must be there before JUCE starts (main below, which serves
+// every *X11Test.cpp). Without Xvfb or xdotool the tests fail: scripts/deps.sh
+// installs both, and CI runs every one of them.
 #include "tests/common/Xvfb.h"
 #include "tests/gui/GuiTestSupport.h"
 #include "tests/gui/PresetBrowserTestSupport.h"
+#include "tests/gui/X11TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <string>
-
-// After gtest and JUCE, whose names Xlib's macros (None, Bool) would rewrite.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace presetbrowsertest;
+using namespace x11test;
 
 namespace
 {
 using xvfb::findProgram;
 using xvfb::Xvfb;
 
-bool haveServer = false;
-std::string xdotool;
-
-// Without a window manager some atoms JUCE asks for are missing, and Xlib's
-// default handler would end the process.
-int ignoreXError(void*, void*)
-{
-    return 0;
-}
-
-void installQuietXErrorHandler()
-{
-    if (auto* x11 = dlopen("libX11.so.6", RTLD_NOW))
-    {
-        using Handler = int (*)(void*, void*);
-        if (auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler")))
-            setHandler(&ignoreXError);
-    }
-}
-
-// One xdotool command; JUCE handles the events when the test pumps.
-void xdo(const juce::String& arguments)
-{
-    const auto command = juce::String(xdotool) + " " + arguments;
-    EXPECT_EQ(std::system(command.toRawUTF8()), 0) << command;
-}
-
-void moveTo(juce::Point<int> p, int settleMs = 30)
-{
-    xdo("mousemove " + juce::String(p.x) + " " + juce::String(p.y));
-    testsupport::pumpMessagesFor(settleMs);
-}
-
-// Moves in small steps, as a hand does, so that the library sees a drag.
-void glideTo(juce::Point<int> from, juce::Point<int> to, int steps = 8)
-{
-    for (int i = 1; i <= steps; ++i)
-        moveTo(from + (to - from) * i / steps, 20);
-}
-
 juce::Point<int> screenPointOf(ListColumn& c, int row, int offset)
 {
     return c.localPointToGlobal(rowPointIn(c, row, offset));
-}
-
-// What the server shows in the area (screen coordinates), as a PNG in the
-// build tree for review: the real screen, with the drag image and the
-// floating editor, which a component snapshot would not show.
-void writeScreenSnapshot(const juce::String& name, juce::Rectangle<int> area)
-{
-    auto* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return;
-    auto* x = XGetImage(display, DefaultRootWindow(display), area.getX(), area.getY(), (unsigned) area.getWidth(),
-                        (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-    if (x != nullptr)
-    {
-        juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-        for (int py = 0; py < area.getHeight(); ++py)
-            for (int px = 0; px < area.getWidth(); ++px)
-                image.setPixelAt(px, py, juce::Colour((juce::uint32) (XGetPixel(x, px, py) | 0xff000000u)));
-        XDestroyImage(x);
-        const auto folder = juce::File(TV_GUI_SNAPSHOTS);
-        folder.createDirectory();
-        const auto file = folder.getChildFile(name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        if (out.openedOk())
-            juce::PNGImageFormat().writeImageToStream(image, out);
-    }
-    XCloseDisplay(display);
 }
 
 class OnScreen : public PresetBrowserFixture
@@ -114,8 +33,7 @@ class OnScreen : public PresetBrowserFixture
 protected:
     void SetUp() override
     {
-        if (!haveServer)
-            GTEST_SKIP() << "no Xvfb or xdotool";
+        ASSERT_TRUE(haveServer) << noServer;
         PresetBrowserFixture::SetUp();
         host.setTopLeftPosition(20, 20);
         host.addToDesktop(0);
@@ -188,6 +106,10 @@ TEST_F(OnScreen, TheInPlaceEditorFloatsOnTheDesktopTakesTheKeysAndComesBack)
     EXPECT_TRUE(editor->hasKeyboardFocus(false));
     EXPECT_EQ(editor->getScreenBounds(), item->getLabel().getScreenBounds()) << "exactly over the label";
     EXPECT_EQ(editor->getHighlightedRegion(), juce::Range<int>(0, 2));
+    writeScreenSnapshot("PresetBrowserScreenRename", item->getLabel().getScreenBounds().expanded(40, 12));
+    // Dark text on the light selection, on a white field.
+    EXPECT_EQ(editor->findColour(juce::TextEditor::highlightedTextColourId), juce::Colours::black);
+    EXPECT_EQ(editor->findColour(juce::TextEditor::textColourId), juce::Colours::black);
 
     xdo("type --delay 30 'Tom 2'");
     testsupport::pumpMessagesFor(200);
@@ -323,6 +245,31 @@ TEST_F(OnScreen, HeldStepButtonsRepeatAfterASecondThenEveryTenthOfASecond)
         << "the browser follows across the group border";
 }
 
+// A rename left open when a button of the window is clicked ends for the
+// preset it was typed for, whatever the button then does.
+TEST_F(OnScreen, ARenameEndsForItsPresetWhenAButtonSteps)
+{
+    start({ { "K", { "k0", "k1", "k2" } } }, 1);
+    auto* item = dynamic_cast<ListColumn::ItemComponent*>(presets().getList().getComponentForRowNumber(1));
+    ASSERT_NE(item, nullptr);
+    moveTo(item->getLabel().getScreenBounds().getCentre());
+    xdo("click --repeat 2 --delay 80 1");
+    testsupport::pumpMessagesFor(300);
+    ASSERT_NE(item->getLabel().getEditor(), nullptr);
+    ASSERT_TRUE(item->getLabel().getEditor()->isOnDesktop());
+    xdo("type --delay 30 'Tom'");
+    testsupport::pumpMessagesFor(200);
+    moveTo(window->getNextButton().getScreenBounds().getCentre());
+    xdo("click 1");
+    testsupport::pumpMessagesFor(400);
+    EXPECT_EQ(plugin->getPresetName(1), "Tom");
+    EXPECT_EQ(plugin->getPresetName(2), "k2");
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 2);
+    xdo("key Return");
+    testsupport::pumpMessagesFor(200);
+    EXPECT_EQ(plugin->getCurrentPresetIndex(), 2) << "Return clicks the button again";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -330,7 +277,7 @@ int main(int argc, char** argv)
     const auto xvfb = findProgram("Xvfb");
     xdotool = findProgram("xdotool");
     // Listing the tests needs no server.
-    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb, "1024x768x24", true))
+    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb, "1280x1024x24", true))
     {
         ::setenv("DISPLAY", server.display.c_str(), 1);
         haveServer = true;

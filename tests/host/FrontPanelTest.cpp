@@ -111,8 +111,7 @@ protected:
     void SetUp() override
     {
         xdotool = hostwindow::findProgram("xdotool");
-        if (xdotool.empty())
-            GTEST_SKIP() << "no xdotool";
+        ASSERT_FALSE(xdotool.empty()) << "no xdotool: scripts/deps.sh installs it";
         HostWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;

@@ -59,8 +59,8 @@ protected:
     void SetUp() override
     {
         const auto program = findProgram("Xvfb");
-        if (program.empty())
-            GTEST_SKIP() << "no Xvfb";
+        // A real-window test fails without its server: scripts/deps.sh installs it.
+        ASSERT_FALSE(program.empty()) << "no Xvfb";
         ASSERT_TRUE(server.start(program));
         ::setenv("DISPLAY", server.display.c_str(), 1);
         XInitThreads();

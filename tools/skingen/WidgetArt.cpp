@@ -42,16 +42,26 @@ void tick(Graphics& g, float thickness)
     g.strokePath(p, juce::PathStrokeType(thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
+// The two states must read apart at a glance, also at half opacity (disabled)
+// and on the light grey of the dialogs: a dark outline around the light face,
+// and the unticked or unselected face left empty.
+const Colour widgetOutline(0xFF5A5A5A);
+
 SkinImage checkBox(const juce::String& file, bool ticked)
 {
     return make(file, 15, 14, [ticked](Graphics& g, int) {
         const Rectangle<float> rim(1.0f, 0.5f, 13.0f, 13.0f);
-        g.setColour(juce::Colours::white);
+        g.setColour(widgetOutline);
         g.fillRoundedRectangle(rim, 2.5f);
-        faceGradient(g, rim.reduced(1.0f), faceTop, faceMiddle, faceBottom);
+        g.setColour(juce::Colours::white);
         g.fillRoundedRectangle(rim.reduced(1.0f), 2.0f);
-        g.setColour(ticked ? Colour(0xFF000000) : Colour(0x70FFFFFF));
-        tick(g, ticked ? 1.9f : 1.5f);
+        faceGradient(g, rim.reduced(2.0f), faceTop, faceMiddle, faceBottom);
+        g.fillRoundedRectangle(rim.reduced(2.0f), 1.5f);
+        if (ticked)
+        {
+            g.setColour(Colour(0xFF000000));
+            tick(g, 2.1f);
+        }
     });
 }
 
@@ -59,12 +69,17 @@ SkinImage radioButton(const juce::String& file, bool selected)
 {
     return make(file, 15, 14, [selected](Graphics& g, int) {
         const Rectangle<float> rim(1.0f, 0.5f, 13.0f, 13.0f);
-        g.setColour(juce::Colours::white);
+        g.setColour(widgetOutline);
         g.fillEllipse(rim);
-        faceGradient(g, rim.reduced(1.0f), faceTop, faceMiddle, faceBottom);
+        g.setColour(juce::Colours::white);
         g.fillEllipse(rim.reduced(1.0f));
-        g.setColour(selected ? Colour(0xFF000000) : Colour(0x60FFFFFF));
-        g.fillEllipse(rim.getCentreX() - 3.5f, rim.getCentreY() - 3.5f, 7.0f, 7.0f);
+        faceGradient(g, rim.reduced(2.0f), faceTop, faceMiddle, faceBottom);
+        g.fillEllipse(rim.reduced(2.0f));
+        if (selected)
+        {
+            g.setColour(Colour(0xFF000000));
+            g.fillEllipse(rim.getCentreX() - 3.5f, rim.getCentreY() - 3.5f, 7.0f, 7.0f);
+        }
     });
 }
 
