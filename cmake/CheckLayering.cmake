@@ -1,15 +1,44 @@
 # Fails when a source includes a header of a layer above its own: each
-# folder may include only its own headers and those of the folders below.
+# folder may include only its own headers and those of the folders below,
+# as the links of cmake/Layers.cmake give them.
 # Run as a script: cmake -DSOURCE_DIR=... -P CheckLayering.cmake
-set(_layers
-  "framework:framework"
-  "engine:engine"
-  "sequencer:sequencer engine framework"
-  "drummachine:drummachine sequencer engine framework"
-  "gui/toolkit:gui/toolkit framework"
-  "gui/skin:gui/skin gui/toolkit framework"
-  "gui/editor:gui/editor gui/skin gui/toolkit drummachine sequencer engine framework")
-set(_projectFolders framework engine sequencer drummachine gui/toolkit gui/skin gui/editor plugin tools tests bench)
+include("${CMAKE_CURRENT_LIST_DIR}/Layers.cmake")
+
+# Each layer's folder and links, by target.
+set(_layerTargets "")
+set(_projectFolders "")
+foreach(_layer IN LISTS TV_LAYERS)
+  tv_layer_parts("${_layer}" _target _folder _links)
+  list(APPEND _layerTargets ${_target})
+  list(APPEND _projectFolders ${_folder})
+  set(_folderOf_${_target} ${_folder})
+  set(_linksOf_${_target} ${_links})
+endforeach()
+list(APPEND _projectFolders ${TV_UNLAYERED_FOLDERS})
+
+# "folder:allowed folders" per layer: its own folder, then every layer it
+# reaches through its links.
+set(_layers "")
+foreach(_target IN LISTS _layerTargets)
+  set(_reached "")
+  set(_pending ${_linksOf_${_target}})
+  while(_pending)
+    list(POP_FRONT _pending _next)
+    list(FIND _layerTargets "${_next}" _isLayer)
+    list(FIND _reached "${_next}" _seen)
+    if(_isLayer EQUAL -1 OR NOT _seen EQUAL -1)
+      continue()
+    endif()
+    list(APPEND _reached ${_next})
+    list(APPEND _pending ${_linksOf_${_next}})
+  endwhile()
+  set(_allowed ${_folderOf_${_target}})
+  foreach(_r IN LISTS _reached)
+    list(APPEND _allowed ${_folderOf_${_r}})
+  endforeach()
+  list(JOIN _allowed " " _allowedText)
+  list(APPEND _layers "${_folderOf_${_target}}:${_allowedText}")
+endforeach()
 
 set(_failures "")
 foreach(_layer IN LISTS _layers)

@@ -42,7 +42,7 @@ void DrumMachineCore::resetTriggerOutput()
 void DrumMachineCore::applyTriggerOutputReset()
 {
     const double sr = rateConstants.sampleRate;
-    pulsePeriod = sr * 0.9090909090909091;
+    pulsePeriod = sr * 0.9090909090909091; // sr / 1.1: a pulse every 1/1.1 s
     pulseHarmonics = 2.0 * std::trunc(pulsePeriod * 0.5) + 1.0;
     pulseWidth = std::trunc(pulsePeriod * 0.982);
     pulsePhase = pulsePeriod;

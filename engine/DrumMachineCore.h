@@ -65,13 +65,13 @@ private:
     void applyTriggerOutputReset();
     void takePendingTriggerReset();
 
-    double pulsePeriod = 0.0;    // Pp, samples
-    double pulseHarmonics = 0.0; // N, odd
-    double pulseWidth = 0.0;     // W, samples
-    double pulsePhase = 0.0;     // phi
-    double pulseValue = 0.0;     // f
-    double integrator = 0.0;     // y
-    double dcFollower = 0.0;     // z
+    double pulsePeriod = 0.0;    // Pp, the period in samples
+    double pulseHarmonics = 0.0; // N, the impulse trains' odd number of harmonics
+    double pulseWidth = 0.0;     // W, the second train's delay in samples
+    double pulsePhase = 0.0;     // phi, the place in the period
+    double pulseValue = 0.0;     // f, the two trains' difference
+    double integrator = 0.0;     // y, its leaky integral
+    double dcFollower = 0.0;     // z, y's slow mean, taken off the output
 
     std::atomic<bool> triggerResetPending { false };
 

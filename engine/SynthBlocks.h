@@ -66,6 +66,16 @@ inline double pulseValue(double phase, double threshold)
     return levels[phase > threshold];
 }
 
+// A countdown in whole samples, one step a tick: true on the tick it is found
+// at 0, after which it rests at -1 until set again.
+inline bool countDown(int& counter)
+{
+    const bool due = counter == 0;
+    if (counter >= 0)
+        --counter;
+    return due;
+}
+
 // Zero-countdown test: the counter truncated toward zero is 0.
 inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }
 
@@ -91,6 +101,87 @@ inline double impulseTrain(double x, double harmonics, double period)
         return 1.0;
     return std::sin(pi * harmonics * x / period) / (harmonics * denominator);
 }
+
+// One-pole high-pass y = h (x - x1) + c y1 with c = exp(-2 pi f / rate) and
+// h = (c + 1) / 2, which gives it unity gain at half the rate. Each voice
+// keeps the variant its formula is written in: the three do not round alike.
+struct OnePoleHighPass
+{
+    double coefficient = 0.0;   // c
+    double gain = 0.0;          // h
+    double state = 0.0;         // y1, the output
+    double previousInput = 0.0; // x1
+
+    void clear() { state = previousInput = 0.0; }
+
+    void setCorner(double frequency, double sampleRate)
+    {
+        setCoefficient(std::exp(-twoPi * frequency / sampleRate));
+    }
+    void setCoefficient(double c)
+    {
+        coefficient = c;
+        gain = (coefficient + 1.0) / 2.0;
+    }
+
+    double process(double x)
+    {
+        state = (x - previousInput) * gain + coefficient * state + epsilon;
+        previousInput = x;
+        return state;
+    }
+
+    // The same step with no epsilon added.
+    double processWithoutEpsilon(double x)
+    {
+        state = (x - previousInput) * gain + coefficient * state;
+        previousInput = x;
+        return state;
+    }
+
+    // The negated high-pass c y1 - h (x - x1) + epsilon: the voices' edge
+    // detectors, whose falling edges give the positive output.
+    double processInverted(double x)
+    {
+        state = coefficient * state - (x - previousInput) * gain + epsilon;
+        previousInput = x;
+        return state;
+    }
+};
+
+// The strike of the conga and the toms: an envelope pulse 0.97 ms long whose
+// edges, through the inverted high-pass, make the click that rings the
+// resonator; the falling edge clicks at a tenth of the rising one.
+struct StrikePulse
+{
+    OnePoleHighPass edges;
+    double gate = 0.0;         // the pulse's height, then 0 after the countdown
+    double envelope = 0.0;     // e, follows the gate
+    double envelopeRate = 0.0; // N
+    int countdown = 0;
+
+    void trigger(double height, double smoothing, double sampleRate)
+    {
+        envelope = 0.0;
+        gate = height;
+        envelopeRate = 0.99 * smoothing;
+        countdown = static_cast<int>(sampleRate * 0.00097);
+    }
+
+    double click(double smoothing)
+    {
+        if (countDown(countdown))
+        {
+            gate = 0.0;
+            envelopeRate = 0.5 * smoothing;
+        }
+        const double edge = edges.processInverted(envelope);
+        return edge > 0.0 ? 0.1 * edge : edge;
+    }
+
+    // After the click is taken, for the next tick.
+    void advance() { envelope = approach(envelope, gate, envelopeRate); }
+};
 
 // Chamberlin state-variable filter; the output is the band state.
 struct StateVariableFilter

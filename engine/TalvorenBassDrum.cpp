@@ -17,19 +17,20 @@ void TalvorenBassDrum::setTone(double value)
 void TalvorenBassDrum::setDecay(double value)
 {
     decayValue = value;
+    // a exp(b decay) + c through 0.3, 0.033 and 0.01 at decay 0, 0.5 and 1
     damping = 0.2921680327867917 * std::exp(-4.903508884975746 * decayValue) + 0.007831967213314962;
 }
 
 void TalvorenBassDrum::setSweep(double value)
 {
     sweep = value;
+    // a exp(b / (sweep - c)) through 5, 1 and 0.05 at sweep 0, 0.5 and 1
     sweepFactor = 1049.296197933348 * std::exp(11.553458178450429 / (sweep - 2.160964047443686));
 }
 
 void TalvorenBassDrum::setPitchHighPass(double frequency)
 {
-    hp1Coefficient = std::exp(-synth::twoPi * frequency / rateConstants.sampleRate);
-    hp1Gain = (hp1Coefficient + 1.0) / 2.0;
+    pitchHighPass.setCorner(frequency, rateConstants.sampleRate);
 }
 
 void TalvorenBassDrum::setSampleRate(float rate)
@@ -37,12 +38,11 @@ void TalvorenBassDrum::setSampleRate(float rate)
     if (!acceptSampleRate(rate))
         return;
     const double sr = rateConstants.sampleRate;
-    hp50Coefficient = std::exp(-synth::twoPi * 50.0 / sr);
-    hp50Gain = (hp50Coefficient + 1.0) / 2.0;
+    outputHighPass.setCorner(50.0, sr);
     rampStep = 0.0008 * rateConstants.smoothingCubed;
     setPitchHighPass(3.0);
-    hp1State = hp1PreviousInput = 0.0;
-    hp50State = hp50PreviousInput = 0.0;
+    pitchHighPass.clear();
+    outputHighPass.clear();
     toneState = 0.0;
     resonator.clear();
     setTone(tone);

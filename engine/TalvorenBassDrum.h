@@ -43,26 +43,26 @@ protected:
     }
 
     double tone = 0.0, decayValue = 0.0, sweep = 0.0;
-    double toneCoefficient = 0.0; // aT
+    double toneCoefficient = 0.0; // aT = exp(-2 pi fT / rate), fT the tone corner
     double toneGain = 0.0;        // 1 - aT
-    double rampStep = 0.0;        // 0.0008 k^3
-    double damping = 0.0;         // d
-    double sweepFactor = 0.0;     // s
+    double rampStep = 0.0;        // 0.0008 k^3, the pitch fall's cubic step
+    double damping = 0.0;         // d, the resonator's damping, from the decay knob
+    double sweepFactor = 0.0;     // s, the pitch filter's sweep, from the sweep knob
 
-    double velocityGain = 0.0; // v
+    double velocityGain = 0.0; // v = velocity x 4.17
     double countdownA = 0.0, countdownB = 0.0;
     double gateA = 0.0;
-    double attackRate = 0.0;        // kA
-    double attackEnvelope = 0.0;    // E1
-    double pitchEnvelope = 0.0;     // e
+    double attackRate = 0.0;        // kA = 0.1 k
+    double attackEnvelope = 0.0;    // E1, the attack rising to 1
+    double pitchEnvelope = 0.0;     // e: E1, then the cubic fall
     double ramp1 = 0.0, ramp2 = 0.0, ramp3 = 0.0;
     int rampDone = 0;
-    double pulse = 0.0, pulseRate = 0.0; // p, kP
+    double pulse = 0.0, pulseRate = 0.0; // p, kP: the striking pulse and its decay
 
-    double hp1Coefficient = 0.0, hp1Gain = 0.0, hp1State = 0.0, hp1PreviousInput = 0.0;
+    synth::OnePoleHighPass pitchHighPass; // HP1: the pitch envelope's edges
     synth::StateVariableFilter resonator;
-    double toneState = 0.0; // z
-    double hp50Coefficient = 0.0, hp50Gain = 0.0, hp50State = 0.0, hp50PreviousInput = 0.0;
+    double toneState = 0.0; // z, the tone low-pass
+    synth::OnePoleHighPass outputHighPass; // at 50 Hz
 };
 
 // Per sample; inline so that the core's render call compiles as one function.
@@ -78,8 +78,7 @@ inline double TalvorenBassDrum::tick()
         {
             gateA = 0.0;
             // With velocity 0 the corner is infinite: exp(-inf) gives the coefficient 0.
-            hp1Coefficient = std::exp(-synth::twoPi * (1.0 / velocityGain) * sweepFactor * 10.0 / sr);
-            hp1Gain = (hp1Coefficient + 1.0) / 2.0;
+            pitchHighPass.setCoefficient(std::exp(-synth::twoPi * (1.0 / velocityGain) * sweepFactor * 10.0 / sr));
         }
         countdownA -= 1.0;
 
@@ -90,20 +89,18 @@ inline double TalvorenBassDrum::tick()
         }
         countdownB -= 1.0;
 
-        hp1State = hp1Coefficient * hp1State - (pitchEnvelope - hp1PreviousInput) * hp1Gain + synth::epsilon;
-        hp1PreviousInput = pitchEnvelope;
+        const double edge = pitchHighPass.processInverted(pitchEnvelope);
 
-        const double excitation = 50.0 * pulse + 0.1 * hp1State;
-        const double frequency = 45.0 * pitchEnvelope + 35.0 * hp1State;
+        const double excitation = 50.0 * pulse + 0.1 * edge;
+        const double frequency = 45.0 * pitchEnvelope + 35.0 * edge;
         const double g = 2.0 * std::sin(synth::pi * (frequency + 47.5) / sr);
         const double band = resonator.process(excitation, g, damping);
 
         const double curve = diodeCurve(band);
         toneState = (curve - 2.0 * pulse) * toneGain + toneCoefficient * toneState + synth::epsilon;
-        hp50State = (toneState - hp50PreviousInput) * hp50Gain + hp50Coefficient * hp50State + synth::epsilon;
-        hp50PreviousInput = toneState;
+        const double y = outputHighPass.process(toneState);
 
-        raw = velocityGain * smoothedLevel * hp50State * 1.3;
+        raw = velocityGain * smoothedLevel * y * 1.3;
 
         pulse = synth::decay(pulse, pulseRate);
 

@@ -5,7 +5,7 @@
 void TalvorenClaves::setTuning(double value)
 {
     tuning = value;
-    g = 2.0 * std::sin(synth::tuningCurve(tuning) / rateConstants.sampleRate * 7615.220592301658);
+    g = 2.0 * std::sin(synth::tuningCurve(tuning) / rateConstants.sampleRate * 7615.220592301658); // pi x 2424 Hz
 }
 
 void TalvorenClaves::setDecay(double value)

@@ -32,9 +32,8 @@ void TalvorenConga::setSampleRate(float rate)
 {
     if (!acceptSampleRate(rate))
         return;
-    hp900Coefficient = std::exp(-synth::twoPi * 900.0 / rateConstants.sampleRate);
-    hp900Gain = (hp900Coefficient + 1.0) / 2.0;
-    hp900State = hp900PreviousInput = 0.0;
+    strike.edges.setCorner(900.0, rateConstants.sampleRate);
+    strike.edges.clear();
     resonator.clear();
     setTuning(tuning);
     setDecay(decayValue);
@@ -43,9 +42,6 @@ void TalvorenConga::setSampleRate(float rate)
 void TalvorenConga::trigger(float velocity)
 {
     TalvorenInstrument::trigger(velocity);
-    envelope = 0.0;
     velocityGain = synth::velocityGain(velocity, 2.645f);
-    envelopeRate = 0.99 * rateConstants.smoothing;
-    countdown = static_cast<int>(rateConstants.sampleRate * 0.00097);
-    gate = 1.0;
+    strike.trigger(1.0, rateConstants.smoothing, rateConstants.sampleRate);
 }

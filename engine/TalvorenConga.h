@@ -24,18 +24,15 @@ public:
 protected:
     void updateResonator();
 
-    const double baseFrequency; // f0
-    const double baseDamping;   // q0
+    const double baseFrequency; // f0, the pitch at tuning 0.5
+    const double baseDamping;   // q0, the damping at decay 0.5
 
     double tuning = 0.0, decayValue = 0.0;
-    double tuningFactor = 0.0, decayFactor = 0.0; // t, D
+    double tuningFactor = 0.0, decayFactor = 0.0; // t, D: the tuning and decay curves
     double g = 0.0, q = 0.0;
 
-    double velocityGain = 0.0; // V
-    double gate = 0.0;
-    double envelope = 0.0, envelopeRate = 0.0; // e, N
-    int countdown = 0;
-    double hp900Coefficient = 0.0, hp900Gain = 0.0, hp900State = 0.0, hp900PreviousInput = 0.0;
+    double velocityGain = 0.0; // V = velocity x 2.645
+    synth::StrikePulse strike; // of height 1, its edges at 900 Hz
     synth::StateVariableFilter resonator;
 };
 
@@ -63,22 +60,9 @@ inline double TalvorenConga::tick()
     double raw = 0.0;
     if (active)
     {
-        if (countdown >= 0)
-        {
-            if (countdown == 0)
-            {
-                gate = 0.0;
-                envelopeRate = 0.5 * rateConstants.smoothing;
-            }
-            --countdown;
-        }
-
-        hp900State = hp900Coefficient * hp900State - (envelope - hp900PreviousInput) * hp900Gain + synth::epsilon;
-        hp900PreviousInput = envelope;
-
-        const double click = hp900State > 0.0 ? 0.1 * hp900State : hp900State;
+        const double click = strike.click(rateConstants.smoothing);
         const double band = resonator.process(velocityGain * click, g, q);
-        envelope = synth::approach(envelope, gate, envelopeRate);
+        strike.advance();
         raw = band * smoothedLevel * 2.289;
     }
     return outputStage(raw);

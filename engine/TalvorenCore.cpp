@@ -150,7 +150,7 @@ void TalvorenCore::setSampleRate(float rate)
     noiseCoefficient = std::exp(-synth::twoPi * 2000.0 / sr);
     noiseState = 0.0;
     const double w = synth::twoPi * 170.0 / sr;
-    lowNoiseFilter.setLowPass(w, std::sin(w) * 0.4424778761061947);
+    lowNoiseFilter.setLowPass(w, std::sin(w) * 0.4424778761061947); // 1 / (2 Q), Q = 1.13
     lowNoiseFilter.clear();
 
     noiseGenerator.reset();

@@ -129,7 +129,7 @@ private:
     PulseOscillator oscillators[6];
     synth::Biquad metalBandA, metalBandB;
     NoiseGenerator noiseGenerator;
-    double noiseState = 0.0, noiseCoefficient = 0.0; // n, c2000
+    double noiseState = 0.0, noiseCoefficient = 0.0; // n, the noise's low-pass; c2000 = exp(-2 pi 2000 / rate)
     synth::Biquad lowNoiseFilter;
 
     std::atomic<float> pendingValues[numParameters];

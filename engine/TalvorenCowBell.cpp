@@ -7,6 +7,8 @@ void TalvorenCowBell::setTuning(double value)
     tuning = value;
     const double sr = rateConstants.sampleRate;
     const double base = 210.1 * (tuning + 0.5);
+    // Two oscillators at fixed ratios to the base (about 543.5 and 806.5 Hz at
+    // tuning 0.5), each high for its own fraction of the period.
     period1 = sr / (base * 2.58686);
     period2 = sr / (base * 3.8386482);
     threshold1 = std::trunc(period1 * 0.4375);
@@ -16,6 +18,7 @@ void TalvorenCowBell::setTuning(double value)
 void TalvorenCowBell::setDecay(double value)
 {
     decayValue = value;
+    // a exp(b (1 - decay)) + c through 10, 2 and 1 at decay 0, 0.5 and 1
     decayFactor = 0.14285714286308415 * std::exp((1.0 - decayValue) * 4.158883083319521) + 0.8571428571313702;
 }
 

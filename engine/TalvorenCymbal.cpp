@@ -18,6 +18,7 @@ void TalvorenCymbal::setDecay(double value)
     decayValue = value;
     const double k = rateConstants.smoothing;
     rateAl = (0.00035 - 0.0001 * decayValue) * k;
+    // a exp(b decay) + c through 0.0275, 0.01 and 0.005, and through 0.1, 0.028 and 0.02, at decay 0, 0.5 and 1
     rateAo = (0.02450000000009336 * std::exp(-2.5055259369629344 * decayValue) + 0.0029999999999678127) * k * 0.01;
     rateAq = (0.08100000000008598 * std::exp(-4.394449154698994 * decayValue) + 0.01899999999998158) * k * 0.001;
 }
@@ -31,7 +32,7 @@ void TalvorenCymbal::setSampleRate(float rate)
     bq1.setHighPass(w1, std::sin(w1) / 4.0);
     const double w2 = synth::limitBelowNyquist(synth::twoPi * 8840.0 / sr);
     bq2.setHighPass(w2, std::sin(w2) / 3.0);
-    bq3.setHighPass(w2, std::sin(w2) * 0.06666666666666667);
+    bq3.setHighPass(w2, std::sin(w2) * 0.06666666666666667); // 1 / (2 Q), Q = 7.5
     lowPassCoefficient = std::exp(-synth::twoPi * 5000.0 / sr);
     lowPassGain = 1.0 - lowPassCoefficient;
     const double k = rateConstants.smoothing;

@@ -28,15 +28,15 @@ protected:
     // per-sample factors of the rate: 192000 / rate, 1 - 0.1 k, 1 - 0.3 k, 0.003 k, 0.00025 k, 1 - cF
     double stageGain = 0.0, keepB = 0.0, keepIJ = 0.0, riseRate = 0.0, swellRate = 0.0, lowPassGain = 0.0;
 
-    double velocityGain = 0.0; // V
+    double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                     // M1
-    double attack = 0.0, attackRate = 0.0; // P1, rP1
-    double al = 0.0, ai = 0.0, ao = 0.0, body = 0.0; // body = Q = ao + ai
-    double aq = 0.0, ap = 0.0, drive = 0.0;          // drive = d
-    double integratorB = 0.0, integratorI = 0.0, integratorJ = 0.0; // g, I, J
+    double gate = 0.0;                     // M1: 1, then 0 after the countdown
+    double attack = 0.0, attackRate = 0.0; // P1, rP1: the stick attack, follows M1
+    double al = 0.0, ai = 0.0, ao = 0.0, body = 0.0; // the body's envelopes in a chain; body = Q = ao + ai
+    double aq = 0.0, ap = 0.0, drive = 0.0;          // the low ring's swell; drive = d = ap - 0.01, not below 0
+    double integratorB = 0.0, integratorI = 0.0, integratorJ = 0.0; // g (ring), I (body), J (attack)
     synth::Biquad bq1, bq2, bq3;
-    double lowPass = 0.0, lowPassCoefficient = 0.0; // F, cF
+    double lowPass = 0.0, lowPassCoefficient = 0.0; // F, cF = exp(-2 pi 5000 / rate): the ring's low-pass
 };
 
 // Per sample; inline so that the core's render call compiles as one function.
@@ -78,6 +78,7 @@ inline double TalvorenCymbal::tickWithShapedInputs(double shapedA, double metalB
         ap = synth::approach(ap, aq, swellRate);
         drive = ap - 0.01 >= 0.0 ? ap - 0.01 : 0.0;
 
+        // The double just below 0.14 (0.7 x 0.2 as it rounds), kept to the bit.
         raw = ((bodyOut + lowPass) * toneWeight + 2.0 * attackOut * tone) * velocityGain * smoothedLevel
               * 0.13999999999999999;
     }

@@ -11,6 +11,7 @@ void TalvorenHandClap::setTone(double value)
 void TalvorenHandClap::setReverb(double value)
 {
     reverb = value;
+    // (a exp(b reverb) + c) / 100 through 0.0005, 0.0002 and 0.0001 at reverb 0, 0.5 and 1
     reverbRate = (0.04500000000040698 * std::exp(-2.1972245772713475 * reverb) + 0.004999999999567403) * 0.01;
     reverbTailRate = reverbRate * rateConstants.smoothing;
 }
@@ -25,12 +26,11 @@ void TalvorenHandClap::setSampleRate(float rate)
     q = 0.9;
     band1.clear();
     band2.clear();
-    hpState = hpPreviousInput = 0.0;
+    noiseHighPass.clear();
     lpState = 0.0;
     tail = 0.0;
     slow = 0.0;
-    hpCoefficient = std::exp(-synth::twoPi * 7300.0 / sr);
-    hpGain = (hpCoefficient + 1.0) / 2.0;
+    noiseHighPass.setCorner(7300.0, sr);
     lpCoefficient = std::exp(-synth::twoPi * 700.0 / sr);
     lpGain = 1.0 - lpCoefficient;
     for (int i = 0; i < 4; ++i)

@@ -23,20 +23,20 @@ protected:
 
     double tone = 0.0, reverb = 0.0;
     double g = 0.0, q = 0.9;
-    double reverbRate = 0.0;     // R
+    double reverbRate = 0.0;     // R, from the reverb knob
     double reverbTailRate = 0.0; // R k
     double burstKeep[4] = {};    // 1 - rate k, per clap
 
-    int burstIndex = 0;        // i
-    double burst = 0.0;        // P
-    double velocityGain = 0.0; // V
+    int burstIndex = 0;        // i, the clap sounding, 0 to 3
+    double burst = 0.0;        // P, that clap's envelope
+    double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                 // M
-    double tail = 0.0, tailRate = 0.0; // A, rA
-    double slow = 0.0, slowRate = 0.0; // w
-    double hpCoefficient = 0.0, hpGain = 0.0, hpState = 0.0, hpPreviousInput = 0.0;
+    double gate = 0.0;                 // M: 1, then 0 after the countdown
+    double tail = 0.0, tailRate = 0.0; // A, rA: the reverb's tail, follows M
+    double slow = 0.0, slowRate = 0.0; // w, follows A slowly
+    synth::OnePoleHighPass noiseHighPass; // at 7300 Hz
     synth::StateVariableFilter band1, band2;
-    double lpCoefficient = 0.0, lpGain = 0.0, lpState = 0.0; // c700, 1 - c700
+    double lpCoefficient = 0.0, lpGain = 0.0, lpState = 0.0; // c700 = exp(-2 pi 700 / rate), 1 - c700
 };
 
 // Per sample; inline so that the core's render call compiles as one function.
@@ -52,11 +52,11 @@ inline double TalvorenHandClap::tickWithInput(double noise)
         }
         countdown -= 1.0;
 
+        // 0.833654607 is tanh(1.2): the shape is 0 at P = 0.
         const double shape = (std::tanh((burst - 0.2) * 6.0) + 0.833654607) * 0.5;
 
-        hpState = (noise - hpPreviousInput) * hpGain + hpCoefficient * hpState;
-        hpPreviousInput = noise;
-        const double b1 = band1.process(8.0 * hpState, g, q);
+        const double highNoise = noiseHighPass.processWithoutEpsilon(noise);
+        const double b1 = band1.process(8.0 * highNoise, g, q);
         const double b2 = band2.process(b1, g, q);
         const double t = 0.8 * (b2 + b1);
         lpState = lpGain * t + lpCoefficient * lpState;

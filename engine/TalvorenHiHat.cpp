@@ -58,6 +58,7 @@ void TalvorenOpenHiHat::setTone(double value)
 
 double TalvorenOpenHiHat::decayRateFor(double decay) const
 {
+    // (a exp(b decay) + c) / 1000 through 0.00032, 0.0001 and 0.00006 at decay 0, 0.5 and 1
     return (0.2688888888889135 * std::exp(-3.409496184475471 * decay) + 0.05111111111139488) * 0.001;
 }
 
@@ -71,10 +72,11 @@ double TalvorenClosedHiHat::tickWithInput(double metalA)
 void TalvorenClosedHiHat::setTone(double value)
 {
     tone = value;
-    setHighPass((tone + 0.5) / rateConstants.sampleRate * 64088.49013323178);
+    setHighPass((tone + 0.5) / rateConstants.sampleRate * 64088.49013323178); // 2 pi x 10200 Hz
 }
 
 double TalvorenClosedHiHat::decayRateFor(double decay) const
 {
+    // (a exp(b decay) + c) / 100 through 0.004, 0.0013 and 0.00032 at decay 0, 0.5 and 1
     return (0.423837209300238 * std::exp(-2.0269089606884894 * decay) - 0.023837209300276788) * 0.01;
 }

@@ -7,6 +7,11 @@
 // rate constants, the smoothed output level and the activity detection that
 // reports when a voice has fallen silent. Each voice overrides the one tick
 // operation that matches its inputs, setSampleRate and trigger.
+//
+// The short symbols in the voices' member comments (V, M, e, N) are the names
+// the voice's design equations give those values, so the two read side by
+// side; k is the rate's smoothing factor (SampleRateConstants). The fitted
+// curves of the knobs say which values they pass through.
 class TalvorenInstrument
 {
 public:

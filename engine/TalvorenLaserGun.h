@@ -22,18 +22,18 @@ public:
 
 protected:
     double depth = 0.0, decayValue = 0.0, sweep = 0.0;
-    double depthValue = 0.0;                     // Dv
-    double amplitudeRelease = 0.0;               // Ra
-    double sweepRelease = 0.0;                   // Rs
+    double depthValue = 0.0;                     // Dv, from the depth knob
+    double amplitudeRelease = 0.0;               // Ra, from the decay knob
+    double sweepRelease = 0.0;                   // Rs, from the sweep knob
 
-    double velocityGain = 0.0; // V
+    double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;          // M
-    double sweepEnvelope = 0.0; // b
-    double amplitude = 0.0;     // a
+    double gate = 0.0;          // M: 1, then 0 after the countdown
+    double sweepEnvelope = 0.0; // b, the sweep, falling from 1
+    double amplitude = 0.0;     // a, falling from 1
     double phase = 0.0;
     double sine = 0.0;
-    double output = 0.0, outputRelease = 0.0; // E
+    double output = 0.0, outputRelease = 0.0; // E, the output after the countdown, released
 };
 
 // Per sample; inline so that the core's render call compiles as one function.

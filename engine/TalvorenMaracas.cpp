@@ -9,7 +9,7 @@ void TalvorenMaracas::setTone(double value)
     const double angle = synth::limitBelowNyquist((tone + 0.5) * 10009.0 / rateConstants.sampleRate * synth::twoPi)
                          * 0.5;
     const double K = std::tan(angle);
-    const double b = K * 0.6666666666666666;
+    const double b = K * 0.6666666666666666; // K / Q
     const double K2 = K * K;
     const double n = 1.0 / (b + K2 + 1.0);
     highPass.b0 = n;

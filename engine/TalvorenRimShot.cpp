@@ -6,6 +6,7 @@ void TalvorenRimShot::setTuning(double value)
 {
     tuning = value;
     const double t = synth::tuningCurve(tuning);
+    // pi x 442 and pi x 1745 Hz
     g1 = 2.0 * std::sin(t / rateConstants.sampleRate * 1388.5839528866886);
     g2 = 2.0 * std::sin(t / rateConstants.sampleRate * 5482.079180514189);
 }
@@ -23,13 +24,12 @@ void TalvorenRimShot::setSampleRate(float rate)
     if (!acceptSampleRate(rate))
         return;
     const double sr = rateConstants.sampleRate;
-    hp10Coefficient = std::exp(-synth::twoPi * 10000.0 / sr);
-    hp10Gain = (hp10Coefficient + 1.0) / 2.0;
+    switchHighPass.setCorner(10000.0, sr);
     const double w = synth::limitBelowNyquist(synth::twoPi * 570.0 / sr);
     highPass.setHighPass(w, std::sin(w) / 6.0);
     resonator1.clear();
     resonator2.clear();
-    hp10State = hp10PreviousInput = 0.0;
+    switchHighPass.clear();
     highPass.clear();
     gate = 0.0;
     setTuning(tuning);

@@ -21,14 +21,14 @@ protected:
     double tuning = 0.0, decayValue = 0.0;
     double g1 = 0.0, g2 = 0.0, q1 = 0.0, q2 = 0.0;
 
-    double velocityGain = 0.0; // V
+    double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                       // M
-    double envelope = 0.0, envelopeRate = 0.0; // f, O
-    double drive = 0.0, driveRate = 0.0;       // d, P
-    double ring = 0.0, ringRate = 0.0;         // e2, N
+    double gate = 0.0;                       // M: 1, then 0 after the countdown
+    double envelope = 0.0, envelopeRate = 0.0; // f, O: the gate envelope, follows M
+    double drive = 0.0, driveRate = 0.0;       // d, P: the first resonator's drive
+    double ring = 0.0, ringRate = 0.0;         // e2, N: the second resonator's drive
     synth::StateVariableFilter resonator1, resonator2;
-    double hp10Coefficient = 0.0, hp10Gain = 0.0, hp10State = 0.0, hp10PreviousInput = 0.0;
+    synth::OnePoleHighPass switchHighPass; // at 10 kHz, added back where the switch conducts hard
     synth::Biquad highPass;
 };
 
@@ -58,9 +58,8 @@ inline double TalvorenRimShot::tick()
         const double s = t == 0.0 ? 0.0 : std::exp(50.0 * t) - 1.0; // exp(0) - 1 is 0
         const double a = envelope * velocityGain * s;
 
-        hp10State = (a - hp10PreviousInput) * hp10Gain + hp10Coefficient * hp10State;
-        hp10PreviousInput = a;
-        const double x = a < -0.5 ? a + hp10State : a;
+        const double high = switchHighPass.processWithoutEpsilon(a);
+        const double x = a < -0.5 ? a + high : a;
         const double y = highPass.process(x);
 
         envelope = envelope - (envelope - gate) * envelopeRate + synth::epsilon;

@@ -20,23 +20,22 @@ public:
 
 protected:
     double tone = 0.0, decayValue = 0.0, snappy = 0.0;
-    double bodyMixTarget = 0.0, toneLevelTarget = 0.0; // T1t, T2t
-    double bodyMix = 0.0, toneLevel = 0.0;             // T1, T2
-    double noiseDecay = 0.0;                           // D
+    double bodyMixTarget = 0.0, toneLevelTarget = 0.0; // T1t, T2t, from the tone knob
+    double bodyMix = 0.0, toneLevel = 0.0;             // T1, T2: the same, smoothed
+    double noiseDecay = 0.0;                           // D, from the decay knob
     double noiseDecayRate = 0.0;                       // D k 0.0005
-    double snappyLevel = 0.0;                          // P
+    double snappyLevel = 0.0;                          // P, the snappy knob
 
-    double velocityGainSquared = 0.0; // F
-    double bodyGate = 0.0;            // l
+    double velocityGainSquared = 0.0; // F = (velocity x 2.645)^2
+    double bodyGate = 0.0;            // l: F, then 0 after countdown A
     int countdownA = 0, countdownB = 0;
-    double noiseGate = 0.0;                              // c
-    double bodyEnvelope = 0.0, bodyRate = 0.0;           // e, N
-    double noiseEnvelope = 0.0, noiseRate = 0.0;         // H, O
-    double shaper = 0.0;                                 // G
+    double noiseGate = 0.0;                              // c: 1, then 0 after countdown B
+    double bodyEnvelope = 0.0, bodyRate = 0.0;           // e, N: follows l
+    double noiseEnvelope = 0.0, noiseRate = 0.0;         // H, O: follows c
+    double shaper = 0.0;                                 // G, the snares' random ramps
 
-    double c12 = 0.0, h12 = 0.0, c34 = 0.0;
-    double hp12State = 0.0, hp12PreviousInput = 0.0;
-    double hp34State = 0.0, hp34PreviousInput = 0.0;
+    synth::OnePoleHighPass bodyHighPass;  // at 12 kHz
+    synth::OnePoleHighPass snareHighPass; // at 3400 Hz, with the body filter's gain
     double g1 = 0.0, g2 = 0.0, g3 = 0.0;
     synth::StateVariableFilter body1, body2, snares;
 };
@@ -48,36 +47,26 @@ inline double TalvorenSnareDrum::tickWithInput(double noise)
     if (active)
     {
         const double k = rateConstants.smoothing;
-        if (countdownA >= 0)
+        if (synth::countDown(countdownA))
         {
-            if (countdownA == 0)
-            {
-                bodyGate = 0.0;
-                bodyRate = 0.5 * k;
-            }
-            --countdownA;
+            bodyGate = 0.0;
+            bodyRate = 0.5 * k;
         }
-        if (countdownB >= 0)
-        {
-            if (countdownB == 0)
-                noiseGate = 0.0;
-            --countdownB;
-        }
+        if (synth::countDown(countdownB))
+            noiseGate = 0.0;
         // Read on every tick so that the decay knob acts on a sounding note.
         if (noiseGate == 0.0)
             noiseRate = noiseDecayRate;
 
-        hp12State = (bodyEnvelope - hp12PreviousInput) * h12 + c12 * hp12State + synth::epsilon;
-        hp12PreviousInput = bodyEnvelope;
-        const double band1 = body1.process(20.0 * hp12State + bodyEnvelope, g1, 0.065);
-        const double mix = 0.5 * hp12State + band1;
+        const double bodyEdge = bodyHighPass.process(bodyEnvelope);
+        const double band1 = body1.process(20.0 * bodyEdge + bodyEnvelope, g1, 0.065);
+        const double mix = 0.5 * bodyEdge + band1;
         const double band2 = body2.process(bodyGate, g2, 0.11);
 
         shaper = noiseEnvelope * synth::choose(noise >= 0.0, shaper - (shaper - 1.0) * 0.2, 0.0);
 
-        hp34State = (shaper - hp34PreviousInput) * h12 + c34 * hp34State + synth::epsilon;
-        hp34PreviousInput = shaper;
-        const double band3 = snares.process(velocityGainSquared * hp34State, g3, 0.9);
+        const double snareEdge = snareHighPass.process(shaper);
+        const double band3 = snares.process(velocityGainSquared * snareEdge, g3, 0.9);
 
         bodyEnvelope = synth::approach(bodyEnvelope, bodyGate, bodyRate);
         noiseEnvelope = synth::approach(noiseEnvelope, noiseGate, noiseRate);

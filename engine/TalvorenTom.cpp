@@ -30,16 +30,14 @@ void TalvorenTom::setSampleRate(float rate)
     if (!acceptSampleRate(rate))
         return;
     const double sr = rateConstants.sampleRate;
-    clickCoefficient = std::exp(-synth::twoPi * clickCorner / sr);
-    clickGain = (clickCoefficient + 1.0) / 2.0;
-    noiseHpCoefficient = std::exp(-synth::twoPi * noiseHighCorner / sr);
-    noiseHpGain = (noiseHpCoefficient + 1.0) / 2.0;
+    strike.edges.setCorner(clickCorner, sr);
+    noiseHighPass.setCorner(noiseHighCorner, sr);
     noiseLpCoefficient = std::exp(-synth::twoPi * noiseLowCorner / sr);
     noiseLpGain = 1.0 - noiseLpCoefficient;
     noiseRelease = 0.0002 * rateConstants.smoothing;
-    clickState = clickPreviousInput = 0.0;
+    strike.edges.clear();
     resonator.clear();
-    noiseHpState = noiseHpPreviousInput = 0.0;
+    noiseHighPass.clear();
     noiseLpState = 0.0;
     setTuning(tuning);
     setDecay(decayValue);
@@ -48,10 +46,7 @@ void TalvorenTom::setSampleRate(float rate)
 void TalvorenTom::trigger(float velocity)
 {
     TalvorenInstrument::trigger(velocity);
-    envelope = 0.0;
     velocityGain = synth::velocityGain(velocity, 4.17f);
-    gate = velocityGain;
+    strike.trigger(velocityGain, rateConstants.smoothing, rateConstants.sampleRate);
     noiseEnvelope = velocityGain;
-    envelopeRate = 0.99 * rateConstants.smoothing;
-    countdown = static_cast<int>(rateConstants.sampleRate * 0.00097);
 }

@@ -29,15 +29,12 @@ protected:
     double tuning = 0.0, decayValue = 0.0, snappy = 1.0;
     double tuningFactor = 0.0, decayFactor = 0.0, g = 0.0, q = 0.0;
 
-    double velocityGain = 0.0; // v
-    double gate = 0.0;
-    double envelope = 0.0, envelopeRate = 0.0; // e, N
-    double noiseEnvelope = 0.0;                // w
-    int countdown = 0;
-    double clickCoefficient = 0.0, clickGain = 0.0, clickState = 0.0, clickPreviousInput = 0.0;
+    double velocityGain = 0.0;  // v = velocity x 4.17
+    synth::StrikePulse strike;  // of height v
+    double noiseEnvelope = 0.0; // w, the noise's slow envelope
     synth::StateVariableFilter resonator;
-    double noiseHpCoefficient = 0.0, noiseHpGain = 0.0, noiseHpState = 0.0, noiseHpPreviousInput = 0.0;
-    double noiseLpCoefficient = 0.0, noiseLpGain = 0.0, noiseLpState = 0.0; // c501, 1 - c501
+    synth::OnePoleHighPass noiseHighPass;
+    double noiseLpCoefficient = 0.0, noiseLpGain = 0.0, noiseLpState = 0.0; // c501 = exp(-2 pi 501 / rate), 1 - c501
     double noiseRelease = 0.0;                                             // 0.0002 k
 };
 
@@ -65,31 +62,17 @@ inline double TalvorenTom::tickWithInput(double lowNoise)
     double raw = 0.0;
     if (active)
     {
-        if (countdown >= 0)
-        {
-            if (countdown == 0)
-            {
-                gate = 0.0;
-                envelopeRate = 0.5 * rateConstants.smoothing;
-            }
-            --countdown;
-        }
+        // The strike already carries the velocity.
+        const double band = resonator.process(strike.click(rateConstants.smoothing), g, q);
 
-        clickState = clickCoefficient * clickState - (envelope - clickPreviousInput) * clickGain + synth::epsilon;
-        clickPreviousInput = envelope;
-        const double click = clickState > 0.0 ? 0.1 * clickState : clickState;
-        // The envelope already carries the velocity.
-        const double band = resonator.process(click, g, q);
+        const double highNoise = noiseHighPass.process(lowNoise);
+        noiseLpState = noiseLpGain * highNoise + noiseLpCoefficient * noiseLpState + synth::epsilon;
 
-        noiseHpState = (lowNoise - noiseHpPreviousInput) * noiseHpGain + noiseHpCoefficient * noiseHpState
-                       + synth::epsilon;
-        noiseHpPreviousInput = lowNoise;
-        noiseLpState = noiseLpGain * noiseHpState + noiseLpCoefficient * noiseLpState + synth::epsilon;
-
+        // The toms' output gain, to its last bit.
         raw = (noiseEnvelope * snappy * noiseLpState * 0.15 + band) * smoothedLevel * 2.9312000000000005
               + synth::epsilon;
 
-        envelope = synth::approach(envelope, gate, envelopeRate);
+        strike.advance();
         noiseEnvelope = synth::decay(noiseEnvelope, noiseRelease);
     }
     return outputStage(raw);

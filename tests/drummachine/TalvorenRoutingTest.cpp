@@ -1,9 +1,11 @@
 // The product processor's output routing, hashed bit for bit: voices spread
 // over the outputs, some sharing one, the trigger output added to a shared
 // output, notes and steps splitting blocks of uneven lengths into runs. A
-// change in how samples reach their outputs that moves one sample shows here.
+// change in how samples reach their outputs that moves one sample shows here,
+// and TV_GOLDEN_REFERENCE (tests/common/GoldenRender.h) says where.
 
 #include "tests/common/Fnv1a.h"
+#include "tests/common/GoldenRender.h"
 #include "tests/drummachine/TestTalvoren.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 namespace
 {
 using testsupport::Fnv1a;
+using testsupport::GoldenRender;
 
 struct Render
 {
@@ -23,7 +26,7 @@ struct Render
 };
 
 // Two seconds of the native sequence with every voice on, then of notes, in the host's channel count.
-Render renderSpreadRouting(bool mono, int numChannels)
+Render renderSpreadRouting(bool mono, int numChannels, GoldenRender& samples)
 {
     TestTalvoren tv;
     tv.setDefaultOutputsMono(mono ? 1 : 0);
@@ -63,6 +66,7 @@ Render renderSpreadRouting(bool mono, int numChannels)
         for (int c = 0; c < numChannels; ++c)
         {
             hash.add(buffer.getReadPointer(c), static_cast<size_t>(n) * sizeof(float));
+            samples.add(c, buffer.getReadPointer(c), n);
             if (buffer.getMagnitude(c, 0, n) > 0.0f)
                 sounded[static_cast<size_t>(c)] = true;
         }
@@ -94,8 +98,9 @@ TEST(TalvorenRouting, SpreadVoicesAndTheTriggerOutputReachTheirChannelsBitForBit
     };
     for (const auto& c : cases)
     {
-        const auto r = renderSpreadRouting(c.mono, c.numChannels);
+        GoldenRender samples(std::string("routing ") + c.name, c.numChannels);
+        const auto r = renderSpreadRouting(c.mono, c.numChannels, samples);
         EXPECT_EQ(r.numSoundingChannels, c.numSoundingChannels) << c.name;
-        EXPECT_EQ(r.hash, c.hash) << c.name << std::hex << " 0x" << r.hash;
+        EXPECT_TRUE(samples.check(r.hash, c.hash));
     }
 }

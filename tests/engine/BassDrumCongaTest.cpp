@@ -11,7 +11,7 @@ namespace
 struct BassDrumProbe : TalvorenBassDrum
 {
     using TalvorenBassDrum::gateA;
-    using TalvorenBassDrum::hp1Coefficient;
+    using TalvorenBassDrum::pitchHighPass;
     using TalvorenBassDrum::pitchEnvelope;
     using TalvorenBassDrum::pulse;
     using TalvorenBassDrum::pulseRate;
@@ -21,8 +21,7 @@ struct BassDrumProbe : TalvorenBassDrum
 
 struct CongaProbe : TalvorenMidConga
 {
-    using TalvorenConga::gate;
-    using TalvorenConga::envelopeRate;
+    using TalvorenConga::strike;
 };
 
 TalvorenBassDrum makeBassDrum(double tone, double decay, double sweep, float rate = 44100.0f)
@@ -78,7 +77,7 @@ TEST(TalvorenBassDrum, CountdownsSwitchOnTheirSamples)
         {
             EXPECT_EQ(bd.gateA, 0.0);
             // the pitch high-pass moves to 10 * s / v Hz: about 2.398 Hz
-            const double corner = -std::log(bd.hp1Coefficient) * 44100.0 / (2.0 * 3.141592653589793);
+            const double corner = -std::log(bd.pitchHighPass.coefficient) * 44100.0 / (2.0 * 3.141592653589793);
             EXPECT_NEAR(corner, 10.0 * bd.getSweepFactor() / 4.170000076293945, 1e-9);
             EXPECT_NEAR(corner, 2.398, 1e-3);
             EXPECT_GT(bd.pitchEnvelope, 0.9); // the attack has nearly reached 1
@@ -145,8 +144,8 @@ TEST(TalvorenConga, CountdownEndsOnTick43)
     for (int tick = 1; tick <= 44; ++tick)
     {
         c.tick();
-        EXPECT_EQ(c.gate, tick < 43 ? 1.0 : 0.0) << tick;
-        EXPECT_EQ(c.envelopeRate, tick < 43 ? 0.99 : 0.5) << tick;
+        EXPECT_EQ(c.strike.gate, tick < 43 ? 1.0 : 0.0) << tick;
+        EXPECT_EQ(c.strike.envelopeRate, tick < 43 ? 0.99 : 0.5) << tick;
     }
 }
 

@@ -1,16 +1,18 @@
 #include "engine/TalvorenCore.h"
+#include "tests/common/GoldenRender.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 // Bit-exact fingerprints of the engine's sound. Any change to a voice's
 // arithmetic, even a reordered product, changes them: work that only moves
 // computations (hoisting, sharing) must leave every hash as it is.
+// TV_GOLDEN_PRINT and TV_GOLDEN_REFERENCE (tests/common/GoldenRender.h) print
+// the table and say where a render first differs.
 
 namespace
 {
@@ -30,15 +32,10 @@ struct Fnv1a
     }
 };
 
-std::string hex(std::uint64_t value)
-{
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(value));
-    return text;
-}
+using testsupport::GoldenRender;
 
 // The first 4096 samples of one voice triggered at 0.8 on a fresh core.
-std::uint64_t renderVoice(int voice, float rate)
+std::uint64_t renderVoice(int voice, float rate, GoldenRender& samples)
 {
     TalvorenCore core(nullptr);
     enginetest::setDefaults(core);
@@ -50,6 +47,7 @@ std::uint64_t renderVoice(int voice, float rate)
     {
         core.renderNextSample(frame);
         fnv.add(frame[voice]);
+        samples.add(0, frame[voice]);
     }
     return fnv.hash;
 }
@@ -77,10 +75,13 @@ TEST(GoldenRender, EveryVoiceAtDefaultSettings)
         { 0xb44acb09270259e8ull, 0xa3c05804f4a879baull }, // CH
     };
     for (int voice = 0; voice < numInstruments; ++voice)
-    {
-        EXPECT_EQ(hex(renderVoice(voice, 44100.0f)), hex(golden[voice].at44100)) << instrumentShortNames[voice];
-        EXPECT_EQ(hex(renderVoice(voice, 48000.0f)), hex(golden[voice].at48000)) << instrumentShortNames[voice];
-    }
+        for (const auto rate : { 44100, 48000 })
+        {
+            const auto name = "engine " + instrumentShortNames[voice] + " at " + juce::String(rate);
+            GoldenRender samples(name.toStdString(), 1);
+            const auto hash = renderVoice(voice, static_cast<float>(rate), samples);
+            EXPECT_TRUE(samples.check(hash, rate == 44100 ? golden[voice].at44100 : golden[voice].at48000));
+        }
 }
 
 // The whole kit at other settings, with the choke and retriggers: one second of
@@ -93,6 +94,7 @@ TEST(GoldenRender, WholeKitAtOtherSettings)
     core.setParameter(58, 1.0f);
     core.setSampleRate(96000.0f);
     Fnv1a fnv;
+    GoldenRender samples("engine whole kit at 96000", numInstruments);
     double frame[numInstruments];
     for (int s = 0; s < 96000; ++s)
     {
@@ -103,8 +105,11 @@ TEST(GoldenRender, WholeKitAtOtherSettings)
         if (s == 48000)
             core.setParameter(57, 0.9f);
         core.renderNextSample(frame);
-        for (double v : frame)
-            fnv.add(v);
+        for (int i = 0; i < numInstruments; ++i)
+        {
+            fnv.add(frame[i]);
+            samples.add(i, frame[i]);
+        }
     }
-    EXPECT_EQ(hex(fnv.hash), hex(0x8364be57cd83a834ull));
+    EXPECT_TRUE(samples.check(fnv.hash, 0x8364be57cd83a834ull));
 }

@@ -509,7 +509,7 @@ TEST_F(PresetBrowserColumns, RandomDragsKeepTheBankAsAPlainModelSaysIt)
 TEST_F(PresetBrowserColumns, SnapshotWithSeveralGroups)
 {
     start({ { "Acoustic Kits", { "Studio", "Room", "Brush Jazz" } },
-            { "Electronic", { "Eight-Oh", "Nine-Oh", "Drum Box", "Clap Trap", "Laser Show" } },
+            { "Electronic", { "Warm Boom", "Hard Snap", "Drum Box", "Clap Trap", "Laser Show" } },
             { "Empty", {} },
             { "Percussion", { "Congas", "Claves", "Maracas" } } },
           4);
