@@ -28,8 +28,11 @@ fi
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$jobs"
+# The factory kits' loudness is a property of the sound, checked by the release
+# run above; rendering every kit over every pattern again here would cost
+# minutes and check no memory access the other renders do not.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^SixteenKits/FactoryKitPeaks\.'
 
 # Only the concurrency program is built here; any race reported fails its test.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTV_TSAN=ON >/dev/null
