@@ -11,6 +11,7 @@
 #include "sequencer/TalvorenSeq.h"
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -149,8 +150,12 @@ void Talvoren::readPresetBank(const juce::XmlElement& element)
         grouped.setAttribute(element.getAttributeName(i), element.getAttributeValue(i));
     auto* group = grouped.createNewChildElement("PresetGroup");
     group->setAttribute("name", "All presets");
+    // Prepended from the last, as appending walks the whole list each time.
+    std::vector<const juce::XmlElement*> children;
     for (auto* child : element.getChildIterator())
-        group->addChildElement(new juce::XmlElement(*child));
+        children.push_back(child);
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+        group->prependChildElement(new juce::XmlElement(**c));
     DrumMachine::readPresetBank(grouped);
 }
 

@@ -1,5 +1,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "framework/XmlReader.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -61,6 +65,32 @@ Instance& instance()
 } // namespace
 
 Talvoren& product() { return instance().talvoren; }
+
+Talvoren& freshProduct()
+{
+    instance();
+    static Talvoren second;
+    static const bool started = [] {
+        second.midiControl->setApplicationName(second.getProductName());
+        second.initialise();
+        second.parameterManager.refreshAll();
+        second.setPlayConfigDetails(0, second.getMaxNumOutputChannels(), 44100.0, 512);
+        second.prepareToPlay(44100.0, 512);
+        return true;
+    }();
+    (void) started;
+    return second;
+}
+
+void expectAcceptedChunk(const juce::MemoryBlock& chunk, const char* what)
+{
+    auto element = xmlreader::parseChunk(chunk.getData(), chunk.getSize());
+    if (element == nullptr)
+    {
+        std::fprintf(stderr, "the saved %s of %zu bytes is refused\n", what, chunk.getSize());
+        std::abort();
+    }
+}
 
 juce::File asFile(const std::uint8_t* data, std::size_t size)
 {

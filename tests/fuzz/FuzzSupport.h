@@ -14,6 +14,13 @@ namespace fuzzsupport
 {
 Talvoren& product();
 
+// A second instance, started the same way, that reads what the first saved.
+Talvoren& freshProduct();
+
+// Aborts (a finding) unless the chunk is one the plug-in accepts: what an
+// instance saves must always load again.
+void expectAcceptedChunk(const juce::MemoryBlock& chunk, const char* what);
+
 // The bytes as the content of a scratch file beside the product's settings.
 juce::File asFile(const std::uint8_t* data, std::size_t size);
 

@@ -1,0 +1,180 @@
+// What a state may hold is bounded so that every state the plug-in accepts is
+// saved into a chunk that the plug-in accepts again.
+#include "tests/drummachine/TestTalvoren.h"
+
+#include "framework/PresetBank.h"
+#include "framework/XmlHelpers.h"
+#include "framework/XmlReader.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+juce::MemoryBlock stateOf(TestTalvoren& tv)
+{
+    juce::MemoryBlock block;
+    tv.getStateInformation(block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> documentOf(const juce::MemoryBlock& chunk)
+{
+    return xmlreader::parseChunk(chunk.getData(), chunk.getSize());
+}
+
+// The characters that the writer escapes most: a quote becomes six bytes, a
+// character outside the basic plane nine.
+juce::String escapeHeavyName(int length)
+{
+    juce::String name;
+    for (int i = 0; i < length; ++i)
+        name << (i % 2 == 0 ? juce::String("\"") : juce::String(juce::CharPointer_UTF8("\xf0\x9f\x98\x80")));
+    return name;
+}
+
+void forEachElement(juce::XmlElement& element, const std::function<void(juce::XmlElement&)>& f)
+{
+    f(element);
+    for (auto* child : element.getChildIterator())
+        forEachElement(*child, f);
+}
+
+// Every name the state stores (banks, groups, presets, patterns, the drum map)
+// becomes one of the given length.
+void renameEverything(juce::XmlElement& state, int length)
+{
+    forEachElement(state, [length](juce::XmlElement& e) {
+        for (const char* tag : { "PresetBank", "PresetGroup", "Preset", "Pattern", "DrumMap" })
+            if (xml::tagIs(e, tag))
+                e.setAttribute("name", escapeHeavyName(length));
+    });
+}
+
+// The bank gets the given number of groups, the first 128 with one preset each.
+void regroup(juce::XmlElement& state, int numGroups, int nameLength)
+{
+    forEachElement(state, [numGroups, nameLength](juce::XmlElement& e) {
+        if (!xml::tagIs(e, "PresetBank"))
+            return;
+        std::vector<std::unique_ptr<juce::XmlElement>> presets;
+        for (auto* group : e.getChildIterator())
+            for (auto* preset : group->getChildIterator())
+                presets.push_back(std::make_unique<juce::XmlElement>(*preset));
+        e.deleteAllChildElements();
+        for (int g = numGroups; g-- > 0;)
+        {
+            auto group = std::make_unique<juce::XmlElement>("PresetGroup");
+            group->setAttribute("name", escapeHeavyName(nameLength));
+            if (g < static_cast<int>(presets.size()))
+                group->addChildElement(new juce::XmlElement(*presets[static_cast<size_t>(g)]));
+            e.prependChildElement(group.release());
+        }
+    });
+}
+
+juce::XmlElement* presetsStateOf(juce::XmlElement& state)
+{
+    return state.getChildByName("PresetsState");
+}
+} // namespace
+
+TEST(DocumentBounds, EveryAcceptedStateSavesIntoAChunkThatLoadsAgain)
+{
+    enum Outcome
+    {
+        read,
+        refused,
+        bankKept,
+    };
+    const struct
+    {
+        const char* what;
+        int nameLength;
+        int numGroups;
+        Outcome outcome;
+    } cases[] = {
+        { "names and groups at their bounds", xmlreader::maximumNameLength, PresetBank::maximumGroups, read },
+        { "names past their bound", xmlreader::maximumNameLength + 1, 4, refused },
+        { "groups past their bound", 8, PresetBank::maximumGroups + 1, bankKept },
+        // Far past: 3.3 MB of names used to be accepted and saved as 17.8 MB.
+        { "names of 20000 characters", 20000, 4, refused },
+        { "30000 groups", 8, 30000, bankKept },
+    };
+    for (const auto& c : cases)
+    {
+        TestTalvoren tv;
+        tv.start();
+        const auto before = stateOf(tv);
+        auto state = documentOf(before);
+        ASSERT_NE(state, nullptr);
+        const juce::XmlElement presetsBefore(*presetsStateOf(*state));
+        renameEverything(*state, c.nameLength);
+        regroup(*state, c.numGroups, c.nameLength);
+        presetsStateOf(*state)->setAttribute("currentPreset", 5);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary(*state, chunk);
+
+        tv.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        const auto saved = stateOf(tv);
+        auto savedState = documentOf(saved);
+        ASSERT_NE(savedState, nullptr) << c.what << ": the saved state of " << saved.getSize() << " bytes is refused";
+        EXPECT_LT(saved.getSize(), xmlreader::maximumSize / 4) << c.what;
+        const juce::XmlElement savedPresetsState(*presetsStateOf(*savedState));
+        auto* savedPresets = presetsStateOf(*savedState);
+        switch (c.outcome)
+        {
+            case read:
+                EXPECT_EQ(tv.getNumGroups(), c.numGroups) << c.what;
+                EXPECT_EQ(tv.getPresetName(0), escapeHeavyName(c.nameLength)) << c.what;
+                break;
+            case refused:
+                EXPECT_EQ(saved, before) << c.what;
+                break;
+            case bankKept:
+                EXPECT_EQ(savedPresets->getIntAttribute("currentPreset"), 5) << c.what; // the rest is read
+                savedPresets->setAttribute("currentPreset", presetsBefore.getStringAttribute("currentPreset"));
+                EXPECT_TRUE(savedPresets->isEquivalentTo(&presetsBefore, false)) << c.what;
+                break;
+        }
+
+        // A fresh instance takes the saved chunk and keeps the same bank.
+        TestTalvoren fresh;
+        fresh.start();
+        fresh.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+        auto again = documentOf(stateOf(fresh));
+        ASSERT_NE(again, nullptr) << c.what;
+        EXPECT_TRUE(presetsStateOf(*again)->isEquivalentTo(&savedPresetsState, false)) << c.what;
+    }
+    testsupport::pumpMessages();
+}
+
+// A program named at the bound in the characters the writer escapes most is
+// saved as a program chunk that loads again; one past it is refused.
+TEST(DocumentBounds, ProgramChunksAtTheNameBoundLoadAgain)
+{
+    TestTalvoren tv;
+    tv.start();
+    juce::MemoryBlock original;
+    tv.getCurrentProgramStateInformation(original);
+    for (const int length : { xmlreader::maximumNameLength, xmlreader::maximumNameLength + 1 })
+    {
+        auto preset = documentOf(original);
+        ASSERT_NE(preset, nullptr);
+        preset->setAttribute("name", escapeHeavyName(length));
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary(*preset, chunk);
+        tv.setCurrentProgramStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        juce::MemoryBlock saved;
+        tv.getCurrentProgramStateInformation(saved);
+        ASSERT_NE(documentOf(saved), nullptr) << length;
+        if (length > xmlreader::maximumNameLength)
+            EXPECT_EQ(saved, original) << length;
+        else
+            EXPECT_EQ(tv.getPresetName(tv.getCurrentPresetIndex()), escapeHeavyName(length));
+        original = saved;
+    }
+    testsupport::pumpMessages();
+}
