@@ -44,7 +44,7 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
 
 bool DrumMachine::loadDrumMapFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxDrumMapFileBytes);
     if (root == nullptr || !readDrumMap(*root))
         return false;
     updateHostDisplay();

@@ -319,7 +319,7 @@ bool BasePluginOldStyle::loadPresetFile(const juce::File& file, int index)
 {
     if (!isPresetIndex(index))
         return false;
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPresetFileBytes);
     if (root == nullptr || !isPresetElement(*root))
         return false;
     readPresetAt(*root, index);
@@ -336,7 +336,7 @@ bool BasePluginOldStyle::savePresetFile(const juce::File& file, int index)
 
 bool BasePluginOldStyle::loadPresetBankFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPresetBankFileBytes);
     const bool accepted = root != nullptr && isPresetBankElement(*root) && presetBankFits(*root);
     if (!accepted)
         return false; // a folder the bank could not be read from is no place to return to

@@ -387,7 +387,7 @@ bool DrumMachineSeq::isDMSeqEditionStateElement(const juce::XmlElement& element)
 //==============================================================================
 void DrumMachineSeq::loadPatternFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file))
+    if (auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternFileBytes))
     {
         const bool ended = endRandomizationBeforeLoad();
         {
@@ -406,7 +406,7 @@ bool DrumMachineSeq::savePatternFile(const juce::File& file)
 
 void DrumMachineSeq::loadPatternBankFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file))
+    if (auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes))
         readPatternBankOfCurrentType(*root);
 }
 
@@ -417,7 +417,7 @@ bool DrumMachineSeq::savePatternBankFile(const juce::File& file)
 
 bool DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType type)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes);
     return root != nullptr && readPatternBank(*root, type);
 }
 

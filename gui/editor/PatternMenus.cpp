@@ -71,7 +71,8 @@ void DrumMachineEditor::loadPatterns(bool bank)
         // The sequencer's loaders say nothing of a file they refuse: it is
         // checked here first, so that the refusal can be shown.
         const auto type = seq->getCurrentPatternType();
-        const auto root = documentfiles::readXmlFile(file);
+        const auto root = documentfiles::readXmlFile(
+            file, bank ? documentfiles::maxPatternBankFileBytes : documentfiles::maxPatternFileBytes);
         const bool readable = root != nullptr
                               && (bank ? seq->isPatternBankDocument(*root, type) : seq->isPatternDocument(*root, type));
         if (readable)
