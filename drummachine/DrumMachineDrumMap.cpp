@@ -93,7 +93,12 @@ void DrumMachine::readDrumMapResource(const juce::XmlElement& element)
     if (mode == "factoryMapping")
         defaultDrumMapMode = factoryMapping;
     else if (mode == "userDefinedDrumMap")
-        setUserDefinedDrumMapFile(xml::getAttribute(element, "file"));
+    {
+        // A relative path lies beside the settings file.
+        const auto path = xml::getAttribute(element, "file");
+        const auto file = resolveSettingsPath(path);
+        setUserDefinedDrumMapFile(file != juce::File() ? file.getFullPathName() : path);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapResource() const

@@ -7,16 +7,6 @@
 // Start-up and the presets layer's parts of the user settings file: storing
 // and changing modes, the default bank, the folders.
 
-namespace
-{
-// Settings carry full paths; anything else names no file (and a relative
-// path would make juce::File assert).
-juce::File fileFromPath(const juce::String& path)
-{
-    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
-}
-} // namespace
-
 //==============================================================================
 // Start-up
 
@@ -193,7 +183,7 @@ void BasePluginOldStyle::readPluginDirectories(const juce::XmlElement& element)
     if (!isPluginDirectoriesElement(element))
         return;
     for (auto* child : xml::getChildren(element, "RecentlyUsed"))
-        setRecentlyUsedDirectory(fileFromPath(xml::getAttribute(*child, "dir")));
+        setRecentlyUsedDirectory(resolveSettingsPath(xml::getAttribute(*child, "dir")));
 }
 
 bool BasePluginOldStyle::isResourcesSettingsElement(const juce::XmlElement& element) const
@@ -249,7 +239,7 @@ void BasePluginOldStyle::readPresetsResource(const juce::XmlElement& element)
     else if (mode.equalsIgnoreCase("userDefinedPresets"))
     {
         defaultPresetsMode = userDefinedPresets;
-        setUserDefinedPresetsFile(fileFromPath(xml::getAttribute(element, "file")));
+        setUserDefinedPresetsFile(resolveSettingsPath(xml::getAttribute(element, "file")));
     }
 }
 
@@ -285,7 +275,9 @@ void BasePluginOldStyle::readMidiCCMapResource(const juce::XmlElement& element)
     else if (mode == "userDefinedMidiCCMap")
     {
         midiControl->setUseMapFile(true);
-        midiControl->setMapFilePath(xml::getAttribute(element, "file"));
+        const auto path = xml::getAttribute(element, "file");
+        const auto file = resolveSettingsPath(path);
+        midiControl->setMapFilePath(file != juce::File() ? file.getFullPathName() : path);
     }
 }
 

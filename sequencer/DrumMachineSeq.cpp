@@ -332,7 +332,8 @@ void DrumMachineSeq::readDMSeqRes(const juce::XmlElement& element)
         else if (value == modeNames[clearPatterns])
             *mode = clearPatterns;
         else if (value == modeNames[userDefinedPatterns])
-            (this->*setFile)(fileFromPath(xml::getAttribute(*child, "file")));
+            // A relative path lies beside the settings file.
+            (this->*setFile)(owner->getPlugin().resolveSettingsPath(xml::getAttribute(*child, "file")));
     }
 }
 
