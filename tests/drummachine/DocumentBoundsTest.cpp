@@ -178,3 +178,18 @@ TEST(DocumentBounds, ProgramChunksAtTheNameBoundLoadAgain)
     }
     testsupport::pumpMessages();
 }
+
+// Names typed in the editor are cut to what a document may hold.
+TEST(DocumentBounds, EditedNamesStayWithinTheBound)
+{
+    TestTalvoren tv;
+    tv.start();
+    const auto longName = escapeHeavyName(1000);
+    tv.seq().setEditedPatternName(longName);
+    EXPECT_EQ(tv.seq().getEditedPatternName(), longName.substring(0, xmlreader::maximumNameLength));
+    tv.setPresetName(tv.getCurrentPresetIndex(), longName);
+    EXPECT_EQ(tv.getPresetName(tv.getCurrentPresetIndex()).length(), xmlreader::maximumNameLength);
+    auto state = documentOf(stateOf(tv));
+    EXPECT_NE(state, nullptr);
+    testsupport::pumpMessages();
+}

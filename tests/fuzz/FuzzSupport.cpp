@@ -46,6 +46,8 @@ struct Instance
 
     Instance()
     {
+        // The user's own configuration folder is never read nor written.
+        ::setenv("XDG_CONFIG_HOME", scratchFolder().getChildFile("configuration").getFullPathName().toRawUTF8(), 1);
         talvoren.settingsFolder = scratchFolder();
         talvoren.midiControl->setApplicationName(talvoren.getProductName());
         talvoren.initialise();
