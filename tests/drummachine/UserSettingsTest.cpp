@@ -418,3 +418,46 @@ TEST(UserSettings, RelativePathsLieBesideTheSettingsAndUnusedPathsStay)
     EXPECT_EQ(next.tv.seq().getPatternName(0, patterntype::host), "Mine");
     testsupport::pumpMessages();
 }
+
+// What is no settings file of ours is never written, even when a setting
+// changes: only a broken file of ours is set aside.
+TEST(UserSettings, WhatIsNoSettingsFileOfOursIsNeverWritten)
+{
+    using Make = std::function<void(const juce::File& settings, const juce::File& folder)>;
+    const auto linkTo = [](juce::String target) -> Make {
+        return [target](const juce::File& f, const juce::File&) {
+            ASSERT_EQ(::symlink(target.toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+        };
+    };
+    const struct
+    {
+        const char* what;
+        Make make;
+    } cases[] = {
+        { "another product's", [](const juce::File& f, const juce::File&) { f.replaceWithText("<UserSettings application=\"Other\"/>"); } },
+        { "another document", [](const juce::File& f, const juce::File&) { f.replaceWithText("<PluginState application=\"Talvoren\"/>"); } },
+        { "a folder", [](const juce::File& f, const juce::File&) { f.createDirectory(); } },
+        { "a FIFO", [](const juce::File& f, const juce::File&) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); } },
+        { "a link to a device", linkTo("/dev/null") },
+        { "a dangling link", linkTo("/nonexistent/Talvoren.ini") },
+    };
+    for (const auto& c : cases)
+    {
+        const testsupport::TempFolder temp;
+        const auto file = temp.file("Talvoren.ini");
+        c.make(file, temp.folder);
+        const auto before = statOf(file);
+        const auto bytes = bytesOf(file);
+        {
+            Instance instance(temp.folder);
+            instance.tv.setDefaultOutputsMono(1);
+            EXPECT_TRUE(instance.tv.takeUserSettingsNotice().isEmpty()) << c.what;
+        }
+        const auto after = statOf(file);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(bytesOf(file), bytes) << c.what;
+        EXPECT_EQ(temp.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << c.what;
+    }
+    testsupport::pumpMessages();
+}

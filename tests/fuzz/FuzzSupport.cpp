@@ -68,10 +68,27 @@ Instance& instance()
 
 Talvoren& product() { return instance().talvoren; }
 
-Talvoren& freshProduct()
+void FreshProduct::readPluginState(const juce::XmlElement& element)
+{
+    accepted = isPluginStateDocument(element);
+    Talvoren::readPluginState(element);
+}
+
+void FreshProduct::readProgramState(const juce::XmlElement& element)
+{
+    accepted = isProgramStateDocument(element);
+    Talvoren::readProgramState(element);
+}
+
+bool isAcceptedChunk(const std::uint8_t* data, std::size_t size)
+{
+    return xmlreader::parseChunk(data, size) != nullptr;
+}
+
+FreshProduct& freshProduct()
 {
     instance();
-    static Talvoren second;
+    static FreshProduct second;
     static const bool started = [] {
         second.midiControl->setApplicationName(second.getProductName());
         second.initialise();
@@ -84,14 +101,32 @@ Talvoren& freshProduct()
     return second;
 }
 
-void expectAcceptedChunk(const juce::MemoryBlock& chunk, const char* what)
+namespace
 {
-    auto element = xmlreader::parseChunk(chunk.getData(), chunk.getSize());
-    if (element == nullptr)
+void expectAccepted(const juce::MemoryBlock& saved, const char* what)
+{
+    if (!freshProduct().accepted)
     {
-        std::fprintf(stderr, "the saved %s of %zu bytes is refused\n", what, chunk.getSize());
+        std::fprintf(stderr, "the saved %s of %zu bytes is refused by a fresh instance\n", what, saved.getSize());
         std::abort();
     }
+}
+} // namespace
+
+void expectStateLoadsAgain(const juce::MemoryBlock& saved)
+{
+    auto& fresh = freshProduct();
+    fresh.accepted = false;
+    fresh.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    expectAccepted(saved, "state");
+}
+
+void expectProgramLoadsAgain(const juce::MemoryBlock& saved)
+{
+    auto& fresh = freshProduct();
+    fresh.accepted = false;
+    fresh.setCurrentProgramStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    expectAccepted(saved, "program");
 }
 
 juce::File asFile(const std::uint8_t* data, std::size_t size)

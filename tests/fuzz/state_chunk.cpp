@@ -1,6 +1,7 @@
-// The host restores a project: any bytes as the state chunk. Whatever state
-// the instance then holds, its next save is a chunk that a second instance
-// accepts, and that one saves a chunk accepted again.
+// The host restores a project: any bytes as the state chunk. When the chunk
+// is accepted, the state the instance then holds is saved into a chunk that a
+// second instance accepts. A refused chunk changes nothing, so its save would
+// be the last one again.
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -9,14 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     auto& product = fuzzsupport::product();
     product.setStateInformation(data, static_cast<int>(size));
+    if (!fuzzsupport::isAcceptedChunk(data, size))
+        return 0;
     juce::MemoryBlock saved;
     product.getStateInformation(saved);
-    fuzzsupport::expectAcceptedChunk(saved, "state");
-
-    auto& fresh = fuzzsupport::freshProduct();
-    fresh.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    juce::MemoryBlock again;
-    fresh.getStateInformation(again);
-    fuzzsupport::expectAcceptedChunk(again, "state, saved again");
+    fuzzsupport::expectStateLoadsAgain(saved);
     return 0;
 }
