@@ -2,6 +2,7 @@
 // saved into a chunk that the plug-in accepts again.
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "framework/DocumentFiles.h"
 #include "framework/PresetBank.h"
 #include "framework/XmlHelpers.h"
 #include "framework/XmlReader.h"
@@ -75,6 +76,35 @@ void regroup(juce::XmlElement& state, int numGroups, int nameLength)
     });
 }
 
+// Each document file the instance would save of what it holds is one that
+// the plug-in reads again.
+void expectFilesWithinTheirBounds(TestTalvoren& tv)
+{
+    const struct
+    {
+        const char* what;
+        std::unique_ptr<juce::XmlElement> document;
+        juce::int64 bound;
+    } files[] = {
+        { "preset bank", tv.createPresetBankXml(), documentfiles::maxPresetBankFileBytes },
+        { "preset", tv.createPresetXmlAt(0), documentfiles::maxPresetFileBytes },
+        { "host pattern bank", tv.seq().createPatternBankXml(patterntype::host), documentfiles::maxPatternBankFileBytes },
+        { "native pattern bank", tv.seq().createPatternBankXml(patterntype::native),
+          documentfiles::maxPatternBankFileBytes },
+        { "host pattern", tv.seq().createPatternXml(0, patterntype::host), documentfiles::maxPatternFileBytes },
+        { "native pattern", tv.seq().createPatternXml(0, patterntype::native), documentfiles::maxPatternFileBytes },
+        { "drum map", tv.createDrumMapXml(), documentfiles::maxDrumMapFileBytes },
+        { "controller map", tv.midiControl->createMapXml(), documentfiles::maxControllerMapFileBytes },
+    };
+    for (const auto& f : files)
+    {
+        ASSERT_NE(f.document, nullptr) << f.what;
+        const auto text = documentfiles::formatDocument(*f.document);
+        EXPECT_LE(static_cast<juce::int64>(text.getSize()), f.bound / 2) << f.what;
+        EXPECT_NE(xmlreader::parseDocumentBytes(text.getData(), text.getSize()), nullptr) << f.what;
+    }
+}
+
 juce::XmlElement* presetsStateOf(juce::XmlElement& state)
 {
     return state.getChildByName("PresetsState");
@@ -99,8 +129,9 @@ TEST(DocumentBounds, EveryAcceptedStateSavesIntoAChunkThatLoadsAgain)
         { "names and groups at their bounds", xmlreader::maximumNameLength, PresetBank::maximumGroups, read },
         { "names past their bound", xmlreader::maximumNameLength + 1, 4, refused },
         { "groups past their bound", 8, PresetBank::maximumGroups + 1, bankKept },
-        // Far past: 3.3 MB of names used to be accepted and saved as 17.8 MB.
-        { "names of 20000 characters", 20000, 4, refused },
+        // Far past, in a chunk well below the reader's 16 MiB: such names used
+        // to be accepted, and saved into a chunk up to six times their size.
+        { "names of 3000 characters", 3000, 4, refused },
         { "30000 groups", 8, 30000, bankKept },
     };
     for (const auto& c : cases)
@@ -129,6 +160,7 @@ TEST(DocumentBounds, EveryAcceptedStateSavesIntoAChunkThatLoadsAgain)
             case read:
                 EXPECT_EQ(tv.getNumGroups(), c.numGroups) << c.what;
                 EXPECT_EQ(tv.getPresetName(0), escapeHeavyName(c.nameLength)) << c.what;
+                expectFilesWithinTheirBounds(tv);
                 break;
             case refused:
                 EXPECT_EQ(saved, before) << c.what;
