@@ -60,12 +60,20 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
     // the block reads over on its own.
     const juce::ScopedLock state(getStateLock());
     bool hostPatternsRead = false;
+    // Each bank replaces the one before: only the last that fits is read.
+    const juce::XmlElement* lastBank = nullptr;
+    for (auto* child : element.getChildIterator())
+        if (!child->isTextElement() && isPresetBankElement(*child) && presetBankFits(*child))
+            lastBank = child;
     for (auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
             continue;
         if (isPresetBankElement(*child))
-            readPresetBank(*child);
+        {
+            if (child == lastBank)
+                readPresetBank(*child);
+        }
         else if (midiControl->isMapTag(*child))
             readLegacyMidiCCMap(*child);
         else if (isNotPresetableParamsElement(*child))

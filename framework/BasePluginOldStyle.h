@@ -80,6 +80,8 @@ public:
     // A bank of more groups than the bank may hold is refused whole.
     virtual void readPresetBank(const juce::XmlElement& element);
     bool presetBankFits(const juce::XmlElement& element) const;
+    // The bank that reading the presets state leaves: its last one that fits.
+    const juce::XmlElement* findBankInEffect(const juce::XmlElement& presetsState) const;
     virtual std::unique_ptr<juce::XmlElement> createPresetBankXml();
     virtual int getNumLegacyMidiMapExtensions() const { return 0; }
     virtual juce::String getLegacyMidiMapExtension(int) const { return {}; }

@@ -184,13 +184,19 @@ void BasePluginOldStyle::applyChunkElement(const juce::XmlElement& element,
     // Converting a bank means a name lookup for every value of every preset;
     // done here, before any lock, so the locks are held only to copy the
     // results in.
+    // Only the bank that stands at the end is read (readPluginState), so only
+    // it is converted: a state of a million banks costs one.
     std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> banks;
     if (apply == &BasePlugin::readPluginState && isPluginStateDocument(element))
+    {
+        const juce::XmlElement* inEffect = nullptr;
         for (auto* child : element.getChildIterator())
             if (isPresetsStateElement(*child))
-                for (auto* bank : child->getChildIterator())
-                    if (isPresetBankElement(*bank))
-                        banks.emplace_back(bank, stagePresetBank(*bank));
+                if (auto* bank = findBankInEffect(*child))
+                    inEffect = bank;
+        if (inEffect != nullptr)
+            banks.emplace_back(inEffect, stagePresetBank(*inEffect));
+    }
     {
         const juce::ScopedLock sl(preparedBanksLock);
         preparedBanks = std::move(banks);

@@ -61,12 +61,28 @@ void BasePluginOldStyle::readPluginState(const juce::XmlElement& element)
 {
     if (!isPluginStateDocument(element))
         return;
+    // Each presets state replaces the bank (when it holds one that fits) and
+    // the current index: only the last of each stands at the end, so only
+    // they are read, at the place of the last presets state.
+    const juce::XmlElement* lastPresetsState = nullptr;
+    const juce::XmlElement* bank = nullptr;
+    for (auto* child : element.getChildIterator())
+        if (isPresetsStateElement(*child))
+        {
+            lastPresetsState = child;
+            if (auto* last = findBankInEffect(*child))
+                bank = last;
+        }
     for (auto* child : element.getChildIterator())
     {
         if (isParametersStateElement(*child))
             readParametersState(*child);
-        else if (isPresetsStateElement(*child))
-            readPresetsState(*child);
+        else if (child == lastPresetsState)
+        {
+            if (bank != nullptr)
+                readPresetBank(*bank);
+            setCurrentPresetIndex(xml::getIntAttribute(*child, "currentPreset", 0), true);
+        }
         else if (midiControl->isMapTag(*child))
             midiControl->loadMap(*child);
     }
@@ -133,10 +149,19 @@ void BasePluginOldStyle::readPresetsState(const juce::XmlElement& element)
 {
     if (!isPresetsStateElement(element))
         return;
-    for (auto* child : element.getChildIterator())
-        if (isPresetBankElement(*child))
-            readPresetBank(*child);
+    if (auto* bank = findBankInEffect(element))
+        readPresetBank(*bank);
     setCurrentPresetIndex(xml::getIntAttribute(element, "currentPreset", 0), true);
+}
+
+const juce::XmlElement* BasePluginOldStyle::findBankInEffect(const juce::XmlElement& presetsState) const
+{
+    // Reading the banks in turn would leave the last one that fits.
+    const juce::XmlElement* bank = nullptr;
+    for (auto* child : presetsState.getChildIterator())
+        if (isPresetBankElement(*child) && presetBankFits(*child))
+            bank = child;
+    return bank;
 }
 
 //==============================================================================

@@ -225,3 +225,47 @@ TEST(DocumentBounds, EditedNamesStayWithinTheBound)
     EXPECT_NE(state, nullptr);
     testsupport::pumpMessages();
 }
+
+// Each presets state replaces the bank when it holds one that fits, and sets
+// the current preset: only what stands at the end is read, so a state of a
+// hundred thousand banks costs what one costs.
+TEST(DocumentBounds, OnlyTheBankThatStandsAtTheEndIsRead)
+{
+    const auto bank = [](const juce::String& name, int groups) {
+        juce::String text = "<PresetBank name=\"" + name + "\">";
+        for (int g = 0; g < groups; ++g)
+            text << "<PresetGroup name=\"g\"/>";
+        return text + "</PresetBank>";
+    };
+    const juce::String tooMany = bank("too many", PresetBank::maximumGroups + 1);
+    const struct
+    {
+        const char* what;
+        juce::String presetsStates;
+        const char* bankName;
+        int currentPreset;
+    } cases[] = {
+        { "the last bank that fits", "<PresetsState currentPreset=\"4\">" + bank("A", 1) + bank("B", 2) + tooMany
+                                         + "</PresetsState>",
+          "B", 4 },
+        { "a later presets state without a bank",
+          "<PresetsState currentPreset=\"4\">" + bank("A", 1) + "</PresetsState><PresetsState currentPreset=\"6\"/>",
+          "A", 6 },
+        { "many banks", "<PresetsState currentPreset=\"2\">"
+                            + juce::String::repeatedString("<PresetBank name=\"x\"/>", 100000) + bank("last", 1)
+                            + "</PresetsState>",
+          "last", 2 },
+    };
+    for (const auto& c : cases)
+    {
+        TestTalvoren tv;
+        tv.start();
+        const auto text = "<PluginState application=\"Talvoren\">" + c.presetsStates + "</PluginState>";
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary(*xml::parse(text), chunk);
+        tv.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+        EXPECT_EQ(tv.getBankName(), c.bankName) << c.what;
+        EXPECT_EQ(tv.getCurrentPresetIndex(), c.currentPreset) << c.what;
+    }
+    testsupport::pumpMessages();
+}
