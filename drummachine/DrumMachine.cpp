@@ -1,6 +1,7 @@
 #include "drummachine/DrumMachine.h"
 
 #include "framework/BoolParameter.h"
+#include "framework/FloatParameter.h"
 #include "framework/IntParameter.h"
 #include "framework/NumberText.h"
 #include "framework/StringParameter.h"
@@ -135,6 +136,19 @@ void DrumMachine::initialise()
     afterInitialise();
 }
 
+namespace
+{
+// A pattern value parameter that already shows what the pattern holds was set
+// by the processor's own refresh (or to that value): writing it back would
+// store the float's rounding in the pattern.
+bool showsValue(const Parameter& p, double value)
+{
+    if (const auto* f = dynamic_cast<const FloatParameter*>(&p))
+        return f->getValue() == juce::jlimit(f->getMin(), f->getMax(), static_cast<float>(value));
+    return false;
+}
+} // namespace
+
 void DrumMachine::parameterChanged(Parameter* p)
 {
     const int id = p->getId();
@@ -186,7 +200,7 @@ void DrumMachine::parameterChanged(Parameter* p)
     }
     else if (id == patternTempoId)
     {
-        if (isEditMode() && internalSyncOn.get())
+        if (isEditMode() && internalSyncOn.get() && !showsValue(*p, sequencer->getEditedPatternTempo()))
         {
             sequencer->setEditedPatternTempo(static_cast<double>(p->getValue()));
             updateTempoState();
@@ -195,7 +209,7 @@ void DrumMachine::parameterChanged(Parameter* p)
     }
     else if (id == patternShuffleId)
     {
-        if (isEditMode())
+        if (isEditMode() && !showsValue(*p, sequencer->getEditedPatternShuffle()))
         {
             sequencer->setEditedPatternShuffle(static_cast<double>(p->getValue()));
             parameterManager.setValueOf(patternShuffleId, static_cast<float>(sequencer->getEditedPatternShuffle()));
@@ -204,7 +218,7 @@ void DrumMachine::parameterChanged(Parameter* p)
     }
     else if (id == patternFlamId)
     {
-        if (isEditMode())
+        if (isEditMode() && !showsValue(*p, sequencer->getEditedPatternFlam()))
         {
             sequencer->setEditedPatternFlam(static_cast<double>(p->getValue()));
             parameterManager.setValueOf(patternFlamId, static_cast<float>(sequencer->getEditedPatternFlam()));

@@ -442,6 +442,9 @@ private:
     // Prepared with a rate the voices refuse: every block is silent until a usable one.
     bool sampleRateRefused = false;
     bool hostWasPlaying = false;
+    // The host played on through a suspension or All Notes Off: the next
+    // block's host start joins its transport.
+    bool rejoinHost = false;
     bool nativeStartedByKey = false;
     int hostPatternKeyCount = 0;
 
@@ -471,6 +474,7 @@ private:
     void closeEchoNotes() noexcept;
     void selectTrackFromPanel(int track);
     void endRandomizationStep();
+    void keepRandomizerOnShownPattern();
     void addStateParameters();
     void addFrontPanelEvents();
     bool handleInstrumentEvent(int eventId);
@@ -480,9 +484,12 @@ private:
     void renderRun(int numSamples);
     void copyLeftIntoRightChannels(int numSamples);
     void takeHandedOverTaps();
-    void writeEchoNote(bool on, int key, int velocity);
+    bool writeEchoNote(bool on, int key, int velocity);
+    void closeEchoNotesNow();
+    void stopClocks();
+    void stopSequencesAndClocks();
     void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
-    void startNativeSequenceWithClock();
+    void startNativeSequenceWithClock(bool joinRunningTransport = false);
     void syncHostAuxClock();
     void syncNativeAuxClock();
 
@@ -508,6 +515,8 @@ private:
     std::uint32_t pairsWritten = 0;
     MidiEventQueue midiQueue;
     std::array<bool, ::numInstruments> noteEchoOn {};
+    // The keys each instrument's open echo notes went out on, a bit a key.
+    std::array<std::array<std::uint64_t, 2>, ::numInstruments> echoKeys {};
     // Written in time order by appending, into room reserved up front.
     juce::MidiBuffer midiOutput;
     int midiOutputPosition = 0;

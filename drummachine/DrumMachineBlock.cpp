@@ -33,10 +33,40 @@ void DrumMachine::releaseResources()
 {
     if (core != nullptr)
         core->releaseResources();
+    // The sequences stop with their clocks, so that nothing is left playing
+    // without a clock. A host that plays on through the suspension is seen
+    // starting again in the next block, and a sequence that follows it plays on.
+    rejoinHost = hostWasPlaying;
+    stopSequencesAndClocks();
+    hostWasPlaying = false;
+    closeEchoNotes();
+}
+
+void DrumMachine::stopClocks()
+{
     for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
                           &nativeAuxClock })
         if (clock->isRunning())
             clock->stop();
+}
+
+void DrumMachine::stopSequencesAndClocks()
+{
+    if (sequencer != nullptr)
+    {
+        sequencer->stopHostPattern();
+        sequencer->stopNativeSequence();
+    }
+    stopClocks();
+    nativeStartedByKey = false;
+    hostPatternKeyCount = 0;
+    transportState = stopRequest;
+}
+
+void DrumMachine::closeEchoNotesNow()
+{
+    for (int i = 0; i < numInstruments; ++i)
+        sendNoteOffEcho(i);
 }
 
 void DrumMachine::syncHostAuxClock()
@@ -51,14 +81,18 @@ void DrumMachine::syncNativeAuxClock()
     nativeAuxClock.setStepsPerBeat(nativeClock.getStepsPerBeat());
 }
 
-void DrumMachine::startNativeSequenceWithClock()
+void DrumMachine::startNativeSequenceWithClock(bool joinRunningTransport)
 {
     sequencer->startNativeSequence();
+    nativeStartedByKey = false;
     if (internalSyncOn.get())
         nativeClock.setTempo(sequencer->getNativePatternTempo());
     nativeClock.setShuffle(sequencer->getNativePatternShuffle());
     nativeClock.setStepsPerBeat(sequencer->getNativePatternStepsPerBeat());
-    nativeClock.start();
+    if (joinRunningTransport)
+        nativeClock.startOnNextStep();
+    else
+        nativeClock.start();
     syncNativeAuxClock();
 }
 
@@ -85,6 +119,8 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     const bool randomizer = randomizerOn.get();
     const bool tapMode = tapModeOn.get();
     const int detection = hostPlayDetection.get();
+    // A stop before the block's MIDI output is set up closes the echo notes there.
+    bool closeEchoes = false;
 
     if (auto* head = getPlayHead())
     {
@@ -97,18 +133,18 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
                 if (hostPlaying)
                 {
                     if (detection == byTransportChange && !nativeClock.isRunning())
-                        startNativeSequenceWithClock();
+                        startNativeSequenceWithClock(rejoinHost);
                 }
                 else
                 {
-                    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock),
-                                          &hostAuxClock, &nativeAuxClock })
-                        if (clock->isRunning())
-                            clock->stop();
+                    stopClocks();
                     seq.stopHostPattern();
                     seq.stopNativeSequence();
+                    nativeStartedByKey = false;
+                    closeEchoes = true;
                 }
                 transportState = stopRequest;
+                rejoinHost = false;
             }
 
             if (!syncOn)
@@ -120,8 +156,10 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
                 }
                 syncHostAuxClock();
                 syncNativeAuxClock();
-                const bool follows = (hostWasPlaying && detection == byTransportChange)
-                                     || (nativeStartedByKey && detection == byLowestCNoteOn);
+                // A stopped host stands still: it never holds the native clock.
+                const bool follows = hostWasPlaying
+                                     && (detection == byTransportChange
+                                         || (nativeStartedByKey && detection == byLowestCNoteOn));
                 if (follows)
                     if (const auto ppq = position->getPpqPosition())
                         nativeClock.setPosition(*ppq);
@@ -143,6 +181,8 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             nativeClock.stop();
             seq.stopNativeSequence();
             nativeAuxClock.stop();
+            nativeStartedByKey = false;
+            closeEchoes = closeEchoes || !hostMode;
         }
     }
 
@@ -162,9 +202,8 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
     midiOutputPosition = 0;
     numEchoEvents = 0;
     pendingSamples = 0;
-    if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel))
-        for (int i = 0; i < numInstruments; ++i)
-            sendNoteOffEcho(i);
+    if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel) || closeEchoes)
+        closeEchoNotesNow();
     const int numSwitchNoteOffs = numEchoEvents;
     switchNoteOffBytes = midiOutput.data.size();
 
@@ -445,9 +484,10 @@ void DrumMachine::sendNoteOnEcho(int instrument, float level)
 
     const float scaled = level * 127.0f;
     const int velocity = scaled >= 127.0f ? 127 : (scaled > 0.0f ? static_cast<int>(scaled) : 0);
+    auto& keys = echoKeys[static_cast<size_t>(instrument)];
     for (int key = 0; key < DrumMap::numKeys; ++key)
-        if (drumMap.getInstrument(key) == instrument)
-            writeEchoNote(true, key, velocity);
+        if (drumMap.getInstrument(key) == instrument && writeEchoNote(true, key, velocity))
+            keys[static_cast<size_t>(key / 64)] |= std::uint64_t { 1 } << (key % 64);
     noteEchoOn[static_cast<size_t>(instrument)] = true;
 }
 
@@ -455,23 +495,28 @@ void DrumMachine::sendNoteOffEcho(int instrument)
 {
     if (instrument < 0 || instrument >= numInstruments || !noteEchoOn[static_cast<size_t>(instrument)])
         return;
+    // On the keys the notes went out on: the drum map may have changed since.
+    auto& keys = echoKeys[static_cast<size_t>(instrument)];
     for (int key = 0; key < DrumMap::numKeys; ++key)
-        if (drumMap.getInstrument(key) == instrument)
+        if ((keys[static_cast<size_t>(key / 64)] & (std::uint64_t { 1 } << (key % 64))) != 0)
             writeEchoNote(false, key, 0);
+    keys = {};
     noteEchoOn[static_cast<size_t>(instrument)] = false;
 }
 
-void DrumMachine::writeEchoNote(bool on, int key, int velocity)
+bool DrumMachine::writeEchoNote(bool on, int key, int velocity)
 {
-    // Each key belongs to one instrument, so the open notes never need more
-    // note-offs than there are keys.
+    // A key is open for one instrument at a time (each note-on closes its
+    // instrument's notes first), so the open notes never need more note-offs
+    // than there are keys.
     if (numEchoEvents >= (on ? maxEchoEvents - DrumMap::numKeys : maxEchoEvents))
-        return;
+        return false;
     const juce::uint8 bytes[3] = { static_cast<juce::uint8>(on ? 0x90 : 0x80), static_cast<juce::uint8>(key & 0x7f),
                                    static_cast<juce::uint8>(velocity & 0x7f) };
     // midiOutputPosition never decreases within a block, so appending keeps the time order.
     midibuffer::appendInOrder(midiOutput, bytes, 3, midiOutputPosition);
     ++numEchoEvents;
+    return true;
 }
 
 void DrumMachine::stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples)
@@ -576,14 +621,13 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
     {
         if (message.getRawDataSize() >= 2 && data[1] == allNotesOffController)
         {
-            seq.stopHostPattern();
-            seq.stopNativeSequence();
-            for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
-                                  &nativeAuxClock })
-                if (clock->isRunning())
-                    clock->stop();
-            nativeStartedByKey = false;
-            hostPatternKeyCount = 0;
+            stopSequencesAndClocks();
+            closeEchoNotesNow();
+            // Hosts send it on locate, loop and panic: a sequence that follows
+            // the host's transport starts again in the next block while it
+            // plays, on the next step of the host's position.
+            rejoinHost = hostWasPlaying;
+            hostWasPlaying = false;
         }
         else
             midiControl->processControllerMessage(message);
@@ -642,6 +686,8 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
                     hostClock.stop();
                 if (hostAuxClock.isRunning())
                     hostAuxClock.stop();
+                if (hostModeOn.get())
+                    closeEchoNotesNow();
             }
         }
     }
@@ -650,5 +696,7 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
     {
         startNativeSequenceWithClock();
         nativeStartedByKey = true;
+        // One Start/Stop press then stops it.
+        transportState = startRequest;
     }
 }

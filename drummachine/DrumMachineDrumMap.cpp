@@ -31,6 +31,8 @@ bool DrumMachine::readDrumMap(const juce::XmlElement& element)
     const HandOver block(getCallbackLock());
     const juce::ScopedLock sl(drumMapNameLock);
     std::swap(drumMap, parsed);
+    // The sounding echo notes are closed at the change, on their old keys.
+    closeEchoNotes();
     return true;
 }
 

@@ -140,6 +140,7 @@ bool DrumMachine::handleInstrumentEvent(int eventId)
 bool DrumMachine::handleSequencerEvent(int eventId)
 {
     auto& seq = *sequencer;
+    keepRandomizerOnShownPattern();
     const bool sequencerOn = internalSequencerOn.get();
     const bool editMode = isEditMode();
     const bool randomizerOff = !randomizerOn.get();

@@ -313,8 +313,26 @@ void DrumMachine::updateTapModeState()
     updateSelectionStates();
 }
 
+void DrumMachine::keepRandomizerOnShownPattern()
+{
+    if (!isRandomizerActive() || sequencer == nullptr)
+        return;
+    auto& seq = *sequencer;
+    auto* shown = seq.getEditedPattern();
+    if (seq.getRandomizerTarget() == shown)
+        return;
+    // The editing moved by other means than Prev and Next: a randomization
+    // still shown on the old pattern is taken back, the new one backed up.
+    if (seq.isRandomized())
+        seq.undoRandomization();
+    seq.resetRandomizer();
+    seq.setRandomizerTarget(shown);
+    seq.backupPattern(shown);
+}
+
 void DrumMachine::updateRandomizerStates()
 {
+    keepRandomizerOnShownPattern();
     setState(randomizerStateId, isRandomizerActive());
     updateRandomizerFillStates();
     updateRandomizerTrackStates();
@@ -451,6 +469,8 @@ void DrumMachine::updatePatternStates()
         return;
     }
     auto& seq = *sequencer;
+    keepRandomizerOnShownPattern();
+    updateRandomizerFillStates();
     updateStepStates();
     updateStepLengthStates();
     updatePatternNumberState();

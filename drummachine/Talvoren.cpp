@@ -398,6 +398,9 @@ std::unique_ptr<juce::XmlElement> Talvoren::createPluginState()
     return root;
 }
 
+// The start patterns become the playing pattern while the sequence is
+// stopped, but the edit position stays what the InternalSequencer section
+// restored before.
 void Talvoren::readTVState(const juce::XmlElement& element)
 {
     if (!xml::tagIs(element, tvStateTag))
@@ -442,13 +445,19 @@ void Talvoren::readTVState(const juce::XmlElement& element)
             if (pattern >= 0 && pattern < TalvorenSeq::numBasicPatterns)
             {
                 seq.basicPattern = pattern;
-                seq.applyStartPattern();
+                seq.applyStartPatternToPlayback();
             }
             updatePatternStates();
         }
         else if (xml::tagIs(*child, "IntroFillInPattern"))
         {
-            selectIntroFillInPattern(xml::getIntAttribute(*child, "value", 0));
+            const int pattern = xml::getIntAttribute(*child, "value", 0);
+            if (pattern >= TalvorenSeq::firstIntroFillInPattern && pattern < TalvorenSeq::numNativePatterns)
+            {
+                seq.introFillInPattern = pattern;
+                seq.applyStartPatternToPlayback();
+            }
+            updatePatternStates();
         }
         else if (xml::tagIs(*child, "StartPatternType"))
         {
@@ -456,7 +465,7 @@ void Talvoren::readTVState(const juce::XmlElement& element)
             {
                 seq.startPatternType = text.equalsIgnoreCase("fillIn") ? TalvorenSeq::fillInStart
                                                                         : TalvorenSeq::basicStart;
-                seq.applyStartPattern();
+                seq.applyStartPatternToPlayback();
             }
         }
     }

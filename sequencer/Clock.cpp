@@ -101,6 +101,7 @@ void Clock::resetPosition() noexcept
 {
     setAnchor(0.0);
     phase = -1;
+    joining = false;
     dirty = true;
 }
 
@@ -117,6 +118,14 @@ void Clock::start() noexcept
     resetPosition();
     running = true;
     postRunningStateChange();
+}
+
+void Clock::startOnNextStep() noexcept
+{
+    if (running)
+        return;
+    start();
+    joining = true;
 }
 
 void Clock::stop() noexcept
@@ -219,11 +228,18 @@ double Clock::boundaryAtOrAfter(double unit) const noexcept
     return index * unit;
 }
 
+std::int64_t Clock::samplesUntilJoin(double unit) const noexcept
+{
+    const double next = boundaryAtOrAfter(unit);
+    // Just past a boundary still counts as on it.
+    return isAbove(next - unit + tolerance) ? samplesUntil(next) : 0;
+}
+
 void Clock::scheduleSteps() noexcept
 {
     if (phase == -1)
     {
-        setSchedule(0, 0);
+        setSchedule(0, joining ? samplesUntilJoin(1.0) : 0);
         return;
     }
     // In steps: the step in which the position lies runs from s to n (a
@@ -255,6 +271,7 @@ bool Clock::finishTick() noexcept
     if (samplesToNextPhase == 0 && (current == -1 || current != nextPhase))
     {
         firstStep = (current == -1);
+        joining = false;
         phase = nextPhase;
         stepChangePending.store(1, std::memory_order_release);
         triggerAsyncUpdate();

@@ -66,6 +66,10 @@ public:
     void skipQuietTicks(std::int64_t numTicks) noexcept;
 
     void start() noexcept;
+    // A start that joins a transport already under way: the first step comes
+    // at the next boundary of a step (of a pair of steps in a shuffled clock)
+    // from the position set before the first tick, at once on one.
+    void startOnNextStep() noexcept;
     void stop() noexcept;
     // Starts over from position 0 whether running or not, with a running-state notification.
     void restart() noexcept;
@@ -89,6 +93,8 @@ protected:
     std::int64_t samplesUntil(double steps) const noexcept;
     // The first multiple of unit steps at or after the position.
     double boundaryAtOrAfter(double unit) const noexcept;
+    // The countdown to the first step of a joining clock, on multiples of unit steps.
+    std::int64_t samplesUntilJoin(double unit) const noexcept;
 
     void setSchedule(int newNextPhase, std::int64_t countdown) noexcept
     {
@@ -112,6 +118,7 @@ protected:
     RelaxedAtomic<bool> running { false };
     bool dirty = false;
     RelaxedAtomic<bool> firstStep { false };
+    bool joining = false; // started by startOnNextStep, until its first phase change
     std::atomic<int> runningStateChangePending { 0 };
     std::atomic<int> stepChangePending { 0 };
     std::vector<Listener*> listeners;

@@ -386,17 +386,20 @@ bool DrumMachineSeq::isDMSeqEditionStateElement(const juce::XmlElement& element)
 }
 
 //==============================================================================
-void DrumMachineSeq::loadPatternFile(const juce::File& file)
+bool DrumMachineSeq::loadPatternFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternFileBytes))
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternFileBytes);
+    const auto type = getCurrentPatternType();
+    const int index = getEditedPatternIndex();
+    if (root == nullptr || !isPatternDocument(*root, type) || index < 0 || index >= getNumPatterns(type))
+        return false;
+    const bool ended = endRandomizationBeforeLoad();
     {
-        const bool ended = endRandomizationBeforeLoad();
-        {
-            const juce::ScopedLock sl(owner->getStateLock());
-            readPattern(*root, getEditedPatternIndex(), getCurrentPatternType());
-        }
-        backUpAfterLoad(ended);
+        const juce::ScopedLock sl(owner->getStateLock());
+        readPattern(*root, index, type);
     }
+    backUpAfterLoad(ended);
+    return true;
 }
 
 bool DrumMachineSeq::savePatternFile(const juce::File& file)
@@ -405,10 +408,20 @@ bool DrumMachineSeq::savePatternFile(const juce::File& file)
     return pattern != nullptr && documentfiles::writeXmlFile(*pattern, file);
 }
 
-void DrumMachineSeq::loadPatternBankFile(const juce::File& file)
+bool DrumMachineSeq::loadPatternBankFile(const juce::File& file)
 {
-    if (auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes))
-        readPatternBankOfCurrentType(*root);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes);
+    const auto type = getCurrentPatternType();
+    if (root == nullptr || !isPatternBankDocument(*root, type))
+        return false;
+    // A bank without a "type" may still hold no pattern of this kind.
+    int numOfThisKind = 0;
+    for (auto* child : root->getChildIterator())
+        numOfThisKind += !child->isTextElement() && isPatternDocument(*child, type) ? 1 : 0;
+    if (numOfThisKind == 0)
+        return false;
+    readPatternBank(*root, type);
+    return true;
 }
 
 bool DrumMachineSeq::savePatternBankFile(const juce::File& file)

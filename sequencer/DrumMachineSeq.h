@@ -170,11 +170,13 @@ public:
 
     static bool isDMSeqEditionStateElement(const juce::XmlElement& element);
 
-    // Files hold the document alone; a file that is missing or does not parse changes nothing.
-    void loadPatternFile(const juce::File& file);
+    // Files hold the document alone. The loaders answer whether they read a
+    // pattern: a file that is missing, does not parse or holds patterns of
+    // the other kind changes nothing.
+    bool loadPatternFile(const juce::File& file);
     // Whether the file was written.
     bool savePatternFile(const juce::File& file);
-    void loadPatternBankFile(const juce::File& file);
+    bool loadPatternBankFile(const juce::File& file);
     bool savePatternBankFile(const juce::File& file);
     bool loadPatternBankFromFile(const juce::File& file, PatternType type);
     bool loadPatternBankResource(const juce::String& name, PatternType type);

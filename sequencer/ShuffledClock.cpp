@@ -41,7 +41,8 @@ void ShuffledClock::schedulePairs() noexcept
     const int current = phase;
     if (current == -1)
     {
-        setSchedule(0, 0);
+        // A joining clock waits for a pair, so that the shuffle keeps its steps.
+        setSchedule(0, joining ? samplesUntilJoin(2.0) : 0);
         return;
     }
     // In steps: the pair in which the position lies runs from start to end,

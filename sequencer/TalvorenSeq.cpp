@@ -96,7 +96,14 @@ juce::String TalvorenSeq::getPatternBankFileWildcards()
 bool TalvorenSeq::isPatternDocument(const juce::XmlElement& element, PatternType type)
 {
     if (DrumMachineSeq::isPatternDocument(element, type))
-        return true;
+    {
+        // A pattern of the other kind would clear the one it is read into;
+        // one without a "type" is taken as either kind.
+        const char* const otherKind = type == patterntype::host     ? "nativePattern"
+                                      : type == patterntype::native ? "hostPattern"
+                                                                    : nullptr;
+        return otherKind == nullptr || !xml::getAttribute(element, "type").equalsIgnoreCase(otherKind);
+    }
     // Older documents carry no "application" attribute.
     if (type == patterntype::host)
         return tagIsOneOf(element, "TalvorenHostPattern", "TalvorenSimplePattern");
@@ -393,10 +400,16 @@ bool TalvorenSeq::isStepBlinking(int step)
 
 void TalvorenSeq::applyStartPattern()
 {
+    if (applyStartPatternToPlayback())
+        selectStartPatternForEditing();
+}
+
+bool TalvorenSeq::applyStartPatternToPlayback()
+{
     if (nativePlaying.get())
-        return;
+        return false;
     playingNativePattern = juce::jlimit(0, numNativePatterns - 1, getStartPattern());
-    selectStartPatternForEditing();
+    return true;
 }
 
 //==============================================================================
@@ -700,7 +713,7 @@ StepState TalvorenSeq::getDisplayedStepState(int track, int step)
     const auto& pattern = editedPattern();
     if (!SimplePattern::isTrack(track) || !SimplePattern::isStep(step) || track >= numTracks)
         return pattern.getStep(track, step);
-    if (!isTrackRandomized(track))
+    if (&pattern != getRandomizerTarget() || !isTrackRandomized(track))
         return pattern.getStep(track, step);
     if (isRankHidden(track, step))
         return stepstate::off;

@@ -154,6 +154,9 @@ public:
     // While the native sequence is stopped, the start pattern becomes the
     // playing native pattern and is shown for editing.
     void applyStartPattern();
+    // The same without moving the editing (a restored edit position stays);
+    // false while the sequence plays.
+    bool applyStartPatternToPlayback();
 
     // basicPattern for a basic start, introFillInPattern for a start with the intro.
     int getStartPattern() const;

@@ -3,7 +3,6 @@
 // pattern or the bank of the current pattern type.
 #include "gui/editor/DrumMachineEditor.h"
 
-#include "framework/DocumentFiles.h"
 #include "gui/skin/GFXButton.h"
 
 void DrumMachineEditor::createPatternMenus()
@@ -68,20 +67,8 @@ void DrumMachineEditor::loadPatterns(bool bank)
         auto* seq = drumMachine.getSequencer();
         if (seq == nullptr)
             return;
-        // The sequencer's loaders say nothing of a file they refuse: it is
-        // checked here first, so that the refusal can be shown.
-        const auto type = seq->getCurrentPatternType();
-        const auto root = documentfiles::readXmlFile(
-            file, bank ? documentfiles::maxPatternBankFileBytes : documentfiles::maxPatternFileBytes);
-        const bool readable = root != nullptr
-                              && (bank ? seq->isPatternBankDocument(*root, type) : seq->isPatternDocument(*root, type));
-        if (readable)
-        {
-            if (bank)
-                seq->loadPatternBankFile(file);
-            else
-                seq->loadPatternFile(file);
-        }
+        // A file of the other kind of pattern is refused by the loader and reported.
+        const bool readable = bank ? seq->loadPatternBankFile(file) : seq->loadPatternFile(file);
         drumMachine.updatePatternStates();
         if (readable)
             drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());

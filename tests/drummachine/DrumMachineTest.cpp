@@ -192,7 +192,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
     EXPECT_EQ(notesOf(midi)[0].velocity, 87);
 }
 
-TEST_F(DrumMachineTest, EchoNotesAreClosedBeforeTheNextOnTheKeysOfTheMapThen)
+TEST_F(DrumMachineTest, EchoNotesAreClosedOnTheKeysTheyWentOutOn)
 {
     dm.seq().playedInstrument = BassDrum;
     dm.requestTransport(DrumMachine::startRequest);
@@ -200,16 +200,27 @@ TEST_F(DrumMachineTest, EchoNotesAreClosedBeforeTheNextOnTheKeysOfTheMapThen)
     dm.process(64, midi);
     EXPECT_EQ(notesOf(midi), (std::vector<Note> { { true, 35, 127, 0 }, { true, 36, 127, 0 } }));
 
-    // the map changes: the next step closes the old keys of the new map only
+    // the next step closes them first, on the same keys
+    juce::MidiBuffer step;
+    dm.process(5512, step);
+    auto notes = notesOf(step);
+    ASSERT_EQ(notes.size(), 4u);
+    int at = notes[0].position;
+    EXPECT_GT(at, 0);
+    EXPECT_EQ(notes, (std::vector<Note> { { false, 35, 0, at }, { false, 36, 0, at }, { true, 35, 127, at },
+                                          { true, 36, 127, at } }));
+
+    // the map changes: the notes close at once on their old keys, and the
+    // next step opens the new keys with nothing left to close
     dm.readDrumMap(*juce::parseXML("<DrumMap ver='1.1'><assign midiKey='36' instrument='BD'/>"
                                    "<assign midiKey='99' instrument='BD'/></DrumMap>"));
     juce::MidiBuffer next;
     dm.process(5512, next);
-    const auto notes = notesOf(next);
+    notes = notesOf(next);
     ASSERT_EQ(notes.size(), 4u);
-    const int at = notes[0].position;
+    at = notes[2].position;
     EXPECT_GT(at, 0);
-    EXPECT_EQ(notes, (std::vector<Note> { { false, 36, 0, at }, { false, 99, 0, at }, { true, 36, 127, at },
+    EXPECT_EQ(notes, (std::vector<Note> { { false, 35, 0, 0 }, { false, 36, 0, 0 }, { true, 36, 127, at },
                                           { true, 99, 127, at } }));
 }
 

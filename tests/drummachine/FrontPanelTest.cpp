@@ -464,10 +464,11 @@ TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
     EXPECT_EQ(pattern().name, "A long na");
     EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), "A long na");
 
-    // a value outside the parameter's range settles after one nested write
+    // a value outside the parameter's range settles: the nested notification
+    // finds the pattern's value shown and writes nothing
     seq().flamWrites = 0;
     dm.parameterManager.setValueOf(patternFlamId, 0.9f);
-    EXPECT_EQ(seq().flamWrites, 2);
+    EXPECT_EQ(seq().flamWrites, 1);
     EXPECT_DOUBLE_EQ(seq().flam, 0.38);
     EXPECT_FLOAT_EQ(value(patternFlamId), 0.38f);
 

@@ -116,9 +116,10 @@ TEST_F(NativeModeTest, TheHostChunkCarriesTheNativeChoicesFirst)
     EXPECT_EQ(restored.basicPattern.get(), 7);
     EXPECT_EQ(restored.introFillInPattern.get(), 14);
     EXPECT_EQ(restored.startPatternType.get(), TalvorenSeq::fillInStart);
-    // Stopped: the intro is what the next start plays, and what is shown.
+    // Stopped: the intro is what the next start plays; the edit position is
+    // the one saved, not the start pattern.
     EXPECT_EQ(restored.playingNativePattern.get(), 14);
-    EXPECT_EQ(restored.editedNativePattern.get(), 14);
+    EXPECT_EQ(restored.editedNativePattern.get(), seq.editedNativePattern.get());
     EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::autoFillInId), 0.6f);
     EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::basicVariationModeId), 1.0f);
     other.setPlayHead(nullptr);
@@ -288,3 +289,136 @@ TEST_F(NativeModeTest, EditModeStepLightsShowTheCommonStateOfTheSelectedTracks)
     EXPECT_EQ(lights(), "h1...h..........");
 }
 } // namespace
+
+namespace
+{
+std::string stepsOf(const SimplePattern& pattern)
+{
+    std::string text;
+    for (int t = 0; t < numTracks; ++t)
+        for (int s = 0; s < SimplePattern::numSteps; ++s)
+            text += static_cast<char>('0' + pattern.getStep(t, s));
+    return text;
+}
+} // namespace
+
+TEST(NativeModeRandomizer, WorksOnThePatternThePanelShowsWhateverMovedTheEditing)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<int> moves; // events after the randomizer is switched on
+        bool randomizedBefore;  // a randomization is shown on the old pattern when the editing moves
+    } cases[] = {
+        { "variation B", { TV::selectVariationBEvent }, false },
+        { "part 2", { TV::selectPart2Event }, false },
+        { "host mode", { evToggleHostMode }, false },
+        { "write mode off, another start pattern, write mode on",
+          { evTogglePatternWriteMode, evFirstPressStep + 3, evTogglePatternWriteMode },
+          false },
+        { "the same with a randomization shown",
+          { evTogglePatternWriteMode, evFirstPressStep + 3, evTogglePatternWriteMode },
+          true },
+        { "host mode with a randomization shown", { evToggleHostMode }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestTalvoren tv;
+        tv.start();
+        auto& seq = tv.seq();
+        tv.handleEvent(evTogglePatternWriteMode);
+        SimplePattern* const old = seq.getEditedPattern();
+        const auto oldSteps = stepsOf(*old);
+        tv.handleEvent(evToggleRandomizer);
+        if (c.randomizedBefore)
+        {
+            tv.handleEvent(evNext);
+            ASSERT_TRUE(seq.isRandomized());
+        }
+
+        for (int id : c.moves)
+            tv.handleEvent(id);
+        SimplePattern* const shown = seq.getEditedPattern();
+        ASSERT_NE(shown, old);
+        EXPECT_EQ(seq.getRandomizerTarget(), shown);
+        EXPECT_FALSE(seq.isRandomized());
+        EXPECT_EQ(stepsOf(*old), oldSteps); // a shown randomization was taken back
+
+        // Next, then Accept: the shown pattern takes what the lights showed
+        const auto shownBefore = stepsOf(*shown);
+        tv.handleEvent(evNext);
+        ASSERT_TRUE(tv.isRandomizerFilled());
+        std::string lit;
+        for (int s = 0; s < 16; ++s)
+            lit += tv.parameterManager.getValueOf(firstStepStateId + s) != 0.0f ? 'x' : '.';
+        tv.handleEvent(evAccept);
+        std::string kept;
+        for (int s = 0; s < 16; ++s)
+            kept += (s < shown->length ? shown->getStep(BassDrum, s) : 0) != 0 ? 'x' : '.';
+        EXPECT_EQ(kept, lit);
+        EXPECT_NE(stepsOf(*shown), shownBefore);
+        EXPECT_EQ(stepsOf(*old), oldSteps);
+        tv.setPlayHead(nullptr);
+        testsupport::pumpMessages();
+    }
+}
+
+TEST(NativeModeRestore, TheEditPositionComesBackAndNoStoredValueChanges)
+{
+    auto chunkOf = [](TestTalvoren& tv) {
+        juce::MemoryBlock chunk;
+        tv.getStateInformation(chunk);
+        return chunk;
+    };
+    auto textOf = [](const juce::MemoryBlock& chunk) {
+        auto xml = juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
+        return xml == nullptr ? juce::String() : xml->toString();
+    };
+
+    TestTalvoren saved;
+    saved.start();
+    auto& seq = saved.seq();
+    saved.handleEvent(evTogglePatternWriteMode);
+    // a start pattern elsewhere, which a restore once made the edit position
+    seq.basicPattern = 7;
+    seq.startPatternType = TalvorenSeq::fillInStart;
+    seq.editedNativePattern = 5;
+    seq.editedVariation = TalvorenSeq::variationB;
+    seq.editedPart = TalvorenSeq::part2;
+    seq.setEditedPatternShuffle(0.2);
+    seq.setEditedPatternTempo(116.1);
+    seq.hostPatterns[3].shuffle = 0.2;
+    seq.hostPatterns[3].setTempo(116.1);
+    saved.updatePatternStates();
+    testsupport::pumpMessages();
+    const auto chunk = chunkOf(saved);
+
+    TestTalvoren restored;
+    restored.start();
+    restored.setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
+    testsupport::pumpMessages();
+    auto& back = restored.seq();
+    EXPECT_EQ(back.editedNativePattern.get(), 5);
+    EXPECT_EQ(back.editedVariation.get(), TalvorenSeq::variationB);
+    EXPECT_EQ(back.editedPart.get(), TalvorenSeq::part2);
+    EXPECT_EQ(back.playingNativePattern.get(), 12); // the intro starts
+    EXPECT_EQ(back.nativePatterns[5].variationB.shuffle.get(), 0.2);
+    EXPECT_EQ(back.nativePatterns[5].variationB.tempo.get(), seq.nativePatterns[5].variationB.tempo.get());
+
+    // saved twice, and again after the panel showed other patterns and came back
+    const auto again = chunkOf(restored);
+    EXPECT_EQ(textOf(again), textOf(chunk));
+    EXPECT_EQ(textOf(chunkOf(restored)), textOf(again));
+    restored.handleEvent(evNext);
+    restored.handleEvent(evPrev);
+    restored.handleEvent(TV::selectVariationAEvent);
+    restored.handleEvent(TV::selectVariationBEvent);
+    testsupport::pumpMessages();
+    EXPECT_EQ(textOf(chunkOf(restored)), textOf(chunk));
+    EXPECT_EQ(back.hostPatterns[3].shuffle.get(), 0.2);
+
+    saved.setPlayHead(nullptr);
+    restored.setPlayHead(nullptr);
+    testsupport::pumpMessages();
+}

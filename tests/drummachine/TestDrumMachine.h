@@ -161,7 +161,13 @@ public:
                 getOwner().triggerAccented(playedInstrument, stepAccented, accentTrackOn);
         }
     }
-    void recordStep(int track, StepState state, PatternType type) override
+    // Host steps play like native ones when asked to.
+    void playHostStep(bool secondPass) override
+    {
+        if (playsHostSteps && !secondPass && playedInstrument >= 0)
+            getOwner().triggerAccented(playedInstrument, stepAccented, accentTrackOn);
+    }
+        void recordStep(int track, StepState state, PatternType type) override
     {
         recorded.push_back({ track, state, type });
     }
@@ -191,6 +197,7 @@ public:
     int secondPasses = 0;
     static constexpr int allInstruments = -2;
     int playedInstrument = -1;
+    bool playsHostSteps = false;
     bool stepAccented = true;
     bool accentTrackOn = true;
 };

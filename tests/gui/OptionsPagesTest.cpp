@@ -367,7 +367,9 @@ TEST_F(OptionsPagesTest, TheOutputsPagesMenusOpenInsideTheEditor)
         EXPECT_TRUE(editor->getLocalBounds().contains(inEditor))
             << box->getName() << ": " << inEditor.toString() << " in " << editor->getLocalBounds().toString();
         if (box == boxes[1])
+        {
             EXPECT_TRUE(guitest::writeSnapshot(*editor, "options-outputs-menu").existsAsFile());
+        }
         popup->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
         testsupport::pumpMessages();
         EXPECT_FALSE(popup->isOpen());

@@ -163,6 +163,13 @@ TEST_F(PatternMenusTest, CancelledOrFailedFileOperationsLoseNothingAndFailuresAr
     answerDialogs(junk);
     choose(editor->loadPatternMenu, DrumMachineEditor::patternItem);
     EXPECT_EQ(statusText(), "Could not load the pattern junk.tvptrN");
+    // a pattern of the other kind, host or native
+    const auto otherKind = files.file("other.tvptrN");
+    const PatternType other = type() == patterntype::host ? patterntype::native : patterntype::host;
+    ASSERT_TRUE(seq().createPatternXml(0, other)->writeTo(otherKind));
+    answerDialogs(otherKind);
+    choose(editor->loadPatternMenu, DrumMachineEditor::patternItem);
+    EXPECT_EQ(statusText(), "Could not load the pattern other.tvptrN");
     EXPECT_EQ(tv->getSequencer()->createPatternBankXml(type())->toString(), before);
     EXPECT_EQ(tv->recentlyUsedDirectory, remembered) << "a folder that gave nothing is not remembered";
 

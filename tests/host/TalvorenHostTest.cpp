@@ -121,3 +121,55 @@ TEST(TalvorenHost, MidiInIsProcessedAndTheOutputStaysFinite)
     plugin.processBlock(256);
     EXPECT_EQ(plugin.getNumOutputs(), 24);
 }
+
+namespace
+{
+// The note-ons the plug-in sent from a sample on, for a span, as (offset, key).
+std::vector<std::pair<std::int64_t, int>> noteOnsFrom(const host::PluginHost& plugin, std::int64_t from,
+                                                      std::int64_t span)
+{
+    std::vector<std::pair<std::int64_t, int>> found;
+    for (const auto& m : plugin.getReceivedMidi())
+        if ((m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0 && m.samplePosition >= from
+            && m.samplePosition < from + span)
+            found.emplace_back(m.samplePosition - from, m.bytes[1]);
+    return found;
+}
+} // namespace
+
+TEST(TalvorenHost, TheSequencePlaysOnThroughSuspendAndAllNotesOffWhileTheHostPlays)
+{
+    Loaded loaded; // resumed with the transport playing: the native sequence starts
+    ASSERT_EQ(loaded.result, host::PluginHost::LoadResult::ok);
+    auto& plugin = loaded.plugin;
+    constexpr int block = 512;
+    constexpr std::int64_t span = 80 * block;
+    auto run = [&plugin](int blocks) {
+        for (int i = 0; i < blocks; ++i)
+            plugin.processBlock(block);
+    };
+    run(80);
+    const auto firstStart = noteOnsFrom(plugin, 0, span);
+    ASSERT_FALSE(firstStart.empty());
+    ASSERT_EQ(firstStart.front().first, 0);
+
+    // An audio-settings change: suspend and resume while the host plays on.
+    plugin.suspend();
+    plugin.resume();
+    const auto resumed = plugin.getSamplePosition();
+    run(80);
+    EXPECT_EQ(noteOnsFrom(plugin, resumed, span), firstStart) << "at once, on the sequence's own grid";
+
+    // All Notes Off, as hosts send on locate and loop: the sequence that
+    // follows the transport starts again in the next block.
+    const auto panic = plugin.getSamplePosition() + 100;
+    plugin.scheduleMidi({ panic, { 0xb0, 123, 0 }, 0 });
+    run(1);
+    int closed = 0;
+    for (const auto& m : plugin.getReceivedMidi())
+        closed += (m.bytes[0] & 0xf0) == 0x80 && m.samplePosition == panic ? 1 : 0;
+    EXPECT_GT(closed, 0) << "the sounding echo notes close at the controller";
+    const auto restarted = plugin.getSamplePosition();
+    run(80);
+    EXPECT_EQ(noteOnsFrom(plugin, restarted, span), firstStart);
+}

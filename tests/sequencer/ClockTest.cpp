@@ -485,3 +485,38 @@ TEST(Clock, SkippedQuietTicksAreTheTicksThemselves)
         EXPECT_EQ(skipped->getPosition(), ticked->getPosition()) << c.tempo;
     }
 }
+
+// A clock that joins a transport under way waits for the next step (a
+// shuffled one for the next pair of steps, so that its shuffle keeps its
+// places); on a boundary, or within the tolerance past one, it steps at once.
+TEST(Clock, AJoiningStartWaitsForTheNextStepOrPair)
+{
+    const struct
+    {
+        bool shuffled;
+        double position; // beats; a step is 0.25 beats, 5512.5 samples
+        std::int64_t firstStep;
+    } cases[] = {
+        { false, 1.1, 3308 },  { false, 1.0, 0 },   { false, 1.0 + 0.001 * 0.25, 0 }, { false, 1.2, 1103 },
+        { true, 1.1, 8820 },   { true, 1.3, 4410 }, { true, 1.5, 0 },                 { true, 1.75, 5513 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE((c.shuffled ? "shuffled at " : "plain at ") + std::to_string(c.position));
+        std::unique_ptr<Clock> clock = c.shuffled ? std::make_unique<ShuffledClock>() : std::make_unique<Clock>();
+        configure(*clock, 44100, 120, 4, 0.5);
+        clock->startOnNextStep();
+        clock->setPosition(c.position);
+        const auto changes = run(*clock, 0, c.firstStep + 1);
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0], (Change { c.firstStep, 0, true }));
+
+        // then on as any clock, and a later start steps at once again
+        EXPECT_GT(ticksToNextChange(*clock), 0);
+        EXPECT_TRUE(clock->isStepOff());
+        clock->stop();
+        clock->start();
+        clock->setPosition(c.position);
+        EXPECT_EQ(ticksToNextChange(*clock), 0);
+    }
+}

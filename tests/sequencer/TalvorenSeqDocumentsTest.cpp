@@ -48,6 +48,9 @@ TEST(TalvorenSeqDocuments, AcceptsOlderRootTagsAndBanksWithoutAType)
         bool bank[3];
     } cases[] = {
         { "<Pattern application=\"Talvoren\"/>", { true, true, true }, { false, false, false } },
+        { "<Pattern application=\"Talvoren\" type=\"hostPattern\"/>", { false, true, true }, { false, false, false } },
+        { "<Pattern application=\"Talvoren\" type=\"NATIVEPATTERN\"/>", { true, false, true }, { false, false, false } },
+        { "<Pattern application=\"Talvoren\" type=\"other\"/>", { true, true, true }, { false, false, false } },
         { "<talvorensimplepattern/>", { false, true, false }, { false, false, false } },
         { "<TalvorenHostPattern/>", { false, true, false }, { false, false, false } },
         { "<TalvorenNativePattern/>", { true, false, false }, { false, false, false } },
@@ -79,6 +82,50 @@ TEST(TalvorenSeqDocuments, AcceptsOlderRootTagsAndBanksWithoutAType)
     EXPECT_EQ(seq.hostPatterns[3].length, 5);
     EXPECT_EQ(seq.hostPatterns[3].getStep(BassDrum, 2), stepstate::onWithAccent);
     EXPECT_NE(seq.nativePatterns[3].name, "Old");
+}
+
+TEST(TalvorenSeqDocuments, FilesOfTheOtherKindArePatternsRefusedAndChangeNothing)
+{
+    TestOwner owner;
+    TalvorenSeq seq(owner);
+    const juce::TemporaryFile folderName;
+    const auto folder = folderName.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    seq.hostPatterns[0].name = "Host";
+    seq.nativePatterns[0].name = "Native";
+    seq.setPatternStep(&seq.hostPatterns[0], BassDrum, 0);
+    seq.setPatternStep(&seq.nativePatterns[0].variationA.part1, BassDrum, 0);
+
+    owner.hostMode = false;
+    const auto native = folder.getChildFile("one.tvptrN");
+    const auto nativeBank = folder.getChildFile("bank.tvptrbN");
+    ASSERT_TRUE(seq.savePatternFile(native));
+    ASSERT_TRUE(seq.savePatternBankFile(nativeBank));
+    // a bank without a "type" holding native patterns only
+    auto untyped = seq.createPatternBankXml(patterntype::native);
+    untyped->removeAttribute("type");
+    const auto untypedBank = folder.getChildFile("untyped.tvptrbH");
+    ASSERT_TRUE(untyped->writeTo(untypedBank));
+    owner.hostMode = true;
+    const auto host = folder.getChildFile("one.tvptrH");
+    ASSERT_TRUE(seq.savePatternFile(host));
+
+    const auto hostBefore = seq.createPatternBankXml(patterntype::host)->toString();
+    EXPECT_FALSE(seq.loadPatternFile(native));
+    EXPECT_FALSE(seq.loadPatternBankFile(nativeBank));
+    EXPECT_FALSE(seq.loadPatternBankFile(untypedBank));
+    EXPECT_EQ(seq.createPatternBankXml(patterntype::host)->toString(), hostBefore);
+    EXPECT_TRUE(seq.loadPatternFile(host));
+
+    owner.hostMode = false;
+    const auto nativeBefore = seq.createPatternBankXml(patterntype::native)->toString();
+    EXPECT_FALSE(seq.loadPatternFile(host));
+    EXPECT_FALSE(seq.loadPatternFile(folder.getChildFile("missing.tvptrN")));
+    EXPECT_EQ(seq.createPatternBankXml(patterntype::native)->toString(), nativeBefore);
+    EXPECT_TRUE(seq.loadPatternFile(native));
+    EXPECT_TRUE(seq.loadPatternBankFile(nativeBank));
+    EXPECT_TRUE(seq.loadPatternBankFile(untypedBank));
+    folder.deleteRecursively();
 }
 
 TEST(TalvorenSeqDocuments, EditionStateRoundTripsInItsOrder)

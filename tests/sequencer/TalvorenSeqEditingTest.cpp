@@ -321,8 +321,10 @@ TEST_F(TalvorenSeqEditingTest, RandomizerStepsBackupAndDisplayedStates)
     seq.restoreTrackFromBackup(nullptr, 2);
     EXPECT_EQ(track(pattern, 2, 4), "oO..");
 
-    // A randomized track shows the steps its threshold draws, keeping the
-    // stored accent; other tracks show what is stored.
+    // A randomized track of the randomizer's pattern shows the steps its
+    // threshold draws, keeping the stored accent; other tracks, and the same
+    // track of another pattern, show what is stored.
+    seq.setRandomizerTarget(&pattern);
     seq.setTrackRandomized(2, true);
     seq.setRandomThreshold(2, 0.5f);
     seq.setStepRank(2, 0, 0.25f);
@@ -335,6 +337,13 @@ TEST_F(TalvorenSeqEditingTest, RandomizerStepsBackupAndDisplayedStates)
     EXPECT_EQ(shown, "1010");
     EXPECT_EQ(seq.getDisplayedStepState(TalvorenSeq::accentTrack, 0), stepstate::onWithAccent);
     EXPECT_EQ(seq.getDisplayedStepState(18, 0), 0);
+
+    editHost(1);
+    setTrack(seq.hostPatterns[1], 2, "oO..");
+    shown.clear();
+    for (int s = 0; s < 4; ++s)
+        shown += std::to_string(seq.getDisplayedStepState(2, s));
+    EXPECT_EQ(shown, "1300");
 }
 
 TEST_F(TalvorenSeqEditingTest, RecordingAGenericTypeChangesNothing)
