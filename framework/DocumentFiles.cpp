@@ -166,6 +166,11 @@ bool mayWriteAt(const juce::File& file)
     return ::stat(target.getFullPathName().toRawUTF8(), &info) != 0 || hasWriteBits(target.getFullPathName().toRawUTF8());
 }
 
+bool mayWriteIn(const juce::File& folder)
+{
+    return folder != juce::File() && folder.isDirectory() && hasWriteBits(folder.getFullPathName().toRawUTF8());
+}
+
 juce::MemoryBlock formatDocument(const juce::XmlElement& element)
 {
     juce::XmlElement::TextFormat format;

@@ -59,6 +59,8 @@ juce::File findWriteTarget(const juce::File& file);
 // writable, and a file there is a regular one with a write permission bit
 // (root may write anything, so the bits decide).
 bool mayWriteAt(const juce::File& file);
+// True for an existing folder with a write permission bit that the process may write in.
+bool mayWriteIn(const juce::File& folder);
 
 // The element as the plug-in writes every document: UTF-8 with an XML
 // declaration, no DTD, JUCE's indented layout (attribute lists wrapped at 60)

@@ -132,7 +132,9 @@ std::unique_ptr<juce::XmlElement> UserSettingsFile::locateAndRead(const juce::Fi
 
     const auto moduleFile = moduleFolder.getChildFile(fileName);
     const auto userFile = userFolder != juce::File() ? userFolder.getChildFile(fileName) : juce::File();
-    const bool moduleWritable = documentfiles::mayWriteAt(moduleFile);
+    // Only a folder that cannot be written sends the settings to the user's:
+    // a read-only file in a writable one is the user's choice, kept as it is.
+    const bool moduleWritable = documentfiles::mayWriteIn(moduleFolder);
     // A folder, a pipe or a device there is no file to give up for the
     // user's: it stays the settings file, never read nor written.
     const bool moduleIsFile = documentfiles::findWriteTarget(moduleFile) != juce::File();

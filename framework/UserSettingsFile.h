@@ -10,9 +10,10 @@
 // The file is the product's ".ini" beside the module. Where that folder may
 // not be written (a system-wide install) the settings live in the user's
 // configuration folder ($XDG_CONFIG_HOME/<product>/, else
-// ~/.config/<product>/), which is also read whenever the module's folder
-// holds no settings file of its own that may be written. An empty file counts
-// as none.
+// ~/.config/<product>/); it is read whenever the module's folder holds no
+// settings file, or holds one that cannot be written there. An empty file
+// counts as none. A read-only file in a writable folder stays the settings
+// file, read and never written.
 //
 // An instance writes back only the settings it changed since it read them,
 // applied over the file as it is at that moment, so instances sharing the file

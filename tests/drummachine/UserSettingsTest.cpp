@@ -260,6 +260,19 @@ TEST(UserSettings, ModeKeptAndSwappedFilesLeftAlone)
         }
         EXPECT_EQ(valueIn(file, "OutCharacteristics", "type"), "mono");
         EXPECT_EQ(statOf(file).st_mode & 0777, 0600u);
+
+        // made read-only by the user in a folder that may be written: kept
+        // as it is, and nothing goes to the user's folder instead
+        const ScopedEnvironment config("XDG_CONFIG_HOME", temp.file("config").getFullPathName());
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0400), 0);
+        const auto bytes = bytesOf(file);
+        {
+            Instance instance(temp.folder);
+            EXPECT_EQ(instance.tv.getDefaultOutputsMono(), 1);
+            instance.tv.setDefaultOutputsMono(0);
+        }
+        EXPECT_EQ(bytesOf(file), bytes);
+        EXPECT_FALSE(temp.file("config").exists());
     }
 
     const auto other = settingsWith("<InternalSequencer><IntSeq state=\"on\"/></InternalSequencer>");
