@@ -157,6 +157,7 @@ std::unique_ptr<juce::XmlElement> UserSettingsFile::locateAndRead(const juce::Fi
     else
         readFile = writeFile = moduleWritable || userFile == juce::File() ? moduleFile : userFile;
     seenAtRead = look(writeFile);
+    userFolderToMake = writeFile == userFile ? userFolder : juce::File();
 
     std::unique_ptr<juce::XmlElement> document;
     const auto seen = look(readFile);
@@ -274,7 +275,11 @@ bool UserSettingsFile::write(const juce::XmlElement& current, const DocumentTest
 
 bool UserSettingsFile::writeWhole(const juce::XmlElement& current, const juce::File& target)
 {
-    return makeFolder(target.getParentDirectory()) && documentfiles::writeXmlFile(current, target);
+    // Only the user's folder is made; a module folder that went away stays gone.
+    if (userFolderToMake != juce::File() && target.getParentDirectory() == userFolderToMake
+        && !makeFolder(userFolderToMake))
+        return false;
+    return documentfiles::writeXmlFile(current, target);
 }
 
 bool UserSettingsFile::setUnreadableAside(const juce::File& target)

@@ -92,7 +92,7 @@ private:
     bool setUnreadableAside(const juce::File& target);
 
     Status status = Status::none;
-    juce::File readFile, writeFile;
+    juce::File readFile, writeFile, userFolderToMake;
     Seen seenAtRead;
     std::unique_ptr<juce::XmlElement> baseline;
     bool setAside = false;

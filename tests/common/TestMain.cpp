@@ -10,7 +10,8 @@ int main(int argc, char** argv)
     // No test reads or writes the user's own settings: an instance whose
     // module folder holds no settings looks in the user's configuration
     // folder, which the tests that need one point elsewhere themselves.
-    ::setenv("XDG_CONFIG_HOME", "/nonexistent/talvoren-test-configuration", 1);
+    // (a path under a device, where no folder can be made, not even by root).
+    ::setenv("XDG_CONFIG_HOME", "/dev/null/talvoren-tests", 1);
     juce::ScopedJuceInitialiser_GUI juceInit;
     return RUN_ALL_TESTS();
 }
