@@ -247,3 +247,23 @@ juce::String DrumMachine::getParameterTextById(int id)
         return numbertext::formatFixed(static_cast<double>(parameterManager.getValueOf(id)), 1);
     return {};
 }
+
+bool DrumMachine::setParameterTextById(int id, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (id >= firstMuteId && id <= 92 && (trimmed.equalsIgnoreCase("On") || trimmed.equalsIgnoreCase("Off")))
+    {
+        parameterManager.setNormalisedValueOf(id, trimmed.equalsIgnoreCase("On") ? 1.0f : 0.0f);
+        return true;
+    }
+    const bool percent = (id >= firstRandThresholdId && id <= 110) || id == patternShuffleId || id == patternFlamId;
+    if (percent && trimmed.endsWithChar('%'))
+    {
+        const auto number = trimmed.dropLastCharacters(1);
+        if (!numbertext::isNumber(number))
+            return false;
+        parameterManager.setNormalisedValueOf(id, static_cast<float>(numbertext::parseDouble(number.trim()) / 100.0));
+        return true;
+    }
+    return BasePluginOldStyle::setParameterTextById(id, text);
+}

@@ -77,6 +77,9 @@ public:
     void initialise() override;
     void parameterChanged(Parameter* p) override;
     juce::String getParameterTextById(int id) override;
+    // Reads back each text getParameterTextById shows: "On" and "Off", and
+    // percentages such as "20%".
+    bool setParameterTextById(int id, const juce::String& text) override;
     void handleEvent(int eventId) override;
 
     // Documents
@@ -164,8 +167,6 @@ public:
 
     // Any thread: the updaters run on the message thread at its next poll.
     void requestPatternStates();
-    // The host re-reads the key names; told from the message thread.
-    void requestHostDisplayUpdate();
 
     // Front-panel editing of the sequencer's edited pattern.
     void selectInstrument(int track);
@@ -463,8 +464,7 @@ private:
     {
         stepStatesRequest = 1,
         patternStatesRequest = 2,
-        playStateRequest = 4,
-        hostDisplayRequest = 8
+        playStateRequest = 4
     };
 
     void raiseFrontPanelRequest(int request) noexcept;

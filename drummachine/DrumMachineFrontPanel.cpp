@@ -32,13 +32,6 @@ void DrumMachine::requestPatternStates()
     raiseFrontPanelRequest(patternStatesRequest);
 }
 
-void DrumMachine::requestHostDisplayUpdate()
-{
-    // Mode switches also come from state restores, which run under the
-    // callback lock on any thread; the host is called from the message thread.
-    raiseFrontPanelRequest(hostDisplayRequest);
-}
-
 bool DrumMachine::mayPublishNow() const
 {
     return blockThread.load(std::memory_order_relaxed) != std::this_thread::get_id()
@@ -48,8 +41,6 @@ bool DrumMachine::mayPublishNow() const
 void DrumMachine::handleFrontPanelRequests()
 {
     const int requests = frontPanelRequests.exchange(0, std::memory_order_acq_rel);
-    if ((requests & hostDisplayRequest) != 0)
-        updateHostDisplay();
     if ((requests & playStateRequest) != 0)
         setState(nativeModeReadyStateId, isNativeReady());
     if ((requests & patternStatesRequest) != 0)

@@ -1,8 +1,14 @@
 #include "framework/BasePlugin.h"
 
+#include "framework/BoolParameter.h"
 #include "framework/BuiltInEvents.h"
 #include "framework/DocumentFiles.h"
+#include "framework/EnumParameter.h"
 #include "framework/ListenerWalk.h"
+#include "framework/MidiNoteNames.h"
+#include "framework/NoteParameter.h"
+#include "framework/NumberText.h"
+#include "framework/StringParameter.h"
 #include "framework/XmlHelpers.h"
 #include "framework/XmlReader.h"
 
@@ -12,8 +18,31 @@
 namespace
 {
 EditorComponentFactory defaultEditorFactory = nullptr;
-
 } // namespace
+
+// Marks the thread that applies a restore, under the state lock, so one at a
+// time. A thread id rather than thread-local storage, which a module loaded
+// with dlopen may allocate on a thread's first use (the audio thread's too).
+class BasePlugin::HostRequestScope
+{
+public:
+    explicit HostRequestScope(BasePlugin& p)
+        : processor(p), previous(p.hostRequestThread.exchange(std::this_thread::get_id()))
+    {
+    }
+    ~HostRequestScope() { processor.hostRequestThread.store(previous); }
+    HostRequestScope(const HostRequestScope&) = delete;
+    HostRequestScope& operator=(const HostRequestScope&) = delete;
+
+private:
+    BasePlugin& processor;
+    const std::thread::id previous;
+};
+
+bool BasePlugin::isApplyingHostRequestOnThisThread() const noexcept
+{
+    return hostRequestThread.load() == std::this_thread::get_id();
+}
 
 void setDefaultEditorFactory(EditorComponentFactory factory)
 {
@@ -152,10 +181,11 @@ bool BasePlugin::setParameterFromText(int index, const juce::String& text)
         return false;
     auto& flag = hostSettingFlags[static_cast<size_t>(index)];
     flag.exchange(1);
-    p->setText(text, true);
+    const bool read = setParameterTextById(p->getId(), text);
     flag.exchange(0);
-    hostValues[static_cast<size_t>(index)].store(p->getNormalisedValue(), std::memory_order_relaxed);
-    return true;
+    if (read)
+        hostValues[static_cast<size_t>(index)].store(p->getNormalisedValue(), std::memory_order_relaxed);
+    return read;
 }
 
 bool BasePlugin::isParameterAutomatable(int index) const
@@ -173,6 +203,52 @@ juce::String BasePlugin::getParameterTextById(int id)
     return parameterManager.getTextOf(id);
 }
 
+bool BasePlugin::setParameterTextById(int id, const juce::String& text)
+{
+    auto* p = parameterManager.getParameterById(id);
+    if (p == nullptr)
+        return false;
+    if (auto* textParameter = dynamic_cast<StringParameter*>(p))
+    {
+        textParameter->setText(text, true);
+        return true;
+    }
+    const auto trimmed = text.trim();
+    if (auto* list = dynamic_cast<EnumParameter*>(p))
+    {
+        int item = list->getItems().indexOf(text);
+        if (item < 0)
+            item = list->getItems().indexOf(trimmed);
+        if (item >= 0)
+        {
+            list->setIntValue(item, true);
+            return true;
+        }
+    }
+    else if (auto* note = dynamic_cast<NoteParameter*>(p))
+    {
+        const int number = noteNameToNumber(trimmed);
+        if (number >= 0)
+        {
+            note->setIntValue(number, true);
+            return true;
+        }
+    }
+    else if (auto* toggle = dynamic_cast<BoolParameter*>(p))
+    {
+        const int keyword = BoolParameter::readKeyword(trimmed.toLowerCase());
+        if (keyword >= 0)
+        {
+            toggle->setBoolValue(keyword == 1, true);
+            return true;
+        }
+    }
+    if (!numbertext::isNumber(trimmed))
+        return false;
+    p->setText(trimmed, true);
+    return true;
+}
+
 void BasePlugin::handleEvent(int) {}
 
 void BasePlugin::parameterChanged(Parameter* p)
@@ -181,7 +257,7 @@ void BasePlugin::parameterChanged(Parameter* p)
     if (index < 0)
         return;
     const float value = p->getNormalisedValue();
-    if (hostSettingFlags[static_cast<size_t>(index)].load() == 0)
+    if (hostSettingFlags[static_cast<size_t>(index)].load() == 0 && !isApplyingHostRequestOnThisThread())
         sendParamChangeMessageToListeners(index, value);
 }
 
@@ -374,12 +450,25 @@ void BasePlugin::setStateInformation(const void* data, int sizeInBytes)
 
 bool BasePlugin::restoreChunk(const void* data, int sizeInBytes, bool program)
 {
-    if (program)
-        return applyChunk(data, sizeInBytes, &BasePlugin::readProgramState);
-    const bool restored = applyChunk(data, sizeInBytes, &BasePlugin::readPluginState);
-    stateRestoredPending.exchange(1);
-    triggerAsyncUpdate();
+    const bool restored =
+        applyChunk(data, sizeInBytes, program ? &BasePlugin::readProgramState : &BasePlugin::readPluginState);
+    if (restored)
+        requestHostDisplayUpdate();
+    if (!program)
+    {
+        stateRestoredPending.exchange(1);
+        triggerAsyncUpdate();
+    }
     return restored;
+}
+
+void BasePlugin::requestHostDisplayUpdate()
+{
+    // A restore under way asks once at its end.
+    if (isApplyingHostRequestOnThisThread())
+        return;
+    hostDisplayPending.exchange(1);
+    triggerAsyncUpdate();
 }
 
 void BasePlugin::getCurrentProgramStateInformation(juce::MemoryBlock& destination)
@@ -415,6 +504,7 @@ bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
 void BasePlugin::applyChunkElement(const juce::XmlElement& element, void (BasePlugin::*apply)(const juce::XmlElement&))
 {
     const juce::ScopedLock sl(getStateLock());
+    const HostRequestScope scope(*this);
     (this->*apply)(element);
 }
 
@@ -434,6 +524,8 @@ void BasePlugin::removeStateListener(Listener* listener)
 
 void BasePlugin::handleAsyncUpdate()
 {
+    if (hostDisplayPending.exchange(0) == 1)
+        updateHostDisplay();
     if (stateRestoredPending.exchange(0) == 1)
         walkLastToFirst(stateListeners, [this](Listener* l) { l->pluginStateRestored(this); });
     if (stateSavedPending.exchange(0) == 1)

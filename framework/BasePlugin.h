@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The framework's audio processor: owns the parameters, the named events, MIDI
@@ -61,7 +62,8 @@ public:
     const juce::String getParameterText(int index) override;
     void setParameter(int index, float value) override;
     // The host sets host index `index` from a text; like setParameter, the
-    // change is the host's and is not sent back. False without a parameter there.
+    // change is the host's and is not sent back. False, with nothing changed,
+    // without a parameter there or for a text that parameter cannot read.
     bool setParameterFromText(int index, const juce::String& text);
     bool isParameterAutomatable(int index) const override;
     bool isMetaParameter(int index) const override;
@@ -80,7 +82,14 @@ public:
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
     // The host's chunk of the whole state or of the current program; false
     // when it was refused (not readable, or not this plug-in's document).
+    // What it changes is the host's own request: no parameter change goes
+    // back as automation, and the host is asked once to refresh its display.
     bool restoreChunk(const void* data, int sizeInBytes, bool program);
+
+    // Asks the host, from the message thread, to read names and values
+    // again; any thread may ask, the audio thread too. A restore asks once
+    // when it is done, for everything it changed.
+    void requestHostDisplayUpdate();
 
     // Start-up steps, run by the host entry in this order after construction.
     void prepareInstance();
@@ -106,6 +115,12 @@ public:
 
     virtual int getNumHostParameters() const { return maxHostParameters; }
     virtual juce::String getParameterTextById(int id);
+    // Sets the parameter from a text as getParameterTextById shows it, or
+    // from a plain number read as the parameter reads its own text; false,
+    // with nothing changed, for any other text. This one reads what the
+    // parameter kinds show: a list's items, note names, a switch's words
+    // and, for a text parameter, any text.
+    virtual bool setParameterTextById(int id, const juce::String& text);
     virtual void handleEvent(int eventId);
     virtual bool isDebugMode() const { return false; }
     virtual void afterInitialise() {}
@@ -199,8 +214,15 @@ private:
     std::array<std::atomic<float>, maxHostParameters> hostValues {};
     std::array<std::atomic<int>, maxHostParameters> hostSettingFlags {};
 
+    // The thread that applies a host's restore to this processor: what it
+    // changes is not sent back, and it asks for the display once at the end.
+    class HostRequestScope;
+    bool isApplyingHostRequestOnThisThread() const noexcept;
+    std::atomic<std::thread::id> hostRequestThread {};
+
     mutable juce::CriticalSection stateLock;
     UserSettingsFile userSettingsFile;
+    std::atomic<int> hostDisplayPending { 0 };
     bool beingDestroyed = false; // message thread
     std::atomic<int> stateRestoredPending { 0 };
     std::atomic<int> stateSavedPending { 0 };

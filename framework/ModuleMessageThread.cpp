@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace juce
@@ -33,6 +35,36 @@ using Clock = std::chrono::steady_clock;
 
 // The running loop's thread; empty while none runs.
 std::atomic<std::thread::id> messageThreadId {};
+
+// What the message thread has done: messages run, and its CPU clock, so that
+// a caller can tell a thread at work (busy with other instances' jobs, or in
+// one long job) from one that waits for something that never comes.
+std::atomic<std::uint64_t> messagesRun { 0 };
+std::atomic<bool> hasThreadClock { false };
+std::atomic<clockid_t> threadClock {};
+
+struct Progress
+{
+    std::uint64_t messages = 0;
+    std::int64_t cpuNs = 0;
+};
+
+Progress currentProgress()
+{
+    Progress progress;
+    progress.messages = messagesRun.load();
+    timespec cpu {};
+    if (hasThreadClock.load() && ::clock_gettime(threadClock.load(), &cpu) == 0)
+        progress.cpuNs = static_cast<std::int64_t>(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+    return progress;
+}
+
+// A thread that only waits uses next to no CPU time.
+bool madeProgress(const Progress& before, const Progress& now)
+{
+    constexpr std::int64_t workingNs = 20 * 1000 * 1000;
+    return now.messages != before.messages || now.cpuNs - before.cpuNs >= workingNs;
+}
 
 // One run of the thread, from JUCE's start to its shutdown.
 //
@@ -146,6 +178,12 @@ void Loop::run()
 {
     messageThreadId = std::this_thread::get_id();
     ::pthread_setname_np(::pthread_self(), "Talvoren msg");
+    clockid_t clock {};
+    if (::pthread_getcpuclockid(::pthread_self(), &clock) == 0)
+    {
+        threadClock = clock;
+        hasThreadClock = true;
+    }
     juce::initialiseJuce_GUI();
     ModuleXErrorHandler::install();
     PolledAsyncUpdater::setCollectedByCaller(true);
@@ -161,8 +199,7 @@ void Loop::run()
     while (!exitRequested)
     {
         for (int i = 0; i < 256 && !exitRequested && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-        {
-        }
+            ++messagesRun;
         if (PolledAsyncUpdater::dispatchPendingUpdates() > 0)
             lastUpdate = Clock::now();
         if (exitRequested)
@@ -184,6 +221,7 @@ void Loop::run()
         ModuleXErrorHandler::remove();
     }
 
+    hasThreadClock = false;
     messageThreadId = std::thread::id();
     auto& state = State::get();
     const std::lock_guard<std::mutex> lock(state.mutex);
@@ -326,9 +364,18 @@ bool ModuleMessageThread::call(const std::function<void()>& job)
         handOver->finish();
     });
     std::unique_lock<std::mutex> lock(handOver->mutex);
-    if (!posted
-        || !handOver->changed.wait_for(lock, std::chrono::milliseconds(handOverTimeoutMs),
-                                       [&handOver] { return handOver->stage != HandOver::Stage::waiting; }))
+    const auto taken = [&handOver] { return handOver->stage != HandOver::Stage::waiting; };
+    // Jobs queue up behind each other (hosts create instances on many
+    // threads at once): the wait goes on while the thread gets on with them.
+    auto seen = currentProgress();
+    bool alive = posted;
+    while (alive && !handOver->changed.wait_for(lock, std::chrono::milliseconds(handOverTimeoutMs), taken))
+    {
+        const auto now = currentProgress();
+        alive = madeProgress(seen, now);
+        seen = now;
+    }
+    if (!alive)
     {
         handOver->stage = HandOver::Stage::dropped;
         return false;

@@ -24,12 +24,14 @@ public:
     static bool isThisTheMessageThread();
 
     // Runs the job on the message thread and waits for it, at once when the
-    // caller is that thread. When the thread does not take the job in time
-    // (it is stuck in something that waits for the caller, or not running)
-    // the job is dropped unrun and the answer is false.
+    // caller is that thread. The caller waits as long as the thread makes
+    // progress (runs messages or uses CPU time); when it has made none for a
+    // whole hand-over timeout before taking the job (it is stuck in something
+    // that waits for the caller, or not running) the job is dropped unrun
+    // and the answer is false.
     static bool call(const std::function<void()>& job);
 
-    // How long a caller waits for the thread to take a job, or to end.
+    // How long a caller waits for the thread to show progress, or to end.
     static constexpr int handOverTimeoutMs = 5000;
     // How long the updaters stay busy after their last update, and how often
     // quiet updaters are looked at.

@@ -81,6 +81,29 @@ double parseDouble(const juce::String& text)
     return negative ? -value : value;
 }
 
+bool isNumber(const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    char buffer[128];
+    size_t n = 0;
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c > 127 || n >= sizeof(buffer) - 1)
+            return false;
+        buffer[n++] = static_cast<char>(c);
+    }
+    const char* start = buffer;
+    if (n > 0 && (buffer[0] == '+' || buffer[0] == '-'))
+        ++start;
+    // from_chars also takes "inf" and "nan", which are no numbers here.
+    if (start == buffer + n || !(*start == '.' || (*start >= '0' && *start <= '9')))
+        return false;
+    double value = 0.0;
+    const auto result = std::from_chars(start, buffer + n, value, std::chars_format::general);
+    return result.ec == std::errc() && result.ptr == buffer + n && std::isfinite(value);
+}
+
 float parseFloat(const juce::String& text)
 {
     return static_cast<float>(parseDouble(text));

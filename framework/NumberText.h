@@ -18,6 +18,9 @@ juce::String formatFixed(double value, int decimals);
 double parseDouble(const juce::String& text);
 float parseFloat(const juce::String& text);
 
+// Whether the whole text, blanks around it aside, is one finite decimal
+// number (an optional sign, digits with a point, an exponent).
+bool isNumber(const juce::String& text);
 // The text read as strtol with base 10 reads it: leading blanks, an optional
 // sign, digits up to the first other character; 0 when there are none;
 // saturating at the 32-bit limits.

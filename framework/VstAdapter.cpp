@@ -341,15 +341,16 @@ vst::VstIntPtr VstAdapter::setParameterFromText(int index, const char* text)
 }
 
 //==============================================================================
+// A refused rate leaves no rate at all: the blocks are silent until the host
+// names a usable one, whatever rate came before.
 void VstAdapter::setSampleRate(float rate)
 {
-    if (!isValidSampleRate(rate))
-        return;
+    const double newRate = isValidSampleRate(rate) ? static_cast<double>(rate) : 0.0;
     {
         const juce::ScopedLock sl(processor->getCallbackLock());
-        if (sampleRate == rate)
+        if (sampleRate == newRate)
             return;
-        sampleRate = rate;
+        sampleRate = newRate;
     }
     prepare();
 }
@@ -725,6 +726,14 @@ vst::VstIntPtr VstAdapter::editorOpen(void* parentWindow)
             return;
         editor->setVisible(true);
         editor->addToDesktop(0, parentWindow);
+        // Without a reachable X display JUCE makes a peer with no window:
+        // nothing is shown, and the host is told so.
+        const auto* peer = editor->getPeer();
+        if (peer == nullptr || peer->getNativeHandle() == nullptr)
+        {
+            editorClose();
+            return;
+        }
         if (auto* component = processor->getEditorComponent())
             component->setShownByHost(true);
         result = 1;

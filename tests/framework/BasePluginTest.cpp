@@ -1,7 +1,12 @@
 #include "tests/framework/TestPlugin.h"
 
+#include "framework/BoolParameter.h"
 #include "framework/DocumentFiles.h"
+#include "framework/EnumParameter.h"
 #include "framework/FloatParameter.h"
+#include "framework/IntParameter.h"
+#include "framework/NoteParameter.h"
+#include "framework/StringParameter.h"
 #include "framework/StateElements.h"
 #include "tests/common/TestSupport.h"
 
@@ -128,6 +133,56 @@ TEST(BasePlugin, HostChangesAreNotEchoedButOtherChangesReachTheHost)
     visible->endChangeGesture();
     EXPECT_EQ(host.gestureBegins, std::vector<int>{ 3 });
     EXPECT_EQ(host.gestureEnds, std::vector<int>{ 3 });
+    plugin.removeListener(&host);
+}
+
+// What the host types into a parameter: each kind reads back the texts it
+// shows, and plain numbers as its own text reader takes them; a text it
+// cannot read changes nothing and is refused.
+TEST(BasePlugin, TypedTextsAreReadAsEachKindShowsThemAndOthersAreRefused)
+{
+    TestPlugin plugin(6);
+    plugin.parameterManager.removeAllParameters();
+    plugin.parameterManager.addParameter(new EnumParameter(0, "List", "Slow;Medium;Fast;Two words", "Slow"));
+    plugin.parameterManager.addParameter(new NoteParameter(1, "Note", 60));
+    plugin.parameterManager.addParameter(new BoolParameter(2, "Switch", BoolParameter::onOff));
+    plugin.parameterManager.addParameter(new StringParameter(3, "Text", "name"));
+    plugin.parameterManager.addParameter(new IntParameter(4, "Count", 1, 12, 1));
+    plugin.parameterManager.addParameter(new FloatParameter(5, "Level", 0.0f, 1.0f, 0.5f));
+    plugin.initialise();
+    HostRecorder host;
+    plugin.addListener(&host);
+
+    const struct
+    {
+        int index;
+        const char* typed;
+        const char* shown; // afterwards; nullptr: refused, the text before stays
+    } cases[] = {
+        { 0, "Fast", "Fast" },      { 0, "Two words", "Two words" }, { 0, " Medium ", "Medium" },
+        { 0, "1", "Two words" },       { 0, "fast", nullptr },          { 0, "Quick", nullptr },
+        { 1, "C#5", "C#5" },        { 1, "G-X", "G-X" },             { 1, "0.5", "E-5" },
+        { 1, "c-5", nullptr },      { 1, "H-4", nullptr },           { 2, "on", "on" },
+        { 2, "Off", "off" },        { 2, "yes", "on" },              { 2, "0", "off" },
+        { 2, "maybe", nullptr },    { 3, "any text", "any text" },   { 3, "", "" },
+        { 4, "7", "7" },            { 4, " 12 ", "12" },             { 4, "7 bars", nullptr },
+        { 5, "0.25", "0.250000000" }, { 5, "1e-1", "0.100000001" },            { 5, "loud", nullptr },
+        { 5, "0.250000000", "0.250000000" }, { 5, "0.5abc", nullptr }, { 5, "nan", nullptr }, { 5, "", nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = plugin.getParameterText(c.index);
+        const float valueBefore = plugin.getParameter(c.index);
+        EXPECT_EQ(plugin.setParameterFromText(c.index, c.typed), c.shown != nullptr) << c.index << " " << c.typed;
+        if (c.shown != nullptr)
+            EXPECT_EQ(plugin.getParameterText(c.index), c.shown) << c.index << " " << c.typed;
+        else
+        {
+            EXPECT_EQ(plugin.getParameterText(c.index), before) << c.index << " " << c.typed;
+            EXPECT_EQ(plugin.getParameter(c.index), valueBefore) << c.index << " " << c.typed;
+        }
+    }
+    EXPECT_TRUE(host.changes.empty()) << "the host's own texts came back as automation";
     plugin.removeListener(&host);
 }
 

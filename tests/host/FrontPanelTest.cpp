@@ -326,6 +326,12 @@ TEST_F(FrontPanel, MuteClicksAndTheirCtrlClicks)
     click("BassDrumMuteButton");
     ASSERT_TRUE(waitFor([this] { return parameterOn("Bass Drum Mute"); }));
     EXPECT_FALSE(parameterOn("Snare Drum Mute"));
+    // The panel's change is the user's own: the host hears it as automation.
+    const int bassDrumMute = parameterIndex("Bass Drum Mute");
+    EXPECT_TRUE(waitFor([this, bassDrumMute] {
+        const auto automated = plugin.getCounts().lastAutomatedValue;
+        return automated.count(bassDrumMute) == 1 && automated.at(bassDrumMute) == 1.0f;
+    }));
     const double withoutBassDrum = twoBarsEnergy();
     EXPECT_LT(withoutBassDrum, all * 0.98);
     EXPECT_GT(withoutBassDrum, 0.0);

@@ -40,6 +40,10 @@ std::atomic<int> displayUpdatesHeldUp { 0 };
 std::atomic<bool> closeOnDisplayUpdate { false };
 std::atomic<bool> otherCallsDone { false };
 std::atomic<bool> closedFromDisplayUpdate { false };
+// Set: the next display update keeps the host at work for that long, reading
+// every parameter's text again and again, as a host refreshing its view.
+std::atomic<int> busyDisplayUpdateMs { 0 };
+std::atomic<bool> busyDisplayUpdateStarted { false };
 
 vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstInt32, vst::VstIntPtr, void*, float)
 {
@@ -51,6 +55,15 @@ vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vst
         {
             ++displayUpdatesHeldUp;
             const std::lock_guard<std::mutex> held(*lock);
+        }
+        if (const int busyMs = effect != nullptr ? busyDisplayUpdateMs.exchange(0) : 0)
+        {
+            busyDisplayUpdateStarted = true;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
+            char text[256];
+            while (std::chrono::steady_clock::now() < until)
+                for (int i = 0; i < effect->numParams; ++i)
+                    effect->dispatcher(effect, vst::effGetParamDisplay, i, 0, text, 0.0f);
         }
         if (effect != nullptr && closeOnDisplayUpdate.exchange(false))
         {
@@ -151,6 +164,7 @@ protected:
     {
         displayLock = nullptr;
         closeOnDisplayUpdate = false;
+        busyDisplayUpdateMs = 0;
     }
 
     // A restore, which makes the message thread update the host's display.
@@ -213,9 +227,12 @@ TEST_F(InstanceLifecycle, ThreadsCreatingAtOnceEachGetAWorkingInstance)
         int threads;
         int runs;
     };
-    for (const auto c : { Case { 2, 30 }, Case { 4, 10 } })
+    // Twelve, as hosts that scan and load projects in parallel: the creations
+    // queue up on the module's message thread, the last ones for longer than
+    // the wait for a stuck thread.
+    for (const auto c : { Case { 2, 30 }, Case { 4, 10 }, Case { 12, 3 } })
     {
-        const Watchdog watchdog(std::chrono::seconds(120), std::to_string(c.threads) + " threads creating at once");
+        const Watchdog watchdog(std::chrono::seconds(240), std::to_string(c.threads) + " threads creating at once");
         for (int run = 0; run < c.runs; ++run)
         {
             StartLine startLine(c.threads);
@@ -231,12 +248,39 @@ TEST_F(InstanceLifecycle, ThreadsCreatingAtOnceEachGetAWorkingInstance)
                         destroy(e);
                     }
                 });
+            const auto start = std::chrono::steady_clock::now();
             for (auto& t : threads)
                 t.join();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (c.threads == 12)
+                std::printf("12 threads creating at once: %d made in %.1f s\n", made.load(), seconds);
             ASSERT_EQ(made, c.threads) << c.threads << " threads, run " << run;
         }
     }
     EXPECT_EQ(callbacksForIncompleteEffects, 0);
+}
+
+// The message thread at work in one long job (here the host's own refresh)
+// for longer than the wait for a stuck thread: a creation queued behind it
+// waits, and gets its instance.
+TEST_F(InstanceLifecycle, CreationWaitsForAMessageThreadBusyForLong)
+{
+    const Watchdog watchdog(std::chrono::seconds(60), "creating while the message thread is busy");
+    auto* e = create();
+    ASSERT_NE(e, nullptr);
+    play(e);
+    // The new instance's own updates pass first, so that the restore's is the one caught.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    busyDisplayUpdateStarted = false;
+    busyDisplayUpdateMs = 7000;
+    restoreOwnState(e);
+    ASSERT_TRUE(waitUntil([] { return busyDisplayUpdateStarted.load(); }));
+
+    auto* next = create();
+    ASSERT_NE(next, nullptr);
+    play(next);
+    destroy(next);
+    destroy(e);
 }
 
 TEST_F(InstanceLifecycle, CreatingWhileTheLastInstanceGoesNeverHangs)

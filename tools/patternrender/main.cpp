@@ -4,12 +4,15 @@
 //   patternrender [options] host INDEX      host pattern 0..95, started by its MIDI key
 //   patternrender [options] native INDEX    native pattern 0..15 as the sequence plays it
 //   patternrender [options] host|native --all   one line per pattern: name, tempo, peak, RMS
+//   patternrender [options] kits        each factory kit's peak per output pair over
+//                                       every factory pattern (host, native A and B)
 //
 // Options:
 //   -p, --passes N      passes of the pattern (default 2)
 //   -B                  variation B of a native pattern (default A)
 //   -o, --out FILE.wav  write output 1 (stereo, 32-bit float)
 //   -r, --rate HZ       sample rate (default 44100)
+//   -k, --kit N         factory kit (preset) 0..15 (default: the instance's own)
 
 #include "tools/render/WavWriter.h"
 
@@ -32,6 +35,8 @@ struct Options
     bool host = true;
     int index = 0;
     bool all = false;
+    bool kits = false;
+    int kit = -1;
     int passes = 2;
     bool variationB = false;
     std::string out;
@@ -40,8 +45,8 @@ struct Options
 
 [[noreturn]] void fail(const std::string& message)
 {
-    std::fprintf(stderr, "patternrender: %s\nusage: patternrender [-p PASSES] [-B] [-o FILE.wav] [-r HZ] "
-                         "host|native INDEX|--all\n",
+    std::fprintf(stderr, "patternrender: %s\nusage: patternrender [-p PASSES] [-B] [-o FILE.wav] [-r HZ] [-k KIT] "
+                         "host|native INDEX|--all, or kits\n",
                  message.c_str());
     std::exit(2);
 }
@@ -75,13 +80,22 @@ Options parseOptions(int argc, char** argv)
             o.out = value();
         else if (a == "-r" || a == "--rate")
             o.rate = parseInt(value(), "rate");
+        else if (a == "-k" || a == "--kit")
+            o.kit = parseInt(value(), "kit");
         else if (a == "--all")
             o.all = true;
         else
             words.push_back(a);
     }
+    if (o.kit < -1 || o.kit >= 16)
+        fail("no kit " + std::to_string(o.kit));
+    if (words.size() == 1 && words[0] == "kits")
+    {
+        o.kits = true;
+        return o;
+    }
     if (words.empty() || (words[0] != "host" && words[0] != "native"))
-        fail("say host or native");
+        fail("say host, native or kits");
     o.host = words[0] == "host";
     if (!o.all)
     {
@@ -99,9 +113,11 @@ Options parseOptions(int argc, char** argv)
 struct Render
 {
     juce::String name;
+    juce::String kitName;
     double tempo = 0.0;
-    double peak = 0.0;
+    double peak = 0.0; // of output 1
     double rms = 0.0;
+    std::vector<double> pairPeaks; // per output pair (per output when mono)
     std::vector<float> interleaved;
 };
 
@@ -116,12 +132,17 @@ Render render(const Options& o, int index, bool keepAudio)
     Talvoren tv;
     tv.initialise();
     tv.parameterManager.refreshAll();
+    if (o.kit >= 0)
+        tv.selectPreset(o.kit);
     const int channels = tv.getMaxNumOutputChannels();
+    const int channelsPerOutput = channels > tv.getNumOutputs() ? 2 : 1;
     tv.setPlayConfigDetails(0, channels, o.rate, blockSize);
     tv.prepareToPlay(o.rate, blockSize);
     auto& seq = static_cast<TalvorenSeq&>(*tv.getSequencer());
 
     Render r;
+    r.pairPeaks.assign(static_cast<size_t>(channels / channelsPerOutput), 0.0);
+    r.kitName = tv.getPresetName(tv.getCurrentPresetIndex());
     double samples = 0.0;
     juce::MidiBuffer midi;
     if (o.host)
@@ -177,6 +198,11 @@ Render render(const Options& o, int index, bool keepAudio)
             tv.processBlock(block, midi);
         }
         midi.clear();
+        for (int c = 0; c < channels; ++c)
+        {
+            auto& pairPeak = r.pairPeaks[static_cast<size_t>(c / channelsPerOutput)];
+            pairPeak = std::max(pairPeak, static_cast<double>(block.getMagnitude(c, 0, n)));
+        }
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < 2; ++c)
             {
@@ -203,10 +229,54 @@ void print(int index, const Render& r)
 }
 } // namespace
 
+// Each kit over every factory pattern: the loudest output pair, and which
+// pattern drove it there.
+void printKits(Options o)
+{
+    o.passes = 1;
+    for (int kit = 0; kit < 16; ++kit)
+    {
+        o.kit = kit;
+        double peak = 0.0;
+        int loudestPair = 0;
+        std::string loudestPattern;
+        juce::String kitName;
+        for (int host = 0; host < 2; ++host)
+        {
+            o.host = host == 1;
+            const int count = o.host ? TalvorenSeq::numHostPatterns : 2 * TalvorenSeq::numNativePatterns;
+            for (int i = 0; i < count; ++i)
+            {
+                o.variationB = !o.host && i >= TalvorenSeq::numNativePatterns;
+                const int index = o.host ? i : i % TalvorenSeq::numNativePatterns;
+                const Render r = render(o, index, false);
+                kitName = r.kitName;
+                for (size_t pair = 0; pair < r.pairPeaks.size(); ++pair)
+                    if (r.pairPeaks[pair] > peak)
+                    {
+                        peak = r.pairPeaks[pair];
+                        loudestPair = static_cast<int>(pair) + 1;
+                        loudestPattern = std::string(o.host ? "host " : "native ") + std::to_string(index)
+                                         + (o.host ? "" : (o.variationB ? "B" : "A"));
+                    }
+            }
+        }
+        std::printf("%2d %-20s peak %.4f (%6.2f dBFS) on output %2d, in %s\n", kit, kitName.toRawUTF8(), peak,
+                    dB(peak), loudestPair, loudestPattern.c_str());
+        std::fflush(stdout);
+    }
+}
+
 int main(int argc, char** argv)
 {
     const Options o = parseOptions(argc, argv);
     const juce::ScopedJuceInitialiser_GUI juceInit;
+
+    if (o.kits)
+    {
+        printKits(o);
+        return 0;
+    }
 
     if (o.all)
     {
