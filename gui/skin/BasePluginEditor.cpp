@@ -272,6 +272,9 @@ void BasePluginEditor::timerCallback()
 {
     if (isVisible())
         updateActivityLeds();
+    const auto notice = plugin.takeUserSettingsNotice();
+    if (notice.isNotEmpty())
+        statusBar->setMessage(notice, settingsNoticePriority, false);
 }
 
 void BasePluginEditor::updateActivityLeds()

@@ -155,8 +155,8 @@ const char* const validSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\
 } // namespace
 
 // The settings file is rewritten at close only when the instance read it (or
-// there was none); whatever else is there stays as it was, byte for byte and
-// kind for kind.
+// there was none, or an empty one); whatever else is there stays as it was,
+// byte for byte and kind for kind, when no setting changed.
 TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
 {
     using Make = std::function<void(const juce::File& settings, const juce::File& folder)>;
@@ -178,7 +178,6 @@ TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
         const char* what;
         Make make;
     } cases[] = {
-        { "empty", text("") },
         { "garbage", text("\x01\x02 this is no settings file \xff") },
         { "truncated", text(valid.substr(0, valid.size() / 2)) },
         { "wrong root", text("<PluginState application=\"Talvoren\"/>") },

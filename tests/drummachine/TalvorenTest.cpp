@@ -270,7 +270,8 @@ TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
     EXPECT_TRUE(settings->toString().contains("clearPatterns"));
 }
 
-// The drum machine has no changing mode: it is neither written nor read.
+// The drum machine has no changing mode: it is neither written nor read (what
+// the file says of it stays the file's).
 TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
 {
     const testsupport::TempFolder temp;
@@ -283,8 +284,18 @@ TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
         tv.start();
         EXPECT_EQ(tv.silentPresetChange.load(), 0);
         EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+        tv.presetStoringOnDemand = 1;
     }
     const auto text = temp.file("Talvoren.ini").loadFileAsString();
-    EXPECT_TRUE(text.contains("storing=\"automatic\""));
-    EXPECT_FALSE(text.contains("changing="));
+    EXPECT_TRUE(text.contains("storing=\"onDemand\""));
+    EXPECT_TRUE(text.contains("changing=\"silent\""));
+
+    const auto fresh = temp.file("fresh");
+    ASSERT_TRUE(fresh.createDirectory());
+    {
+        TestTalvoren tv;
+        tv.settingsFolder = fresh;
+        tv.start();
+    }
+    EXPECT_FALSE(fresh.getChildFile("Talvoren.ini").loadFileAsString().contains("changing="));
 }
