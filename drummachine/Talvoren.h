@@ -2,6 +2,7 @@
 
 #include "drummachine/DrumMachine.h"
 #include "drummachine/LegacyParameterNames.h"
+#include "engine/ParameterIds.h"
 #include "framework/EditorComponent.h"
 
 class TalvorenSeq;
@@ -14,8 +15,10 @@ class TalvorenSeq;
 class Talvoren : public DrumMachine
 {
 public:
-    static constexpr int numPresetParameters = 58;
-    static constexpr int numOtherHostParameters = 53;
+    // A preset holds the rows before the main volume; the host sees the rows
+    // up to the last random threshold.
+    static constexpr int numPresetParameters = paramids::mainVolume;
+    static constexpr int numOtherHostParameters = paramids::bassDrumOutputNumber - numPresetParameters;
 
     Talvoren();
     ~Talvoren() override;
@@ -28,19 +31,19 @@ public:
     // Ids of the native mode's parameters and events.
     enum NativeModeId
     {
-        lengthModeWithoutClearStateId = 200,
-        lengthModeWithClearStateId = 201,
-        variationAEditionStateId = 202,
-        variationBEditionStateId = 203,
-        part1EditionStateId = 204,
-        part2EditionStateId = 205,
-        variationAPlayingStateId = 206,
-        variationBPlayingStateId = 207,
-        part1PlayingStateId = 208,
-        part2PlayingStateId = 209,
-        autoFillInId = 210,
-        basicVariationModeId = 211,
-        introFillInVariationModeId = 212,
+        lengthModeWithoutClearStateId = paramids::lengthModeStateWithoutClear,
+        lengthModeWithClearStateId = paramids::lengthModeStateWithClear,
+        variationAEditionStateId = paramids::variationAEditionState,
+        variationBEditionStateId = paramids::variationBEditionState,
+        part1EditionStateId = paramids::part1EditionState,
+        part2EditionStateId = paramids::part2EditionState,
+        variationAPlayingStateId = paramids::variationAPlayingState,
+        variationBPlayingStateId = paramids::variationBPlayingState,
+        part1PlayingStateId = paramids::part1PlayingState,
+        part2PlayingStateId = paramids::part2PlayingState,
+        autoFillInId = paramids::autoFillIn,
+        basicVariationModeId = paramids::basicVariationMode,
+        introFillInVariationModeId = paramids::introFillInVariationMode,
 
         selectVariationAEvent = 104,
         selectVariationBEvent = 105,

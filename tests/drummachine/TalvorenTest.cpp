@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlHelpers.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
@@ -73,7 +74,7 @@ TEST_F(TalvorenTest, IdentityCountsExtensionsAndDesignation)
 TEST_F(TalvorenTest, SequencedHitsTakeTheProductLevels)
 {
     tv.storeHostModeOn(true);
-    tv.parameterManager.setNormalisedValueOf(17, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
     auto& p = tv.seq().hostPatterns[3];
     p.clearTrack(-1);
     p.setStep(BassDrum, 0, stepstate::onWithAccent);
@@ -230,7 +231,7 @@ TEST(TalvorenGrid, ALongRunWithTempoChangesStaysOnTheBeatGrid)
 
 TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
 {
-    tv.parameterManager.setNormalisedValueOf(17, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
     for (auto* p : { &tv.seq().hostPatterns[2], &tv.seq().nativePatterns[0].variationA.part1 })
         for (int s = 0; s < 16; ++s)
             for (int t = 0; t < numTracks; ++t)

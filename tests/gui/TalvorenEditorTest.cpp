@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXKnob.h"
@@ -136,8 +137,8 @@ TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPen
     tv->midiControl->setLearnMode(true);
     tv->midiReceived = 1;
     editor->timerCallback();
-    editor->showControllerStatus(tv->parameterManager.getParameterById(0));
-    tv->parameterManager.setNormalisedValueOf(0, 0.3f);
+    editor->showControllerStatus(tv->parameterManager.getParameterById(paramids::bassDrumLevel));
+    tv->parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.3f);
     tv->midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, 64));
     std::thread([&] {
         editor->learnStateChanged(tv->midiControl.get());
