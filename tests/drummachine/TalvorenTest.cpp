@@ -71,6 +71,20 @@ TEST_F(TalvorenTest, IdentityCountsExtensionsAndDesignation)
     EXPECT_EQ(tv.seq().getPatternFileExtensionForType(patterntype::host), ".tvptrH");
 }
 
+// The ids the code names are the rows the instance loads: each id finds the
+// parameter of its name, and none is left over.
+TEST_F(TalvorenTest, TheGeneratedIdsNameTheLoadedParameters)
+{
+    for (int id = 0; id < paramids::numParameters; ++id)
+    {
+        const auto* parameter = tv.parameterManager.getParameterById(id);
+        ASSERT_NE(parameter, nullptr) << id;
+        EXPECT_EQ(parameter->getName(), juce::String(paramids::names[id])) << id;
+    }
+    EXPECT_EQ(tv.parameterManager.getParameterById(paramids::numParameters), nullptr);
+    EXPECT_EQ(tv.getNumHostParameters(), paramids::bassDrumOutputNumber);
+}
+
 TEST_F(TalvorenTest, SequencedHitsTakeTheProductLevels)
 {
     tv.storeHostModeOn(true);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -35,6 +36,31 @@ bool writeFile(const std::string& path, const std::string& text)
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+// An attribute's text with XML's five named entities read back, as the
+// document reader gives the name.
+std::string unescapedXml(const std::string& text)
+{
+    static const std::pair<const char*, char> entities[] = {
+        { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' }
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size();)
+    {
+        bool replaced = false;
+        for (const auto& [entity, c] : entities)
+            if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0)
+            {
+                out += c;
+                i += std::char_traits<char>::length(entity);
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
 // The value of attribute `name` in one element's text; false when absent.
 bool attribute(const std::string& element, const std::string& name, std::string& value)
 {
@@ -46,7 +72,7 @@ bool attribute(const std::string& element, const std::string& name, std::string&
     const auto end = element.find('"', from);
     if (end == std::string::npos)
         return false;
-    value = element.substr(from, end - from);
+    value = unescapedXml(element.substr(from, end - from));
     return true;
 }
 
