@@ -16,7 +16,8 @@ constexpr int firstRandThresholdId = paramids::bassDrumRandThreshold;
 constexpr int firstOutputNumberId = paramids::bassDrumOutputNumber;
 
 // The code walks each run by track: a run the document breaks fails here.
-static_assert(paramids::closedHiHatLevel - paramids::bassDrumLevel == 16 && accentLevelId == paramids::closedHiHatLevel + 1);
+static_assert(paramids::closedHiHatLevel - paramids::bassDrumLevel == 16
+              && accentLevelId == paramids::closedHiHatLevel + 1);
 static_assert(paramids::closedHiHatMute - firstMuteId == 16 && paramids::closedHiHatSolo - firstSoloId == 16);
 static_assert(paramids::accentRandThreshold - firstRandThresholdId == 17);
 static_assert(paramids::closedHiHatOutputNumber - firstOutputNumberId == 16);

@@ -28,7 +28,9 @@ DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle
 
     for (int track = 0; track < numTracks; ++track)
     {
-        const auto named = [track](const char* kind) { return panelcontrols::trackControl(instrumentNames[track], kind); };
+        const auto named = [track](const char* kind) {
+            return panelcontrols::trackControl(instrumentNames[track], kind);
+        };
         activityLeds[(size_t) track] = findControl<GFXMultiStateButton>(named(panelcontrols::activityLed));
         levelKnobs[(size_t) track] = findControl<GFXKnob>(named(panelcontrols::levelKnob));
         randThresholdKnobs[(size_t) track] = findControl<GFXKnob>(named(panelcontrols::randThresholdKnob));

@@ -397,7 +397,8 @@ TEST_F(DrumMachineEditorTest, ThePresetButtonsStepThroughTheBankAndStopAtItsEnds
         click(*c.button);
         EXPECT_EQ(tv->getCurrentPresetIndex(), c.to);
         EXPECT_EQ(name->getText(), "Kit " + juce::String(c.to));
-        EXPECT_FLOAT_EQ(tv->getParameter(paramids::bassDrumLevel), c.to == c.from ? tuned : tv->getPreset(c.to)->getValue(0));
+        EXPECT_FLOAT_EQ(tv->getParameter(paramids::bassDrumLevel),
+                        c.to == c.from ? tuned : tv->getPreset(c.to)->getValue(paramids::bassDrumLevel));
     }
 }
 

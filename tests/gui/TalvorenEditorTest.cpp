@@ -1,4 +1,5 @@
 #include "engine/ParameterIds.h"
+#include "gui/editor/PanelControlNames.h"
 #include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXKnob.h"
@@ -194,7 +195,8 @@ TEST_F(TalvorenEditorTest, TheProductsKnobsAndButtonsWork)
     ASSERT_NE(editor, nullptr);
     testsupport::pumpMessages();
 
-    auto* knob = dynamic_cast<GFXKnob*>(BasePluginEditor::findChildByName(*editor, "BassDrumLevelKnob"));
+    const auto knobName = panelcontrols::trackControl(instrumentNames[BassDrum], panelcontrols::levelKnob);
+    auto* knob = dynamic_cast<GFXKnob*>(BasePluginEditor::findChildByName(*editor, knobName));
     ASSERT_NE(knob, nullptr);
     auto* level = knob->getConnectedParameter();
     ASSERT_NE(level, nullptr);

@@ -118,7 +118,8 @@ TEST(TalvorenHost, IdentityChannelsAndParameters)
     EXPECT_FALSE(plugin.getInputPin(0).known);
 
     EXPECT_EQ(plugin.getParameterName(paramids::bassDrumLevel), "Bass Drum Level");
-    EXPECT_EQ(plugin.getParameterName(paramids::closedHiHatRandThreshold), "Closed Hi Hat Rand Threshold"); // whole, not 8 characters
+    // whole, not 8 characters
+    EXPECT_EQ(plugin.getParameterName(paramids::closedHiHatRandThreshold), "Closed Hi Hat Rand Threshold");
     EXPECT_EQ(plugin.getParameterName(paramids::bassDrumOutputNumber), "");
     EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 110), 1);
     EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 111), 0);
@@ -157,7 +158,8 @@ TEST(TalvorenHost, HostParameterChangesAreNotEchoedAndChunksCarryThemToASecondIn
     EXPECT_NE(second.plugin.getParameter(paramids::midCongaLevel), 0.25f);
     EXPECT_EQ(second.plugin.setChunk(chunk, false), 1);
     EXPECT_FLOAT_EQ(second.plugin.getParameter(paramids::midCongaLevel), 0.25f);
-    EXPECT_FLOAT_EQ(second.plugin.getParameter(paramids::accentRandThreshold), first.plugin.getParameter(paramids::accentRandThreshold));
+    EXPECT_FLOAT_EQ(second.plugin.getParameter(paramids::accentRandThreshold),
+                    first.plugin.getParameter(paramids::accentRandThreshold));
     EXPECT_EQ(second.plugin.getChunk(false), chunk);
 }
 

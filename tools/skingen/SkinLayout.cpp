@@ -26,7 +26,8 @@ struct Voice
 // the order of their parameters, each named "<voice> <sound>".
 const Voice voices[18] = {
     { "Bass Drum", "BASS\nDRUM", { paramids::bassDrumTone, paramids::bassDrumDecay, paramids::bassDrumSweep }, 0 },
-    { "Snare Drum", "SNARE\nDRUM", { paramids::snareDrumTone, paramids::snareDrumDecay, paramids::snareDrumSnappy }, 0 },
+    { "Snare Drum", "SNARE\nDRUM",
+      { paramids::snareDrumTone, paramids::snareDrumDecay, paramids::snareDrumSnappy }, 0 },
     { "Low Conga", "LOW\nCONGA", { paramids::lowCongaTunning, paramids::lowCongaDecay }, 1 },
     { "Mid Conga", "MID\nCONGA", { paramids::midCongaTunning, paramids::midCongaDecay }, 1 },
     { "Hi Conga", "HI\nCONGA", { paramids::hiCongaTunning, paramids::hiCongaDecay }, 1 },
@@ -230,7 +231,8 @@ void topBar(Builder& b)
     b.mode("HostModeButton", { 812, 25, 68, 18 }, "HOST", "Host Mode State", "Toggle Host Mode", "onPress");
     b.label({ 668, 9, 212, 12 }, "SEQUENCER", 8.5f, dimLabel);
 
-    auto& midiLed = b.animation(skincontrols::midiActivityLed, { 206, 26, 13, 13 }, "MidiActivityLed.png", Colour(0xFF4BE35A), {});
+    auto& midiLed =
+        b.animation(skincontrols::midiActivityLed, { 206, 26, 13, 13 }, "MidiActivityLed.png", Colour(0xFF4BE35A), {});
     midiLed.attributes = { { "states", "2" }, { "style", "2D" } };
     b.label({ 196, 42, 33, 11 }, "MIDI", 8.5f, dimLabel);
 
@@ -312,7 +314,8 @@ void columns(Builder& b)
     {
         const String v = voices[t].name;
         const int g = voices[t].group;
-        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::activityLed), { columnX(t) + 17, activityTop, 13, 13 });
+        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::activityLed),
+                        { columnX(t) + 17, activityTop, 13, 13 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, String("ActivityLed") + groupNames[g] + ".png", 2, skinart::led(13, Colour(groupColours[g])));
         c.onClick = "Select " + v;
@@ -339,7 +342,8 @@ void columns(Builder& b)
     {
         const String v = voices[t].name;
         const int g = voices[t].group;
-        b.knob(panelcontrols::trackControl(v, panelcontrols::levelKnob), { columnX(t) + 8, levelTop, levelSize, levelSize },
+        b.knob(panelcontrols::trackControl(v, panelcontrols::levelKnob),
+               { columnX(t) + 8, levelTop, levelSize, levelSize },
                String("LevelKnob") + groupNames[g] + ".png", Colour(groupColours[g]),
                paramName(paramids::bassDrumLevel + t));
     }
@@ -361,14 +365,16 @@ void columns(Builder& b)
                    String("SoundKnob") + groupNames[g] + ".png", Colour(groupColours[g]), paramName(sounds[k]));
     }
     b.knob("HHFiltersFreqKnob", { columnX(16) + 10, soundTop + 2 * soundPitch, soundSize, soundSize },
-           String("SoundKnob") + groupNames[5] + ".png", Colour(groupColours[5]), paramName(paramids::hiHatFiltersFreq));
+           String("SoundKnob") + groupNames[5] + ".png", Colour(groupColours[5]),
+           paramName(paramids::hiHatFiltersFreq));
 
     b.section = "level knob modes";
     for (int t = 0; t < numTracks; ++t)
     {
         const String v = voices[t].name;
-        b.animation(panelcontrols::trackControl(v, panelcontrols::levelModeLed), { columnX(t) + 40, levelTop - 1, 7, 7 },
-                    "LevelModeLed.png", Colour(0xFFD45CF0), paramName(paramids::bassDrumRandState + t));
+        b.animation(panelcontrols::trackControl(v, panelcontrols::levelModeLed),
+                    { columnX(t) + 40, levelTop - 1, 7, 7 }, "LevelModeLed.png", Colour(0xFFD45CF0),
+                    paramName(paramids::bassDrumRandState + t));
     }
 }
 
@@ -409,7 +415,8 @@ void patternPanel(Builder& b)
     b.bezel(tempo.bounds, 3);
     b.label({ 146, 382, 44, 10 }, "BPM", 8.5f, dimLabel);
 
-    b.knob("MainVolumeKnob", { 28, 352, 40, 40 }, "MainVolumeKnob.png", Colour(0xFFF2F2F0), paramName(paramids::mainVolume));
+    b.knob("MainVolumeKnob", { 28, 352, 40, 40 }, "MainVolumeKnob.png", Colour(0xFFF2F2F0),
+           paramName(paramids::mainVolume));
     b.knob(panelcontrols::tempoKnob, { 96, 352, 40, 40 }, "TempoKnob.png", Colour(0xFFFF5533), "Pattern Tempo");
     b.knob(panelcontrols::shuffleKnob, { 200, 352, 40, 40 }, "ShuffleKnob.png", Colour(0xFFFFA42E), "Pattern Shuffle");
     b.label({ 18, 340, 60, 11 }, "VOLUME");
@@ -432,10 +439,12 @@ void patternPanel(Builder& b)
     b.key(panelcontrols::randomizerButton, at(2), "RANDOM", "Randomizer State", "Toggle Randomizer");
     b.key(panelcontrols::lengthModeButton, at(3), "LENGTH", "Length Mode State", "Toggle Length Mode");
     b.push("PattRandUndoButton", at(4), "UNDO", grey, dark, "Undo");
-    b.push(panelcontrols::previousPatternButton, { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns").attributes = {
+    b.push(panelcontrols::previousPatternButton, { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns")
+        .attributes = {
         { "autorepeat", "yes" }
     };
-    b.push(panelcontrols::nextPatternButton, { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns").attributes = {
+    b.push(panelcontrols::nextPatternButton, { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns")
+        .attributes = {
         { "autorepeat", "yes" }
     };
     b.push("PattShiftLeftButton", at(5), "<<", grey, dark, "Shift Left", "Shift Left All Tracks");
@@ -453,8 +462,10 @@ void patternPanel(Builder& b)
 
     // The native sequence: variations, parts and their playing lights.
     const int row2 = 416;
-    b.key("VariationAButton", { 404, row2, 44, 30 }, "A", paramName(paramids::variationAEditionState), "Select Variation A");
-    b.key("VariationBButton", { 452, row2, 44, 30 }, "B", paramName(paramids::variationBEditionState), "Select Variation B");
+    b.key("VariationAButton", { 404, row2, 44, 30 }, "A", paramName(paramids::variationAEditionState),
+          "Select Variation A");
+    b.key("VariationBButton", { 452, row2, 44, 30 }, "B", paramName(paramids::variationBEditionState),
+          "Select Variation B");
     b.key("Part1Button", { 512, row2, 44, 30 }, "1", paramName(paramids::part1EditionState), "Select Part 1");
     b.key("Part2Button", { 560, row2, 44, 30 }, "2", paramName(paramids::part2EditionState), "Select Part 2");
     b.label({ 404, 392, 92, 11 }, "VARIATION");
@@ -496,8 +507,10 @@ void patternPanel(Builder& b)
     const Colour playing(0xFF4BE35A);
     b.animation("PattPart1Led", { 530, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::part1PlayingState));
     b.animation("PattPart2Led", { 578, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::part2PlayingState));
-    b.animation("BasicVariationALed", { 422, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::variationAPlayingState));
-    b.animation("BasicVariationBLed", { 470, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::variationBPlayingState));
+    b.animation("BasicVariationALed", { 422, 404, 8, 8 }, "PlayingLed.png", playing,
+                paramName(paramids::variationAPlayingState));
+    b.animation("BasicVariationBLed", { 470, 404, 8, 8 }, "PlayingLed.png", playing,
+                paramName(paramids::variationBPlayingState));
 }
 
 void patternScale(Builder& b)
@@ -567,7 +580,8 @@ void selectButtons(Builder& b)
     {
         const String v = voices[t].name;
         const int g = voices[t].group;
-        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::selectButton), { columnX(t) + 3, selectTop, 42, 13 });
+        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::selectButton),
+                        { columnX(t) + 3, selectTop, 42, 13 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, String("SelectButton") + groupNames[g] + ".png", 2,
                 skinart::flatButton(42, 13, "SELECT", Colour(groupColours[g]), Colour(0xFF15161A), false));
