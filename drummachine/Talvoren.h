@@ -28,23 +28,10 @@ public:
     static void setEditorFactory(EditorComponentFactory factory);
     static EditorComponentFactory getEditorFactory();
 
-    // Ids of the native mode's parameters and events.
+    // Ids of the native mode's events; its parameters are the parameter
+    // document's last rows (paramids::lengthModeStateWithoutClear on).
     enum NativeModeId
     {
-        lengthModeWithoutClearStateId = paramids::lengthModeStateWithoutClear,
-        lengthModeWithClearStateId = paramids::lengthModeStateWithClear,
-        variationAEditionStateId = paramids::variationAEditionState,
-        variationBEditionStateId = paramids::variationBEditionState,
-        part1EditionStateId = paramids::part1EditionState,
-        part2EditionStateId = paramids::part2EditionState,
-        variationAPlayingStateId = paramids::variationAPlayingState,
-        variationBPlayingStateId = paramids::variationBPlayingState,
-        part1PlayingStateId = paramids::part1PlayingState,
-        part2PlayingStateId = paramids::part2PlayingState,
-        autoFillInId = paramids::autoFillIn,
-        basicVariationModeId = paramids::basicVariationMode,
-        introFillInVariationModeId = paramids::introFillInVariationMode,
-
         selectVariationAEvent = 104,
         selectVariationBEvent = 105,
         selectPart1Event = 106,

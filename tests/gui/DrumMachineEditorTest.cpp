@@ -327,9 +327,9 @@ TEST_F(DrumMachineEditorTest, TheProductShowsHostPatternsAsNotesAndNativeOnesAsN
         EXPECT_EQ(display->displayMode,
                   hostMode ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern);
     }
-    tell(Talvoren::lengthModeWithClearStateId, true);
+    tell(paramids::lengthModeStateWithClear, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons (or clear).");
-    tell(Talvoren::lengthModeWithoutClearStateId, true);
+    tell(paramids::lengthModeStateWithoutClear, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
 }
 
