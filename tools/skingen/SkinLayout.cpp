@@ -2,6 +2,7 @@
 
 #include "tools/skingen/SkinArt.h"
 
+#include "engine/InstrumentNames.h"
 #include "engine/ParameterIds.h"
 #include "gui/editor/PanelControlNames.h"
 #include "gui/skin/SkinControlNames.h"
@@ -16,37 +17,34 @@ using juce::String;
 
 struct Voice
 {
-    const char* name;
     const char* caption; // two lines on the column header
     std::vector<int> sounds; // parameter ids
     int group;
 };
 
-// The 17 voices and the accent track in instrument order; the sound knobs in
-// the order of their parameters, each named "<voice> <sound>".
-const Voice voices[18] = {
-    { "Bass Drum", "BASS\nDRUM", { paramids::bassDrumTone, paramids::bassDrumDecay, paramids::bassDrumSweep }, 0 },
-    { "Snare Drum", "SNARE\nDRUM",
-      { paramids::snareDrumTone, paramids::snareDrumDecay, paramids::snareDrumSnappy }, 0 },
-    { "Low Conga", "LOW\nCONGA", { paramids::lowCongaTunning, paramids::lowCongaDecay }, 1 },
-    { "Mid Conga", "MID\nCONGA", { paramids::midCongaTunning, paramids::midCongaDecay }, 1 },
-    { "Hi Conga", "HI\nCONGA", { paramids::hiCongaTunning, paramids::hiCongaDecay }, 1 },
-    { "Low Tom", "LOW\nTOM", { paramids::lowTomTunning, paramids::lowTomDecay, paramids::lowTomSnappy }, 2 },
-    { "Mid Tom", "MID\nTOM", { paramids::midTomTunning, paramids::midTomDecay, paramids::midTomSnappy }, 2 },
-    { "Hi Tom", "HI\nTOM", { paramids::hiTomTunning, paramids::hiTomDecay, paramids::hiTomSnappy }, 2 },
-    { "Claves", "CLAVES", { paramids::clavesTunning, paramids::clavesDecay }, 3 },
-    { "Rim Shot", "RIM\nSHOT", { paramids::rimShotTunning, paramids::rimShotDecay }, 3 },
-    { "Maracas", "MARA-\nCAS", { paramids::maracasTone }, 3 },
-    { "Hand Clap", "HAND\nCLAP", { paramids::handClapTone, paramids::handClapReverb }, 3 },
-    { "Cow Bell", "COW\nBELL", { paramids::cowBellTunning, paramids::cowBellDecay }, 4 },
-    { "Laser Gun", "LASER\nGUN", { paramids::laserGunDepth, paramids::laserGunDecay, paramids::laserGunSweep }, 4 },
-    { "Cymbal", "CYMBAL", { paramids::cymbalTone, paramids::cymbalDecay }, 5 },
-    { "Open Hi Hat", "OPEN\nHI HAT", { paramids::openHiHatTone, paramids::openHiHatDecay }, 5 },
-    { "Closed Hi Hat", "CLOSED\nHI HAT", { paramids::closedHiHatTone, paramids::closedHiHatDecay }, 5 },
-    { "Accent", "ACCENT", {}, 6 },
+// The 17 voices and the accent track in instrument order, named by
+// instrumentNames as the editor names them; the sound knobs in the order of
+// their parameters, each named "<voice> <sound>".
+const Voice voices[numTracks] = {
+    { "BASS\nDRUM", { paramids::bassDrumTone, paramids::bassDrumDecay, paramids::bassDrumSweep }, 0 },
+    { "SNARE\nDRUM", { paramids::snareDrumTone, paramids::snareDrumDecay, paramids::snareDrumSnappy }, 0 },
+    { "LOW\nCONGA", { paramids::lowCongaTunning, paramids::lowCongaDecay }, 1 },
+    { "MID\nCONGA", { paramids::midCongaTunning, paramids::midCongaDecay }, 1 },
+    { "HI\nCONGA", { paramids::hiCongaTunning, paramids::hiCongaDecay }, 1 },
+    { "LOW\nTOM", { paramids::lowTomTunning, paramids::lowTomDecay, paramids::lowTomSnappy }, 2 },
+    { "MID\nTOM", { paramids::midTomTunning, paramids::midTomDecay, paramids::midTomSnappy }, 2 },
+    { "HI\nTOM", { paramids::hiTomTunning, paramids::hiTomDecay, paramids::hiTomSnappy }, 2 },
+    { "CLAVES", { paramids::clavesTunning, paramids::clavesDecay }, 3 },
+    { "RIM\nSHOT", { paramids::rimShotTunning, paramids::rimShotDecay }, 3 },
+    { "MARA-\nCAS", { paramids::maracasTone }, 3 },
+    { "HAND\nCLAP", { paramids::handClapTone, paramids::handClapReverb }, 3 },
+    { "COW\nBELL", { paramids::cowBellTunning, paramids::cowBellDecay }, 4 },
+    { "LASER\nGUN", { paramids::laserGunDepth, paramids::laserGunDecay, paramids::laserGunSweep }, 4 },
+    { "CYMBAL", { paramids::cymbalTone, paramids::cymbalDecay }, 5 },
+    { "OPEN\nHI HAT", { paramids::openHiHatTone, paramids::openHiHatDecay }, 5 },
+    { "CLOSED\nHI HAT", { paramids::closedHiHatTone, paramids::closedHiHatDecay }, 5 },
+    { "ACCENT", {}, 6 },
 };
-constexpr int numVoices = 17;
-constexpr int numTracks = 18;
 
 const juce::uint32 groupColours[7] = { 0xFFE8573F, 0xFFF0902C, 0xFFE8CB3C, 0xFF7BC553,
                                        0xFF3CBCCB, 0xFF7A95F2, 0xFFDCDCDC };
@@ -60,7 +58,7 @@ String paramName(int id)
 // A voice's sound parameter without the voice's name: "Tone", "Tunning"...
 String soundOf(int voice, int id)
 {
-    return paramName(id).fromFirstOccurrenceOf(String(voices[voice].name) + " ", false, false);
+    return paramName(id).fromFirstOccurrenceOf(instrumentNames[voice] + " ", false, false);
 }
 
 String knobCaption(const String& sound)
@@ -266,7 +264,7 @@ void columns(Builder& b)
                 9.5f, Colour(0xFF15161A));
         b.area(Rectangle<int>(x + 1, levelTop - 3, columnPitch - 2, 46).toFloat(), Colour(0xFF2B2D32), 3.0f);
         b.label(Rectangle<int>(x, levelTop + levelSize, columnPitch, 10).toFloat(), "LEVEL", 8.5f, labelColour);
-        if (t < numVoices)
+        if (t < numInstruments)
             b.label(Rectangle<int>(x + 2, outTop, 23, 13).toFloat(), "OUT", 8.5f, dimLabel);
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
@@ -286,9 +284,9 @@ void columns(Builder& b)
     const Colour muteColour(0xFFFF4A34), soloColour(0xFFF2D33A);
 
     b.section = "instrument mute buttons";
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("MultiStateButton", noBlanks(v) + "MuteButton", { columnX(t) + 3, muteTop, 20, 14 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, "MuteButton.png", 2, skinart::flatButton(20, 14, "M", muteColour, Colour(0xFFFFFFFF), false));
@@ -298,9 +296,9 @@ void columns(Builder& b)
     }
 
     b.section = "instrument solo buttons";
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("MultiStateButton", noBlanks(v) + "SoloButton", { columnX(t) + 25, muteTop, 20, 14 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, "SoloButton.png", 2, skinart::flatButton(20, 14, "S", soloColour, Colour(0xFF15161A), false));
@@ -312,7 +310,7 @@ void columns(Builder& b)
     b.section = "instrument activity LEDs";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
         auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::activityLed),
                         { columnX(t) + 17, activityTop, 13, 13 });
@@ -323,9 +321,9 @@ void columns(Builder& b)
 
     b.section = "instrument output numbers";
     b.image("OutputDigit.png", 9, 13, 11, skinart::digit(9, 13, Colour(0xFFFFA42E), false));
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("NumericDisplay", noBlanks(v) + "OutNumDisplay", { columnX(t) + 25, outTop, 18, 13 });
         c.attributes = { { "minValue", "1" },
                          { "maxValue", "12" },
@@ -340,7 +338,7 @@ void columns(Builder& b)
     b.section = "sound shaping";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
         b.knob(panelcontrols::trackControl(v, panelcontrols::levelKnob),
                { columnX(t) + 8, levelTop, levelSize, levelSize },
@@ -349,14 +347,14 @@ void columns(Builder& b)
     }
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         b.knob(panelcontrols::trackControl(v, panelcontrols::randThresholdKnob),
                { columnX(t) + 8, levelTop, levelSize, levelSize }, "RandThresholdKnob.png", Colour(0xFFD45CF0),
                paramName(paramids::bassDrumRandThreshold + t), true);
     }
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
@@ -371,7 +369,7 @@ void columns(Builder& b)
     b.section = "level knob modes";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         b.animation(panelcontrols::trackControl(v, panelcontrols::levelModeLed),
                     { columnX(t) + 40, levelTop - 1, 7, 7 }, "LevelModeLed.png", Colour(0xFFD45CF0),
                     paramName(paramids::bassDrumRandState + t));
@@ -578,7 +576,7 @@ void selectButtons(Builder& b)
     b.section = "instrument select";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
         auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::selectButton),
                         { columnX(t) + 3, selectTop, 42, 13 });
