@@ -120,9 +120,9 @@ TEST(TalvorenHost, IdentityChannelsAndParameters)
     EXPECT_EQ(plugin.getParameterName(paramids::bassDrumLevel), "Bass Drum Level");
     // whole, not 8 characters
     EXPECT_EQ(plugin.getParameterName(paramids::closedHiHatRandThreshold), "Closed Hi Hat Rand Threshold");
-    EXPECT_EQ(plugin.getParameterName(paramids::bassDrumOutputNumber), "");
-    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 110), 1);
-    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 111), 0);
+    EXPECT_EQ(plugin.getParameterName(paramids::bassDrumOutputNumber), ""); // the first row hosts do not see
+    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, paramids::accentRandThreshold), 1);
+    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, paramids::bassDrumOutputNumber), 0);
     for (const char* yes : { "receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent",
                              "receiveVstTimeInfo", "conformsToWindowRules" })
         EXPECT_EQ(plugin.canDo(yes), 1) << yes;
