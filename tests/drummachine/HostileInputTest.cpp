@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlReader.h"
 #include "tests/common/TestSupport.h"
 
@@ -71,7 +72,7 @@ TEST(HostileInput, StateAndProgramChunksThatAreRefusedChangeNothing)
 {
     TestTalvoren tv;
     tv.start();
-    tv.parameterManager.setNormalisedValueOf(0, 0.25f);
+    tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.25f);
     const auto before = stateOf(tv);
     juce::MemoryBlock program;
     tv.getCurrentProgramStateInformation(program);
@@ -106,9 +107,9 @@ TEST(HostileInput, StateAndProgramChunksThatAreRefusedChangeNothing)
                           .replace("</PluginState>",
                                    juce::String(nested("x", xmlreader::maximumDepth - 1)) + "</PluginState>");
     const auto deepChunk = chunk(deep.toStdString());
-    tv.parameterManager.setNormalisedValueOf(0, 0.75f);
+    tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.75f);
     runWithStack(1 << 20, [&] { tv.setStateInformation(deepChunk.data(), static_cast<int>(deepChunk.size())); });
-    EXPECT_EQ(tv.parameterManager.getNormalisedValueOf(0), 0.25f);
+    EXPECT_EQ(tv.parameterManager.getNormalisedValueOf(paramids::bassDrumLevel), 0.25f);
     testsupport::pumpMessages();
 }
 
