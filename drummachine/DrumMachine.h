@@ -507,6 +507,8 @@ private:
     void setRunningClocksToPatterns(bool syncOn);
     void runSampleLoop(int numSamples, BlockModes modes);
     void handMidiOut(juce::MidiBuffer& midi, int numSamples, int numSwitchNoteOffs, bool sequencerOn);
+    // The edited pattern follows the playing one where the modes ask for it;
+    // the pattern states are requested when it did or the play position moved.
     void publishBlockPlayState(BlockModes modes);
 
     // The halves of the sequencer: host patterns and the native sequence,
