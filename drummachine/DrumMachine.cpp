@@ -235,13 +235,14 @@ juce::String DrumMachine::getParameterTextById(int id)
         const double value = static_cast<double>(parameterManager.getNormalisedValueOf(parameterId)) * 100.0;
         return juce::String(static_cast<long long>(std::round(value))) + "%";
     };
-    if (id >= 0 && id <= 58)
+    if (id >= paramids::bassDrumLevel && id <= paramids::mainVolume)
         return numbertext::formatFixed(static_cast<double>(parameterManager.getNormalisedValueOf(id)), 3);
-    if (id >= firstMuteId && id <= 92)
+    if (id >= firstMuteId && id <= paramids::closedHiHatSolo)
         return parameterManager.getBoolValueOf(id) ? "On" : "Off";
-    if ((id >= firstRandThresholdId && id <= 110) || id == patternShuffleId || id == patternFlamId)
+    if ((id >= firstRandThresholdId && id <= paramids::accentRandThreshold) || id == patternShuffleId
+        || id == patternFlamId)
         return percent(id);
-    if (id >= firstOutputNumberId && id <= 127)
+    if (id >= firstOutputNumberId && id <= paramids::closedHiHatOutputNumber)
         return BasePluginOldStyle::getParameterTextById(id);
     if (id == patternTempoId)
         return numbertext::formatFixed(static_cast<double>(parameterManager.getValueOf(id)), 1);
@@ -251,12 +252,14 @@ juce::String DrumMachine::getParameterTextById(int id)
 bool DrumMachine::setParameterTextById(int id, const juce::String& text)
 {
     const auto trimmed = text.trim();
-    if (id >= firstMuteId && id <= 92 && (trimmed.equalsIgnoreCase("On") || trimmed.equalsIgnoreCase("Off")))
+    if (id >= firstMuteId && id <= paramids::closedHiHatSolo
+        && (trimmed.equalsIgnoreCase("On") || trimmed.equalsIgnoreCase("Off")))
     {
         parameterManager.setNormalisedValueOf(id, trimmed.equalsIgnoreCase("On") ? 1.0f : 0.0f);
         return true;
     }
-    const bool percent = (id >= firstRandThresholdId && id <= 110) || id == patternShuffleId || id == patternFlamId;
+    const bool percent = (id >= firstRandThresholdId && id <= paramids::accentRandThreshold)
+                         || id == patternShuffleId || id == patternFlamId;
     if (percent && trimmed.endsWithChar('%'))
     {
         const auto number = trimmed.dropLastCharacters(1);

@@ -480,6 +480,55 @@ private:
     bool handleInstrumentEvent(int eventId);
     bool handleSequencerEvent(int eventId);
 
+    // The modes of one block, read once at its start.
+    struct BlockModes
+    {
+        bool sequencerOn = false;
+        bool syncOn = false;
+        bool hostMode = false;
+        bool writeMode = false;
+        bool autoFollow = false;
+        bool lengthMode = false;
+        bool randomizer = false;
+        bool tapMode = false;
+        int detection = byTransportChange;
+    };
+
+    // The block's stages, in their order. The host's transport and the
+    // requests answer whether they stopped a sequence whose echo notes close.
+    BlockModes readBlockModes() const noexcept;
+    bool followHostTransport(BlockModes modes);
+    bool takeHostPlayChange(bool hostPlaying, int detection);
+    void followHostTempoAndPosition(const juce::AudioPlayHead::PositionInfo& position, int detection);
+    bool takeTransportRequest(BlockModes modes);
+    void prepareOutputs(juce::AudioBuffer<float>& buffer);
+    // Queues the MIDI input and begins the output; the note-offs it wrote.
+    int beginBlockMidi(juce::MidiBuffer& midi, bool closeEchoes);
+    void setRunningClocksToPatterns(bool syncOn);
+    void runSampleLoop(int numSamples, BlockModes modes);
+    void handMidiOut(juce::MidiBuffer& midi, int numSamples, int numSwitchNoteOffs, bool sequencerOn);
+    // The edited pattern follows the playing one where the modes ask for it;
+    // the pattern states are requested when it did or the play position moved.
+    void publishBlockPlayState(BlockModes modes);
+
+    // The halves of the sequencer: host patterns and the native sequence,
+    // each with a step clock and an aux clock for the second passes.
+    ShuffledClock& stepClock(PatternType type) noexcept { return type == patterntype::host ? hostClock : nativeClock; }
+    Clock& auxClock(PatternType type) noexcept { return type == patterntype::host ? hostAuxClock : nativeAuxClock; }
+    // The step clock takes its pattern's shuffle and steps per beat, and its tempo when synced.
+    void setClockToPattern(PatternType type, bool syncOn);
+    // The aux clock takes its step clock's tempo and steps per beat.
+    void syncAuxClock(PatternType type);
+    // Calls fn on every clock, always in this order.
+    template <typename Fn>
+    void forEachClock(Fn&& fn)
+    {
+        fn(static_cast<Clock&>(hostClock));
+        fn(static_cast<Clock&>(nativeClock));
+        fn(hostAuxClock);
+        fn(nativeAuxClock);
+    }
+
     void renderPending();
     void renderRun(int numSamples);
     void copyLeftIntoRightChannels(int numSamples);
@@ -490,8 +539,6 @@ private:
     void stopSequencesAndClocks();
     void stampHostMidiInsideTheBlock(juce::MidiBuffer& midi, int numSamples);
     void startNativeSequenceWithClock(bool joinRunningTransport = false);
-    void syncHostAuxClock();
-    void syncNativeAuxClock();
 
     DrumMap drumMap;
     juce::String userDefinedDrumMapFile;

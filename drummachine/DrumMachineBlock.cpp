@@ -1,15 +1,19 @@
 #include "drummachine/DrumMachine.h"
 #include "framework/MidiBufferAppend.h"
 
-// The block: the sample loop with its MIDI events, clock steps, second passes
-// and taps; the voices rendered in runs between them; triggering, mute and
-// solo, echo notes; MIDI input.
+// The block, stage by stage: the modes, the host's transport, the requests,
+// the clocks set to their patterns, the sample loop with its MIDI events,
+// clock steps, second passes and taps (the voices rendered in runs between
+// them), the MIDI out and the play state. Then triggering, mute and solo,
+// echo notes and MIDI input.
 
 using namespace drumids;
 
 namespace
 {
 constexpr int allNotesOffController = 123;
+// The two halves of the sequencer, each with a step clock and an aux clock.
+constexpr PatternType bothHalves[] = { patterntype::host, patterntype::native };
 } // namespace
 
 void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
@@ -23,9 +27,7 @@ void DrumMachine::prepareToPlay(double rate, int samplesPerBlock)
         core->setSampleRate(static_cast<float>(rate));
     }
     sampleRate = rate;
-    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
-                          &nativeAuxClock })
-        clock->setSampleRate(rate);
+    forEachClock([rate](Clock& clock) { clock.setSampleRate(rate); });
     midiQueue.clear();
 }
 
@@ -44,10 +46,10 @@ void DrumMachine::releaseResources()
 
 void DrumMachine::stopClocks()
 {
-    for (Clock* clock : { static_cast<Clock*>(&hostClock), static_cast<Clock*>(&nativeClock), &hostAuxClock,
-                          &nativeAuxClock })
-        if (clock->isRunning())
-            clock->stop();
+    forEachClock([](Clock& clock) {
+        if (clock.isRunning())
+            clock.stop();
+    });
 }
 
 void DrumMachine::stopSequencesAndClocks()
@@ -69,31 +71,35 @@ void DrumMachine::closeEchoNotesNow()
         sendNoteOffEcho(i);
 }
 
-void DrumMachine::syncHostAuxClock()
+void DrumMachine::setClockToPattern(PatternType type, bool syncOn)
 {
-    hostAuxClock.setTempo(hostClock.getTempo());
-    hostAuxClock.setStepsPerBeat(hostClock.getStepsPerBeat());
+    auto& seq = *sequencer;
+    const bool host = type == patterntype::host;
+    ShuffledClock& clock = stepClock(type);
+    if (syncOn)
+        clock.setTempo(host ? seq.getHostPatternTempo() : seq.getNativePatternTempo());
+    clock.setShuffle(host ? seq.getHostPatternShuffle() : seq.getNativePatternShuffle());
+    clock.setStepsPerBeat(host ? seq.getHostPatternStepsPerBeat() : seq.getNativePatternStepsPerBeat());
 }
 
-void DrumMachine::syncNativeAuxClock()
+void DrumMachine::syncAuxClock(PatternType type)
 {
-    nativeAuxClock.setTempo(nativeClock.getTempo());
-    nativeAuxClock.setStepsPerBeat(nativeClock.getStepsPerBeat());
+    const ShuffledClock& clock = stepClock(type);
+    Clock& aux = auxClock(type);
+    aux.setTempo(clock.getTempo());
+    aux.setStepsPerBeat(clock.getStepsPerBeat());
 }
 
 void DrumMachine::startNativeSequenceWithClock(bool joinRunningTransport)
 {
     sequencer->startNativeSequence();
     nativeStartedByKey = false;
-    if (internalSyncOn.get())
-        nativeClock.setTempo(sequencer->getNativePatternTempo());
-    nativeClock.setShuffle(sequencer->getNativePatternShuffle());
-    nativeClock.setStepsPerBeat(sequencer->getNativePatternStepsPerBeat());
+    setClockToPattern(patterntype::native, internalSyncOn.get());
     if (joinRunningTransport)
         nativeClock.startOnNextStep();
     else
         nativeClock.start();
-    syncNativeAuxClock();
+    syncAuxClock(patterntype::native);
 }
 
 void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -106,127 +112,164 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         return;
     }
     blockThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    auto& seq = *sequencer;
-    seq.saveNativePlayPosition();
+    sequencer->saveNativePlayPosition();
 
-    // One set of modes for the whole block.
-    const bool sequencerOn = internalSequencerOn.get();
-    const bool syncOn = internalSyncOn.get();
-    const bool hostMode = hostModeOn.get();
-    const bool writeMode = patternWriteModeOn.get();
-    const bool autoFollow = autoFollowOn.get();
-    const bool lengthMode = lengthModeOn.get();
-    const bool randomizer = randomizerOn.get();
-    const bool tapMode = tapModeOn.get();
-    const int detection = hostPlayDetection.get();
+    const BlockModes modes = readBlockModes();
     // A stop before the block's MIDI output is set up closes the echo notes there.
-    bool closeEchoes = false;
+    const bool hostStopped = followHostTransport(modes);
+    const bool requestStopped = takeTransportRequest(modes);
 
-    if (auto* head = getPlayHead())
+    const int numSamples = buffer.getNumSamples();
+    prepareOutputs(buffer);
+    const int numSwitchNoteOffs = beginBlockMidi(midi, hostStopped || requestStopped);
+    setRunningClocksToPatterns(modes.syncOn);
+
+    runSampleLoop(numSamples, modes);
+    renderPending();
+    copyLeftIntoRightChannels(numSamples);
+    midiQueue.advanceBlock(numSamples);
+
+    handMidiOut(midi, numSamples, numSwitchNoteOffs, modes.sequencerOn);
+    publishBlockPlayState(modes);
+    blockThread.store(std::thread::id(), std::memory_order_relaxed);
+}
+
+DrumMachine::BlockModes DrumMachine::readBlockModes() const noexcept
+{
+    BlockModes modes;
+    modes.sequencerOn = internalSequencerOn.get();
+    modes.syncOn = internalSyncOn.get();
+    modes.hostMode = hostModeOn.get();
+    modes.writeMode = patternWriteModeOn.get();
+    modes.autoFollow = autoFollowOn.get();
+    modes.lengthMode = lengthModeOn.get();
+    modes.randomizer = randomizerOn.get();
+    modes.tapMode = tapModeOn.get();
+    modes.detection = hostPlayDetection.get();
+    return modes;
+}
+
+bool DrumMachine::followHostTransport(BlockModes modes)
+{
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return false;
+    const auto position = head->getPosition();
+    if (!position)
+        return false;
+    const bool stopped = takeHostPlayChange(position->getIsPlaying(), modes.detection);
+    if (!modes.syncOn)
+        followHostTempoAndPosition(*position, modes.detection);
+    return stopped;
+}
+
+bool DrumMachine::takeHostPlayChange(bool hostPlaying, int detection)
+{
+    if (hostPlaying == hostWasPlaying)
+        return false;
+    hostWasPlaying = hostPlaying;
+    bool stopped = false;
+    if (hostPlaying)
     {
-        if (const auto position = head->getPosition())
-        {
-            const bool hostPlaying = position->getIsPlaying();
-            if (hostPlaying != hostWasPlaying)
-            {
-                hostWasPlaying = hostPlaying;
-                if (hostPlaying)
-                {
-                    if (detection == byTransportChange && !nativeClock.isRunning())
-                        startNativeSequenceWithClock(rejoinHost);
-                }
-                else
-                {
-                    stopClocks();
-                    seq.stopHostPattern();
-                    seq.stopNativeSequence();
-                    nativeStartedByKey = false;
-                    closeEchoes = true;
-                }
-                transportState = stopRequest;
-                rejoinHost = false;
-            }
-
-            if (!syncOn)
-            {
-                if (const auto bpm = position->getBpm())
-                {
-                    hostClock.setTempo(*bpm);
-                    nativeClock.setTempo(*bpm);
-                }
-                syncHostAuxClock();
-                syncNativeAuxClock();
-                // A stopped host stands still: it never holds the native clock.
-                const bool follows = hostWasPlaying
-                                     && (detection == byTransportChange
-                                         || (nativeStartedByKey && detection == byLowestCNoteOn));
-                if (follows)
-                    if (const auto ppq = position->getPpqPosition())
-                        nativeClock.setPosition(*ppq);
-            }
-        }
+        if (detection == byTransportChange && !nativeClock.isRunning())
+            startNativeSequenceWithClock(rejoinHost);
     }
+    else
+    {
+        stopClocks();
+        sequencer->stopHostPattern();
+        sequencer->stopNativeSequence();
+        nativeStartedByKey = false;
+        stopped = true;
+    }
+    transportState = stopRequest;
+    rejoinHost = false;
+    return stopped;
+}
 
+void DrumMachine::followHostTempoAndPosition(const juce::AudioPlayHead::PositionInfo& position, int detection)
+{
+    if (const auto bpm = position.getBpm())
+    {
+        hostClock.setTempo(*bpm);
+        nativeClock.setTempo(*bpm);
+    }
+    for (const PatternType type : bothHalves)
+        syncAuxClock(type);
+    // A stopped host stands still: it never holds the native clock.
+    const bool follows = hostWasPlaying
+                         && (detection == byTransportChange || (nativeStartedByKey && detection == byLowestCNoteOn));
+    if (follows)
+        if (const auto ppq = position.getPpqPosition())
+            nativeClock.setPosition(*ppq);
+}
+
+bool DrumMachine::takeTransportRequest(BlockModes modes)
+{
     const int request = transportRequest.exchange(noRequest, std::memory_order_relaxed);
-    if (request != noRequest && request != transportState.get() && sequencerOn && !hostWasPlaying)
+    if (request == noRequest || request == transportState.get() || !modes.sequencerOn || hostWasPlaying)
+        return false;
+    transportState = request;
+    if (request == startRequest)
     {
-        transportState = request;
-        if (request == startRequest)
-        {
-            startNativeSequenceWithClock();
-            nativeAuxClock.stop();
-        }
-        else
-        {
-            nativeClock.stop();
-            seq.stopNativeSequence();
-            nativeAuxClock.stop();
-            nativeStartedByKey = false;
-            closeEchoes = closeEchoes || !hostMode;
-        }
+        startNativeSequenceWithClock();
+        nativeAuxClock.stop();
+        return false;
     }
+    nativeClock.stop();
+    sequencer->stopNativeSequence();
+    nativeAuxClock.stop();
+    nativeStartedByKey = false;
+    // In host mode the native sequence sounds nothing: its stop leaves the echo notes open.
+    return !modes.hostMode;
+}
 
+void DrumMachine::prepareOutputs(juce::AudioBuffer<float>& buffer)
+{
     const int numSamples = buffer.getNumSamples();
     numOutputChannelsInBlock = juce::jmin(buffer.getNumChannels(), getMaxNumOutputChannels(), maxOutputChannels);
     stereoInBlock = outputsMono.get() == 0;
     pairsWritten = 0;
     renderedSamples = 0;
+    pendingSamples = 0;
     // A buffer that comes cleared is not cleared again.
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.clear(c, 0, numSamples);
     for (int c = 0; c < numOutputChannelsInBlock; ++c)
         outputPointers[static_cast<size_t>(c)] = buffer.getWritePointer(c);
+}
 
+int DrumMachine::beginBlockMidi(juce::MidiBuffer& midi, bool closeEchoes)
+{
     midiQueue.addEvents(midi);
     midiOutput.clear();
     midiOutputPosition = 0;
     numEchoEvents = 0;
-    pendingSamples = 0;
     if (echoNotesOffRequested.exchange(false, std::memory_order_acq_rel) || closeEchoes)
         closeEchoNotesNow();
-    const int numSwitchNoteOffs = numEchoEvents;
     switchNoteOffBytes = midiOutput.data.size();
+    return numEchoEvents;
+}
 
-    if (hostClock.isRunning())
+void DrumMachine::setRunningClocksToPatterns(bool syncOn)
+{
+    for (const PatternType type : bothHalves)
     {
-        if (syncOn)
-            hostClock.setTempo(seq.getHostPatternTempo());
-        hostClock.setShuffle(seq.getHostPatternShuffle());
-        hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
-        syncHostAuxClock();
-        hostAuxClock.setGate(seq.getHostPatternFlam());
+        if (!stepClock(type).isRunning())
+            continue;
+        setClockToPattern(type, syncOn);
+        syncAuxClock(type);
+        auxClock(type).setGate(type == patterntype::host ? sequencer->getHostPatternFlam()
+                                                         : sequencer->getNativePatternFlam());
     }
-    if (nativeClock.isRunning())
-    {
-        if (syncOn)
-            nativeClock.setTempo(seq.getNativePatternTempo());
-        nativeClock.setShuffle(seq.getNativePatternShuffle());
-        nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
-        syncNativeAuxClock();
-        nativeAuxClock.setGate(seq.getNativePatternFlam());
-    }
+}
 
-    Clock* const clocks[] = { &hostClock, &nativeClock, &hostAuxClock, &nativeAuxClock };
+void DrumMachine::runSampleLoop(int numSamples, BlockModes modes)
+{
+    auto& seq = *sequencer;
+    const bool sequencerOn = modes.sequencerOn;
+    const bool syncOn = modes.syncOn;
+    const bool hostMode = modes.hostMode;
     int nextEvent = midiQueue.nextEventPosition();
     for (int i = 0; i < numSamples;)
     {
@@ -235,12 +278,10 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         if (nextEvent > i && !isTapPending())
         {
             std::int64_t quiet = juce::jmin(numSamples, nextEvent) - i;
-            for (const Clock* clock : clocks)
-                quiet = juce::jmin(quiet, clock->getQuietTicks());
+            forEachClock([&quiet](const Clock& clock) { quiet = juce::jmin(quiet, clock.getQuietTicks()); });
             if (quiet > 0)
             {
-                for (Clock* clock : clocks)
-                    clock->skipQuietTicks(quiet);
+                forEachClock([quiet](Clock& clock) { clock.skipQuietTicks(quiet); });
                 const int n = static_cast<int>(quiet);
                 midiOutputPosition += n;
                 pendingSamples += n;
@@ -267,7 +308,7 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
 
         const bool tapPending = isTapPending();
         if (tapPending)
-            (hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock)).setDirty();
+            stepClock(hostMode ? patterntype::host : patterntype::native).setDirty();
 
         if (hostClock.tick() && hostClock.isStepOn())
         {
@@ -284,13 +325,10 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
             renderPending();
             if (!nativeClock.isFirstStep())
                 seq.advanceNativeStep();
-            if (syncOn)
-                nativeClock.setTempo(seq.getNativePatternTempo());
-            nativeClock.setShuffle(seq.getNativePatternShuffle());
-            nativeClock.setStepsPerBeat(seq.getNativePatternStepsPerBeat());
+            setClockToPattern(patterntype::native, syncOn);
             if (sequencerOn && !hostMode)
                 seq.playNativeStep(false);
-            syncNativeAuxClock();
+            syncAuxClock(patterntype::native);
             nativeAuxClock.restart();
         }
 
@@ -323,39 +361,40 @@ void DrumMachine::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         ++pendingSamples;
         ++i;
     }
+}
 
-    renderPending();
-    copyLeftIntoRightChannels(numSamples);
-    midiQueue.advanceBlock(numSamples);
-
-    bool followed = false;
+void DrumMachine::handMidiOut(juce::MidiBuffer& midi, int numSamples, int numSwitchNoteOffs, bool sequencerOn)
+{
     if (sequencerOn)
     {
         // The echo notes were written in time order: copied whole.
         midi.clear();
         midi.data.addArray(midiOutput.data.begin(), midiOutput.data.size());
-
-        const bool quietModes = !lengthMode && !randomizer;
-        if (hostMode)
-        {
-            if (quietModes && (autoFollow || tapMode) && hostClock.isRunning())
-                followed = seq.followPlayingHostPattern();
-        }
-        else if ((!writeMode || (quietModes && (autoFollow || tapMode))) && nativeClock.isRunning())
-            followed = seq.followPlayingNativePart();
-
-        if (followed)
-            requestPatternStates();
     }
     else if (numSwitchNoteOffs > 0
              || (!midi.isEmpty() && (midi.getFirstEventTime() < 0 || midi.getLastEventTime() >= numSamples)))
         stampHostMidiInsideTheBlock(midi, numSamples);
+}
 
-    if (!followed && seq.hasNativePlayPositionChanged())
+void DrumMachine::publishBlockPlayState(BlockModes modes)
+{
+    auto& seq = *sequencer;
+    bool followed = false;
+    if (modes.sequencerOn)
+    {
+        const bool quietModes = !modes.lengthMode && !modes.randomizer;
+        const bool follow = quietModes && (modes.autoFollow || modes.tapMode);
+        if (modes.hostMode)
+        {
+            if (follow && hostClock.isRunning())
+                followed = seq.followPlayingHostPattern();
+        }
+        else if ((!modes.writeMode || follow) && nativeClock.isRunning())
+            followed = seq.followPlayingNativePart();
+    }
+    if (followed || seq.hasNativePlayPositionChanged())
         requestPatternStates();
-
     publishPlayState();
-    blockThread.store(std::thread::id(), std::memory_order_relaxed);
 }
 
 void DrumMachine::renderPending()
@@ -571,8 +610,8 @@ void DrumMachine::applyPendingTaps()
 {
     auto& seq = *sequencer;
     const bool hostMode = hostModeOn.get();
-    Clock& clock = hostMode ? static_cast<Clock&>(hostClock) : static_cast<Clock&>(nativeClock);
     const PatternType type = hostMode ? patterntype::host : patterntype::native;
+    Clock& clock = stepClock(type);
     const int tracks = juce::jmin(numTracks, seq.numTracks);
 
     auto sound = [this, &seq](int track, StepState state) {
@@ -662,14 +701,11 @@ void DrumMachine::handleMidiMessage(const juce::MidiMessage& message)
         {
             hostPatternKeyCount = seq.getHostPatternIndex() == pattern ? hostPatternKeyCount + 1 : 1;
             seq.startHostPattern(pattern);
-            if (internalSyncOn.get())
-                hostClock.setTempo(seq.getHostPatternTempo());
-            hostClock.setShuffle(seq.getHostPatternShuffle());
-            hostClock.setStepsPerBeat(seq.getHostPatternStepsPerBeat());
+            setClockToPattern(patterntype::host, internalSyncOn.get());
             if (hostClock.isRunning())
                 hostClock.stop();
             hostClock.start();
-            syncHostAuxClock();
+            syncAuxClock(patterntype::host);
             if (hostAuxClock.isRunning())
                 hostAuxClock.stop();
             hostAuxClock.setGate(seq.getHostPatternFlam());

@@ -46,7 +46,7 @@ std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapXml() const
 
 bool DrumMachine::loadDrumMapFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxDrumMapFileBytes);
     if (root == nullptr || !readDrumMap(*root))
         return false;
     updateHostDisplay();
@@ -95,7 +95,12 @@ void DrumMachine::readDrumMapResource(const juce::XmlElement& element)
     if (mode == "factoryMapping")
         defaultDrumMapMode = factoryMapping;
     else if (mode == "userDefinedDrumMap")
-        setUserDefinedDrumMapFile(xml::getAttribute(element, "file"));
+    {
+        // A relative path lies beside the settings file.
+        const auto path = xml::getAttribute(element, "file");
+        const auto file = resolveSettingsPath(path);
+        setUserDefinedDrumMapFile(file != juce::File() ? file.getFullPathName() : path);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> DrumMachine::createDrumMapResource() const

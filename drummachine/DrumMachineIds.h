@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterIds.h"
+
 // The ids the drum machine names in code: parameters of the definitions,
 // the state parameters it adds for the front panel, and its named events.
 // Each is declared here once.
@@ -7,11 +9,21 @@ namespace drumids
 {
 // Parameters of the definitions: the first of each run of seventeen (one per
 // instrument in the tracks' order), and the accent level.
-constexpr int accentLevelId = 17;
-constexpr int firstMuteId = 59;
-constexpr int firstSoloId = 76;
-constexpr int firstRandThresholdId = 93;
-constexpr int firstOutputNumberId = 111;
+constexpr int accentLevelId = paramids::accentLevel;
+constexpr int firstMuteId = paramids::bassDrumMute;
+constexpr int firstSoloId = paramids::bassDrumSolo;
+constexpr int firstRandThresholdId = paramids::bassDrumRandThreshold;
+constexpr int firstOutputNumberId = paramids::bassDrumOutputNumber;
+
+// The code walks each run by track: a run the document breaks fails here.
+static_assert(paramids::closedHiHatLevel - paramids::bassDrumLevel == 16
+              && accentLevelId == paramids::closedHiHatLevel + 1);
+static_assert(paramids::closedHiHatMute - firstMuteId == 16 && paramids::closedHiHatSolo - firstSoloId == 16);
+static_assert(paramids::accentRandThreshold - firstRandThresholdId == 17);
+static_assert(paramids::closedHiHatOutputNumber - firstOutputNumberId == 16);
+static_assert(paramids::accentRandState - paramids::bassDrumRandState == 17);
+static_assert(paramids::accentSelection - paramids::bassDrumSelection == 17);
+static_assert(paramids::accentRandSelection - paramids::bassDrumRandSelection == 17);
 
 // State parameters: not for the host, they tell the editor what the
 // sequencer does.
@@ -50,9 +62,9 @@ enum StateParameterId
     firstStepLengthStateId = 3030,
     firstStepStateId = 3046,
     firstStepBlinkingId = 3078,
-    firstRandStateId = 146,
-    firstSelectionId = 164,
-    firstRandSelectionId = 182
+    firstRandStateId = paramids::bassDrumRandState,
+    firstSelectionId = paramids::bassDrumSelection,
+    firstRandSelectionId = paramids::bassDrumRandSelection
 };
 
 // Named events of the front panel: per instrument (seventeen each, the

@@ -113,15 +113,15 @@ void Talvoren::parameterChanged(Parameter* p)
 {
     const int id = p->getId();
     const float v = p->getNormalisedValue();
-    if (id == autoFillInId)
+    if (id == paramids::autoFillIn)
     {
         setAutoFillInMode(static_cast<int>(std::floor(v * 5.0f + 0.5f)));
     }
-    else if (id == basicVariationModeId)
+    else if (id == paramids::basicVariationMode)
     {
         setBasicVariationMode(static_cast<int>(std::floor(v * 2.0f + 0.5f)));
     }
-    else if (id == introFillInVariationModeId)
+    else if (id == paramids::introFillInVariationMode)
     {
         const int f = static_cast<int>(std::floor(v + 0.5f));
         if (f == 0)
@@ -129,7 +129,7 @@ void Talvoren::parameterChanged(Parameter* p)
         else if (f == 1)
             nativeSeq().introFillInVariation = TalvorenSeq::variationB;
         // Snaps the control to its step; the nested call writes the same value and stops.
-        parameterManager.setNormalisedValueOf(introFillInVariationModeId, static_cast<float>(f));
+        parameterManager.setNormalisedValueOf(paramids::introFillInVariationMode, static_cast<float>(f));
     }
     else
     {
@@ -141,14 +141,14 @@ void Talvoren::setAutoFillInMode(int mode)
 {
     if (mode >= 0 && mode < numFillInModes)
         nativeSeq().autoFillInBars = fillInBars[mode];
-    parameterManager.setNormalisedValueOf(autoFillInId, static_cast<float>(mode) * 0.2f);
+    parameterManager.setNormalisedValueOf(paramids::autoFillIn, static_cast<float>(mode) * 0.2f);
 }
 
 void Talvoren::setBasicVariationMode(int mode)
 {
     if (mode >= 0 && mode < 3)
         nativeSeq().basicVariationMode = basicVariationModes[mode];
-    parameterManager.setNormalisedValueOf(basicVariationModeId, static_cast<float>(mode) * 0.5f);
+    parameterManager.setNormalisedValueOf(paramids::basicVariationMode, static_cast<float>(mode) * 0.5f);
 }
 
 void Talvoren::selectIntroFillInPattern(int pattern)
@@ -286,8 +286,8 @@ void Talvoren::updateLengthModeClearStates()
 {
     const bool lengthMode = isLengthModeActive();
     const bool host = isHostModeOn();
-    parameterManager.setBoolValueOf(lengthModeWithoutClearStateId, lengthMode && (host || !isEditingPart2()));
-    parameterManager.setBoolValueOf(lengthModeWithClearStateId, lengthMode && !host && isEditingPart2());
+    parameterManager.setBoolValueOf(paramids::lengthModeStateWithoutClear, lengthMode && (host || !isEditingPart2()));
+    parameterManager.setBoolValueOf(paramids::lengthModeStateWithClear, lengthMode && !host && isEditingPart2());
 }
 
 void Talvoren::updateEditStates()
@@ -295,10 +295,12 @@ void Talvoren::updateEditStates()
     const bool nativeEdit = isNativeEditMode();
     const int variation = nativeSeq().editedVariation.get();
     const int part = nativeSeq().editedPart.get();
-    parameterManager.setBoolValueOf(variationAEditionStateId, nativeEdit && variation == TalvorenSeq::variationA);
-    parameterManager.setBoolValueOf(variationBEditionStateId, nativeEdit && variation == TalvorenSeq::variationB);
-    parameterManager.setBoolValueOf(part1EditionStateId, nativeEdit && part == TalvorenSeq::part1);
-    parameterManager.setBoolValueOf(part2EditionStateId, nativeEdit && part == TalvorenSeq::part2);
+    parameterManager.setBoolValueOf(paramids::variationAEditionState,
+                                    nativeEdit && variation == TalvorenSeq::variationA);
+    parameterManager.setBoolValueOf(paramids::variationBEditionState,
+                                    nativeEdit && variation == TalvorenSeq::variationB);
+    parameterManager.setBoolValueOf(paramids::part1EditionState, nativeEdit && part == TalvorenSeq::part1);
+    parameterManager.setBoolValueOf(paramids::part2EditionState, nativeEdit && part == TalvorenSeq::part2);
     updateLengthModeClearStates();
 }
 
@@ -311,10 +313,10 @@ void Talvoren::updatePlayingStates()
                        && seq.playingNativePattern.get() < TalvorenSeq::numBasicPatterns;
     const int variation = seq.playingVariation.get();
     const int part = seq.playingPart.get();
-    parameterManager.setBoolValueOf(variationAPlayingStateId, basic && variation == TalvorenSeq::variationA);
-    parameterManager.setBoolValueOf(variationBPlayingStateId, basic && variation == TalvorenSeq::variationB);
-    parameterManager.setBoolValueOf(part1PlayingStateId, shown && part == TalvorenSeq::part1);
-    parameterManager.setBoolValueOf(part2PlayingStateId, shown && part == TalvorenSeq::part2);
+    parameterManager.setBoolValueOf(paramids::variationAPlayingState, basic && variation == TalvorenSeq::variationA);
+    parameterManager.setBoolValueOf(paramids::variationBPlayingState, basic && variation == TalvorenSeq::variationB);
+    parameterManager.setBoolValueOf(paramids::part1PlayingState, shown && part == TalvorenSeq::part1);
+    parameterManager.setBoolValueOf(paramids::part2PlayingState, shown && part == TalvorenSeq::part2);
 }
 
 void Talvoren::updateStepLights()
@@ -436,7 +438,7 @@ void Talvoren::readTVState(const juce::XmlElement& element)
             {
                 const bool b = text.equalsIgnoreCase("B");
                 seq.introFillInVariation = b ? TalvorenSeq::variationB : TalvorenSeq::variationA;
-                parameterManager.setNormalisedValueOf(introFillInVariationModeId, b ? 1.0f : 0.0f);
+                parameterManager.setNormalisedValueOf(paramids::introFillInVariationMode, b ? 1.0f : 0.0f);
             }
         }
         else if (xml::tagIs(*child, "BasicPattern"))

@@ -2,6 +2,7 @@
 
 #include "drummachine/DrumMachine.h"
 #include "drummachine/LegacyParameterNames.h"
+#include "engine/ParameterIds.h"
 #include "framework/EditorComponent.h"
 
 class TalvorenSeq;
@@ -14,8 +15,10 @@ class TalvorenSeq;
 class Talvoren : public DrumMachine
 {
 public:
-    static constexpr int numPresetParameters = 58;
-    static constexpr int numOtherHostParameters = 53;
+    // A preset holds the rows before the main volume; the host sees the rows
+    // up to the last random threshold.
+    static constexpr int numPresetParameters = paramids::mainVolume;
+    static constexpr int numOtherHostParameters = paramids::bassDrumOutputNumber - numPresetParameters;
 
     Talvoren();
     ~Talvoren() override;
@@ -25,23 +28,10 @@ public:
     static void setEditorFactory(EditorComponentFactory factory);
     static EditorComponentFactory getEditorFactory();
 
-    // Ids of the native mode's parameters and events.
+    // Ids of the native mode's events; its parameters are the parameter
+    // document's last rows (paramids::lengthModeStateWithoutClear on).
     enum NativeModeId
     {
-        lengthModeWithoutClearStateId = 200,
-        lengthModeWithClearStateId = 201,
-        variationAEditionStateId = 202,
-        variationBEditionStateId = 203,
-        part1EditionStateId = 204,
-        part2EditionStateId = 205,
-        variationAPlayingStateId = 206,
-        variationBPlayingStateId = 207,
-        part1PlayingStateId = 208,
-        part2PlayingStateId = 209,
-        autoFillInId = 210,
-        basicVariationModeId = 211,
-        introFillInVariationModeId = 212,
-
         selectVariationAEvent = 104,
         selectVariationBEvent = 105,
         selectPart1Event = 106,

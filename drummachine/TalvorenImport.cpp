@@ -11,6 +11,7 @@
 #include "sequencer/TalvorenSeq.h"
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -59,12 +60,20 @@ void Talvoren::readOlderPluginState(const juce::XmlElement& element)
     // the block reads over on its own.
     const juce::ScopedLock state(getStateLock());
     bool hostPatternsRead = false;
+    // Each bank replaces the one before: only the last that fits is read.
+    const juce::XmlElement* lastBank = nullptr;
+    for (auto* child : element.getChildIterator())
+        if (!child->isTextElement() && isPresetBankElement(*child) && presetBankFits(*child))
+            lastBank = child;
     for (auto* child : element.getChildIterator())
     {
         if (child->isTextElement())
             continue;
         if (isPresetBankElement(*child))
-            readPresetBank(*child);
+        {
+            if (child == lastBank)
+                readPresetBank(*child);
+        }
         else if (midiControl->isMapTag(*child))
             readLegacyMidiCCMap(*child);
         else if (isNotPresetableParamsElement(*child))
@@ -149,8 +158,12 @@ void Talvoren::readPresetBank(const juce::XmlElement& element)
         grouped.setAttribute(element.getAttributeName(i), element.getAttributeValue(i));
     auto* group = grouped.createNewChildElement("PresetGroup");
     group->setAttribute("name", "All presets");
+    // Prepended from the last, as appending walks the whole list each time.
+    std::vector<const juce::XmlElement*> children;
     for (auto* child : element.getChildIterator())
-        group->addChildElement(new juce::XmlElement(*child));
+        children.push_back(child);
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+        group->prependChildElement(new juce::XmlElement(**c));
     DrumMachine::readPresetBank(grouped);
 }
 

@@ -47,55 +47,55 @@ void TalvorenCore::applyHandedInParameters()
 
 void TalvorenCore::applyParameter(int index, double value)
 {
-    if (index >= 0 && index < numInstruments)
+    if (index >= paramids::bassDrumLevel && index <= paramids::closedHiHatLevel)
     {
-        voices[index]->setLevel(value);
+        voices[index - paramids::bassDrumLevel]->setLevel(value);
         return;
     }
     switch (index)
     {
-        case 18: bassDrum.setTone(value); break;
-        case 19: bassDrum.setDecay(value); break;
-        case 20: bassDrum.setSweep(value); break;
-        case 21: snareDrum.setTone(value); break;
-        case 22: snareDrum.setDecay(value); break;
-        case 23: snareDrum.setSnappy(value); break;
-        case 24: lowConga.setTuning(value); break;
-        case 25: lowConga.setDecay(value); break;
-        case 26: midConga.setTuning(value); break;
-        case 27: midConga.setDecay(value); break;
-        case 28: hiConga.setTuning(value); break;
-        case 29: hiConga.setDecay(value); break;
-        case 30: lowTom.setTuning(value); break;
-        case 31: lowTom.setDecay(value); break;
-        case 32: lowTom.setSnappy(value); break;
-        case 33: midTom.setTuning(value); break;
-        case 34: midTom.setDecay(value); break;
-        case 35: midTom.setSnappy(value); break;
-        case 36: hiTom.setTuning(value); break;
-        case 37: hiTom.setDecay(value); break;
-        case 38: hiTom.setSnappy(value); break;
-        case 39: claves.setTuning(value); break;
-        case 40: claves.setDecay(value); break;
-        case 41: rimShot.setTuning(value); break;
-        case 42: rimShot.setDecay(value); break;
-        case 43: maracas.setTone(value); break;
-        case 44: handClap.setTone(value); break;
-        case 45: handClap.setReverb(value); break;
-        case 46: cowBell.setTuning(value); break;
-        case 47: cowBell.setDecay(value); break;
-        case 48: laserGun.setDepth(value); break;
-        case 49: laserGun.setDecay(value); break;
-        case 50: laserGun.setSweep(value); break;
-        case 51: cymbal.setTone(value); break;
-        case 52: cymbal.setDecay(value); break;
-        case 53: openHiHat.setTone(value); break;
-        case 54: openHiHat.setDecay(value); break;
-        case 55: closedHiHat.setTone(value); break;
-        case 56: closedHiHat.setDecay(value); break;
-        case 57: setHiHatFilterFrequency(value); break;
-        case 58: mainVolumeTarget = value; break;
-        default: break; // 17 ("Accent Level") belongs to the drum machine
+        case paramids::bassDrumTone: bassDrum.setTone(value); break;
+        case paramids::bassDrumDecay: bassDrum.setDecay(value); break;
+        case paramids::bassDrumSweep: bassDrum.setSweep(value); break;
+        case paramids::snareDrumTone: snareDrum.setTone(value); break;
+        case paramids::snareDrumDecay: snareDrum.setDecay(value); break;
+        case paramids::snareDrumSnappy: snareDrum.setSnappy(value); break;
+        case paramids::lowCongaTunning: lowConga.setTuning(value); break;
+        case paramids::lowCongaDecay: lowConga.setDecay(value); break;
+        case paramids::midCongaTunning: midConga.setTuning(value); break;
+        case paramids::midCongaDecay: midConga.setDecay(value); break;
+        case paramids::hiCongaTunning: hiConga.setTuning(value); break;
+        case paramids::hiCongaDecay: hiConga.setDecay(value); break;
+        case paramids::lowTomTunning: lowTom.setTuning(value); break;
+        case paramids::lowTomDecay: lowTom.setDecay(value); break;
+        case paramids::lowTomSnappy: lowTom.setSnappy(value); break;
+        case paramids::midTomTunning: midTom.setTuning(value); break;
+        case paramids::midTomDecay: midTom.setDecay(value); break;
+        case paramids::midTomSnappy: midTom.setSnappy(value); break;
+        case paramids::hiTomTunning: hiTom.setTuning(value); break;
+        case paramids::hiTomDecay: hiTom.setDecay(value); break;
+        case paramids::hiTomSnappy: hiTom.setSnappy(value); break;
+        case paramids::clavesTunning: claves.setTuning(value); break;
+        case paramids::clavesDecay: claves.setDecay(value); break;
+        case paramids::rimShotTunning: rimShot.setTuning(value); break;
+        case paramids::rimShotDecay: rimShot.setDecay(value); break;
+        case paramids::maracasTone: maracas.setTone(value); break;
+        case paramids::handClapTone: handClap.setTone(value); break;
+        case paramids::handClapReverb: handClap.setReverb(value); break;
+        case paramids::cowBellTunning: cowBell.setTuning(value); break;
+        case paramids::cowBellDecay: cowBell.setDecay(value); break;
+        case paramids::laserGunDepth: laserGun.setDepth(value); break;
+        case paramids::laserGunDecay: laserGun.setDecay(value); break;
+        case paramids::laserGunSweep: laserGun.setSweep(value); break;
+        case paramids::cymbalTone: cymbal.setTone(value); break;
+        case paramids::cymbalDecay: cymbal.setDecay(value); break;
+        case paramids::openHiHatTone: openHiHat.setTone(value); break;
+        case paramids::openHiHatDecay: openHiHat.setDecay(value); break;
+        case paramids::closedHiHatTone: closedHiHat.setTone(value); break;
+        case paramids::closedHiHatDecay: closedHiHat.setDecay(value); break;
+        case paramids::hiHatFiltersFreq: setHiHatFilterFrequency(value); break;
+        case paramids::mainVolume: mainVolumeTarget = value; break;
+        default: break; // the accent level belongs to the drum machine
     }
 }
 

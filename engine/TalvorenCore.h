@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DrumMachineCore.h"
+#include "engine/ParameterIds.h"
 #include "engine/SynthBlocks.h"
 #include "engine/TalvorenBassDrum.h"
 #include "engine/TalvorenClaves.h"
@@ -31,9 +32,13 @@
 class TalvorenCore : public DrumMachineCore
 {
 public:
-    // Parameter ids the core takes: 0..16 levels, 17 accent (unused here), 18..56
-    // voice parameters, 57 hi-hat filters, 58 main volume.
-    static constexpr int numParameters = 59;
+    // Parameter ids the core takes: the seventeen voice levels, the accent level
+    // (unused here), the voices' sound parameters, the hi-hat filters and the
+    // main volume, the document's first rows.
+    static constexpr int numParameters = paramids::mainVolume + 1;
+    static_assert(paramids::bassDrumLevel == 0 && paramids::closedHiHatLevel == numInstruments - 1,
+                  "the levels come first, in the voices' order");
+    static_assert(numParameters <= 64, "the pending mask holds one bit per parameter");
 
     explicit TalvorenCore(DrumMachine* owner);
     ~TalvorenCore() override = default;
@@ -44,7 +49,7 @@ public:
     void renderNextSample(double out[numInstruments]) override;
 
     // Moves both metal bands for "Hi Hat Filters Freq" (their states are kept).
-    // Audio thread, or while nothing renders; other threads use setParameter (57).
+    // Audio thread, or while nothing renders; other threads use setParameter.
     void setHiHatFilterFrequency(double position);
 
     TalvorenInstrument& getVoice(int index) { return *voices[index]; }

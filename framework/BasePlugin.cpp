@@ -373,40 +373,61 @@ juce::File BasePlugin::getUserSettingsFile() const
 
 void BasePlugin::loadUserSettings()
 {
-    const auto file = getUserSettingsFile();
-    if (file == juce::File())
+    const auto isOurs = [this](const juce::XmlElement& e) { return isUserSettingsDocument(e); };
+    const auto userFolder = settingsFolder != juce::File() ? UserSettingsFile::findUserFolder(getProductName())
+                                                           : juce::File();
+    auto root = userSettingsFile.locateAndRead(settingsFolder, userFolder, getProductName() + ".ini", isOurs);
+    const auto status = userSettingsFile.getStatus();
+    if (status == UserSettingsFile::Status::none || status == UserSettingsFile::Status::foreign)
         return;
-    // Only a file that is missing (it is made at close) or that was read may
-    // be written at close: anything else there stays exactly as it is.
-    if (auto root = documentfiles::readXmlFile(file))
-    {
-        if (isUserSettingsDocument(*root))
-        {
-            const juce::ScopedLock sl(getStateLock());
-            readUserSettings(*root);
-            userSettingsLoaded = true;
-        }
-    }
-    else
-    {
-        userSettingsLoaded = !file.exists() && documentfiles::findWriteTarget(file) == file;
-    }
+    // What the instance holds right after reading is what it later compares
+    // with, so that only the settings it changed are written back.
+    const juce::ScopedLock sl(getStateLock());
+    if (root != nullptr)
+        readUserSettings(*root);
+    userSettingsFile.keepBaseline(createUserSettings());
 }
 
 void BasePlugin::saveUserSettings()
 {
     // An instance whose start-up never read the settings has nothing of the
-    // user's to write back, and must not replace the file with defaults.
-    const auto file = getUserSettingsFile();
-    if (file == juce::File() || !userSettingsLoaded)
-        return;
+    // user's to write back (UserSettingsFile then writes nothing).
     std::unique_ptr<juce::XmlElement> settings;
     {
         const juce::ScopedLock sl(getStateLock());
         settings = createUserSettings();
     }
     if (settings != nullptr)
-        documentfiles::writeXmlFile(*settings, file);
+        userSettingsFile.write(*settings, [this](const juce::XmlElement& e) { return isUserSettingsDocument(e); });
+}
+
+juce::File BasePlugin::resolveSettingsPath(const juce::String& path) const
+{
+    if (path.isEmpty())
+        return {};
+    if (juce::File::isAbsolutePath(path))
+        return juce::File(path);
+    const auto& file = userSettingsFile.getFile();
+    return file != juce::File() ? file.getParentDirectory().getChildFile(path) : juce::File();
+}
+
+juce::String BasePlugin::takeUserSettingsNotice()
+{
+    // Only while an unreadable file waits for a change: the few settings are
+    // then compared at every call (the editor's timer).
+    if (userSettingsFile.getStatus() != UserSettingsFile::Status::unreadable)
+        return {};
+    std::unique_ptr<juce::XmlElement> settings;
+    {
+        const juce::ScopedLock sl(getStateLock());
+        settings = createUserSettings();
+    }
+    if (settings == nullptr || !userSettingsFile.hasChanges(*settings)
+        || !userSettingsFile.write(*settings, [this](const juce::XmlElement& e) { return isUserSettingsDocument(e); })
+        || !userSettingsFile.wasSetAside())
+        return {};
+    return "The settings file could not be read: it was kept as " + userSettingsFile.getSetAsideFile().getFileName()
+           + " and a new one written.";
 }
 
 void BasePlugin::getStateInformation(juce::MemoryBlock& destination)

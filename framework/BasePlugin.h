@@ -9,6 +9,7 @@
 #include "framework/ParameterManager.h"
 #include "framework/PolledAsyncUpdater.h"
 #include "framework/SoftwareDesignation.h"
+#include "framework/UserSettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -126,9 +127,19 @@ public:
 
     bool isPluginDocument(const juce::XmlElement& element, const juce::String& tag) const;
     std::unique_ptr<juce::XmlElement> createPluginDocument(const juce::String& tag) const;
+    // The settings file beside the module; where the settings are read from
+    // and written to is decided when they are loaded (UserSettingsFile.h).
     juce::File getUserSettingsFile() const;
+    const UserSettingsFile& getUserSettingsLocation() const noexcept { return userSettingsFile; }
     void loadUserSettings();
     void saveUserSettings();
+    // A path named in the settings: an absolute one as it is, a relative one
+    // inside the folder of the settings file read; none for an empty path.
+    juce::File resolveSettingsPath(const juce::String& path) const;
+    // Message thread: while the settings file read at start-up was unreadable,
+    // a changed setting sets it aside and writes a new one; the notice for the
+    // user is given once, then empty text.
+    juce::String takeUserSettingsNotice();
 
     void addStateListener(Listener* listener);
     void removeStateListener(Listener* listener);
@@ -210,8 +221,8 @@ private:
     std::atomic<std::thread::id> hostRequestThread {};
 
     mutable juce::CriticalSection stateLock;
+    UserSettingsFile userSettingsFile;
     std::atomic<int> hostDisplayPending { 0 };
-    bool userSettingsLoaded = false;
     bool beingDestroyed = false; // message thread
     std::atomic<int> stateRestoredPending { 0 };
     std::atomic<int> stateSavedPending { 0 };

@@ -77,7 +77,11 @@ public:
     virtual bool isPresetGroupElement(const juce::XmlElement& element) const;
     virtual bool isPresetBankElement(const juce::XmlElement& element) const;
     // Replaces the whole bank; nothing for a rejected element.
+    // A bank of more groups than the bank may hold is refused whole.
     virtual void readPresetBank(const juce::XmlElement& element);
+    bool presetBankFits(const juce::XmlElement& element) const;
+    // The bank that reading the presets state leaves: its last one that fits.
+    const juce::XmlElement* findBankInEffect(const juce::XmlElement& presetsState) const;
     virtual std::unique_ptr<juce::XmlElement> createPresetBankXml();
     virtual int getNumLegacyMidiMapExtensions() const { return 0; }
     virtual juce::String getLegacyMidiMapExtension(int) const { return {}; }

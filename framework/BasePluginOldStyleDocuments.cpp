@@ -92,8 +92,19 @@ bool BasePluginOldStyle::isPresetBankElement(const juce::XmlElement& element) co
     return xml::tagIs(element, "PresetBank");
 }
 
+bool BasePluginOldStyle::presetBankFits(const juce::XmlElement& element) const
+{
+    int groups = 0;
+    for (auto* child : element.getChildIterator())
+        if (isPresetGroupElement(*child) && ++groups > PresetBank::maximumGroups)
+            return false;
+    return true;
+}
+
 std::unique_ptr<BasePluginOldStyle::StagedBank> BasePluginOldStyle::stagePresetBank(const juce::XmlElement& element)
 {
+    if (!presetBankFits(element))
+        return nullptr;
     auto staged = std::make_unique<StagedBank>();
     staged->name = xml::getAttribute(element, "name", "Preset Bank");
     staged->presets.reserve(numPresets);
@@ -123,7 +134,13 @@ std::unique_ptr<BasePluginOldStyle::StagedBank> BasePluginOldStyle::stagePresetB
         staged->groups.push_back(group);
     }
     if (next < numPresets)
-        staged->groups.emplace_back("Not used", numPresets - next);
+    {
+        // With no room for one more group, the last one takes the rest.
+        if (staged->groups.size() < static_cast<size_t>(PresetBank::maximumGroups))
+            staged->groups.emplace_back("Not used", numPresets - next);
+        else
+            staged->groups.back().numPresets += numPresets - next;
+    }
     return staged;
 }
 
@@ -157,7 +174,8 @@ void BasePluginOldStyle::readPresetBank(const juce::XmlElement& element)
     }
     if (staged == nullptr)
         staged = stagePresetBank(element);
-    commitPresetBank(*staged);
+    if (staged != nullptr)
+        commitPresetBank(*staged);
 }
 
 void BasePluginOldStyle::applyChunkElement(const juce::XmlElement& element,
@@ -166,13 +184,19 @@ void BasePluginOldStyle::applyChunkElement(const juce::XmlElement& element,
     // Converting a bank means a name lookup for every value of every preset;
     // done here, before any lock, so the locks are held only to copy the
     // results in.
+    // Only the bank that stands at the end is read (readPluginState), so only
+    // it is converted: a state of a million banks costs one.
     std::vector<std::pair<const juce::XmlElement*, std::unique_ptr<StagedBank>>> banks;
     if (apply == &BasePlugin::readPluginState && isPluginStateDocument(element))
+    {
+        const juce::XmlElement* inEffect = nullptr;
         for (auto* child : element.getChildIterator())
             if (isPresetsStateElement(*child))
-                for (auto* bank : child->getChildIterator())
-                    if (isPresetBankElement(*bank))
-                        banks.emplace_back(bank, stagePresetBank(*bank));
+                if (auto* bank = findBankInEffect(*child))
+                    inEffect = bank;
+        if (inEffect != nullptr)
+            banks.emplace_back(inEffect, stagePresetBank(*inEffect));
+    }
     {
         const juce::ScopedLock sl(preparedBanksLock);
         preparedBanks = std::move(banks);
@@ -208,22 +232,26 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
         groups = bank.getGroups();
     }
 
+    // JUCE appends a child by walking the list of its siblings: the lists are
+    // built from their ends by prepending, so the document takes linear time.
+    std::vector<int> starts(groups.size() + 1, 0);
+    for (size_t g = 0; g < groups.size(); ++g)
+        starts[g + 1] = starts[g] + groups[g].numPresets;
     auto bank = std::make_unique<juce::XmlElement>("PresetBank");
     bank->setAttribute("name", name);
     PresetRecord record(numPresetParameters);
-    int start = 0;
-    for (const auto& g : groups)
+    for (size_t g = groups.size(); g-- > 0;)
     {
-        auto* groupElement = bank->createNewChildElement("PresetGroup");
-        groupElement->setAttribute("name", g.name);
-        for (int i = start; i < start + g.numPresets && i < numPresets; ++i)
+        auto groupElement = std::make_unique<juce::XmlElement>("PresetGroup");
+        groupElement->setAttribute("name", groups[g].name);
+        for (int i = juce::jmin(starts[g + 1], numPresets); i-- > starts[g];)
         {
             record.setName(names[static_cast<size_t>(i)]);
             for (int id = 0; id < numPresetParameters; ++id)
                 record.setValue(id, values[valueAt(i, id)]);
-            groupElement->addChildElement(createPresetXml(record).release());
+            groupElement->prependChildElement(createPresetXml(record).release());
         }
-        start += g.numPresets;
+        bank->prependChildElement(groupElement.release());
     }
     return bank;
 }
@@ -297,7 +325,7 @@ bool BasePluginOldStyle::loadPresetFile(const juce::File& file, int index)
 {
     if (!isPresetIndex(index))
         return false;
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPresetFileBytes);
     if (root == nullptr || !isPresetElement(*root))
         return false;
     readPresetAt(*root, index);
@@ -314,8 +342,8 @@ bool BasePluginOldStyle::savePresetFile(const juce::File& file, int index)
 
 bool BasePluginOldStyle::loadPresetBankFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
-    const bool accepted = root != nullptr && isPresetBankElement(*root);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPresetBankFileBytes);
+    const bool accepted = root != nullptr && isPresetBankElement(*root) && presetBankFits(*root);
     if (!accepted)
         return false; // a folder the bank could not be read from is no place to return to
     readPresetBank(*root);
@@ -347,7 +375,7 @@ bool BasePluginOldStyle::loadDefaultPresetResource(const juce::String& name)
 bool BasePluginOldStyle::loadPresetBankResource(const juce::String& name)
 {
     auto root = xml::parse(loadResourceAsString(name));
-    if (root == nullptr || !isPresetBankElement(*root))
+    if (root == nullptr || !isPresetBankElement(*root) || !presetBankFits(*root))
         return false;
     readPresetBank(*root);
     if (currentPresetIndex < numPresets)

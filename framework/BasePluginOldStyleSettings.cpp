@@ -7,16 +7,6 @@
 // Start-up and the presets layer's parts of the user settings file: storing
 // and changing modes, the default bank, the folders.
 
-namespace
-{
-// Settings carry full paths; anything else names no file (and a relative
-// path would make juce::File assert).
-juce::File fileFromPath(const juce::String& path)
-{
-    return juce::File::isAbsolutePath(path) ? juce::File(path) : juce::File();
-}
-} // namespace
-
 //==============================================================================
 // Start-up
 
@@ -71,12 +61,28 @@ void BasePluginOldStyle::readPluginState(const juce::XmlElement& element)
 {
     if (!isPluginStateDocument(element))
         return;
+    // Each presets state replaces the bank (when it holds one that fits) and
+    // the current index: only the last of each stands at the end, so only
+    // they are read, at the place of the last presets state.
+    const juce::XmlElement* lastPresetsState = nullptr;
+    const juce::XmlElement* bank = nullptr;
+    for (auto* child : element.getChildIterator())
+        if (isPresetsStateElement(*child))
+        {
+            lastPresetsState = child;
+            if (auto* last = findBankInEffect(*child))
+                bank = last;
+        }
     for (auto* child : element.getChildIterator())
     {
         if (isParametersStateElement(*child))
             readParametersState(*child);
-        else if (isPresetsStateElement(*child))
-            readPresetsState(*child);
+        else if (child == lastPresetsState)
+        {
+            if (bank != nullptr)
+                readPresetBank(*bank);
+            setCurrentPresetIndex(xml::getIntAttribute(*child, "currentPreset", 0), true);
+        }
         else if (midiControl->isMapTag(*child))
             midiControl->loadMap(*child);
     }
@@ -143,10 +149,19 @@ void BasePluginOldStyle::readPresetsState(const juce::XmlElement& element)
 {
     if (!isPresetsStateElement(element))
         return;
-    for (auto* child : element.getChildIterator())
-        if (isPresetBankElement(*child))
-            readPresetBank(*child);
+    if (auto* bank = findBankInEffect(element))
+        readPresetBank(*bank);
     setCurrentPresetIndex(xml::getIntAttribute(element, "currentPreset", 0), true);
+}
+
+const juce::XmlElement* BasePluginOldStyle::findBankInEffect(const juce::XmlElement& presetsState) const
+{
+    // Reading the banks in turn would leave the last one that fits.
+    const juce::XmlElement* bank = nullptr;
+    for (auto* child : presetsState.getChildIterator())
+        if (isPresetBankElement(*child) && presetBankFits(*child))
+            bank = child;
+    return bank;
 }
 
 //==============================================================================
@@ -193,7 +208,7 @@ void BasePluginOldStyle::readPluginDirectories(const juce::XmlElement& element)
     if (!isPluginDirectoriesElement(element))
         return;
     for (auto* child : xml::getChildren(element, "RecentlyUsed"))
-        setRecentlyUsedDirectory(fileFromPath(xml::getAttribute(*child, "dir")));
+        setRecentlyUsedDirectory(resolveSettingsPath(xml::getAttribute(*child, "dir")));
 }
 
 bool BasePluginOldStyle::isResourcesSettingsElement(const juce::XmlElement& element) const
@@ -249,7 +264,7 @@ void BasePluginOldStyle::readPresetsResource(const juce::XmlElement& element)
     else if (mode.equalsIgnoreCase("userDefinedPresets"))
     {
         defaultPresetsMode = userDefinedPresets;
-        setUserDefinedPresetsFile(fileFromPath(xml::getAttribute(element, "file")));
+        setUserDefinedPresetsFile(resolveSettingsPath(xml::getAttribute(element, "file")));
     }
 }
 
@@ -285,7 +300,9 @@ void BasePluginOldStyle::readMidiCCMapResource(const juce::XmlElement& element)
     else if (mode == "userDefinedMidiCCMap")
     {
         midiControl->setUseMapFile(true);
-        midiControl->setMapFilePath(xml::getAttribute(element, "file"));
+        const auto path = xml::getAttribute(element, "file");
+        const auto file = resolveSettingsPath(path);
+        midiControl->setMapFilePath(file != juce::File() ? file.getFullPathName() : path);
     }
 }
 

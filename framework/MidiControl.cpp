@@ -404,7 +404,7 @@ void MidiControl::loadMapFile(const juce::String& path)
 {
     if (!juce::File::isAbsolutePath(path))
         return;
-    if (auto root = documentfiles::readXmlFile(juce::File(path)))
+    if (auto root = documentfiles::readXmlFile(juce::File(path), documentfiles::maxControllerMapFileBytes))
         loadMap(*root);
 }
 

@@ -1,5 +1,7 @@
 #include "framework/PresetBank.h"
 
+#include "framework/XmlReader.h"
+
 #include <algorithm>
 
 PresetBank::PresetBank(int presets, int numValues) : numPresets(juce::jmax(0, presets))
@@ -18,12 +20,21 @@ juce::String PresetBank::getPresetName(int index) const
     return isPresetIndex(index) ? records[static_cast<size_t>(index)]->getName() : juce::String();
 }
 
+namespace
+{
+juce::String withinNameBound(const juce::String& name)
+{
+    return name.length() > xmlreader::maximumNameLength ? name.substring(0, xmlreader::maximumNameLength) : name;
+}
+} // namespace
+
 bool PresetBank::renamePreset(int index, const juce::String& name)
 {
+    const auto bounded = withinNameBound(name);
     const HandOver sl(recordsLock);
-    if (!isPresetIndex(index) || records[static_cast<size_t>(index)]->getName() == name)
+    if (!isPresetIndex(index) || records[static_cast<size_t>(index)]->getName() == bounded)
         return false;
-    records[static_cast<size_t>(index)]->setName(name);
+    records[static_cast<size_t>(index)]->setName(bounded);
     return true;
 }
 
@@ -85,7 +96,7 @@ void PresetBank::setGroupName(int group, const juce::String& name)
 {
     const juce::ScopedLock sl(groupsLock);
     if (group >= 0 && group < static_cast<int>(groups.size()))
-        groups[static_cast<size_t>(group)]->name = name;
+        groups[static_cast<size_t>(group)]->name = withinNameBound(name);
 }
 
 int PresetBank::getGroupSize(int group) const
@@ -153,11 +164,13 @@ int PresetBank::totalGroupSize() const
     return total;
 }
 
-void PresetBank::insertGroup(int position)
+bool PresetBank::insertGroup(int position)
 {
     const juce::ScopedLock sl(groupsLock);
-    if (position >= 0 && position < static_cast<int>(groups.size()))
-        groups.insert(groups.begin() + position, std::make_unique<PresetGroupRecord>("New Group", 0));
+    if (position < 0 || position >= static_cast<int>(groups.size()) || static_cast<int>(groups.size()) >= maximumGroups)
+        return false;
+    groups.insert(groups.begin() + position, std::make_unique<PresetGroupRecord>("New Group", 0));
+    return true;
 }
 
 bool PresetBank::removeGroupIfEmpty(int group)

@@ -34,12 +34,18 @@ public:
 
     PresetBank(int numPresets, int numValues);
 
+    // Far above any real bank (a group holds at least one preset, but for a
+    // few empty ones), so that a whole bank, names at their bound, is written
+    // into a document that is read again.
+    static constexpr int maximumGroups = 256;
+
     bool isPresetIndex(int index) const noexcept { return index >= 0 && index < numPresets; }
 
     //==========================================================================
     // Records
     juce::String getPresetName(int index) const;
     // False when nothing changed (an index outside the bank, the same name).
+    // Names are cut to the length a document may hold.
     bool renamePreset(int index, const juce::String& name);
     // The record stays valid for the bank's life; read its name through getPresetName.
     PresetRecord* getPreset(int index) const;
@@ -80,8 +86,9 @@ public:
     int getPresetIndex(int group, int indexInGroup) const;
     juce::String getPresetNameInGroup(int group, int indexInGroup) const;
     int totalGroupSize() const;
-    // A new empty group "New Group" at position, in front of the group there.
-    void insertGroup(int position);
+    // A new empty group "New Group" at position, in front of the group there;
+    // false, changing nothing, when the bank holds maximumGroups already.
+    bool insertGroup(int position);
     // Removes the group when it holds no preset; false otherwise.
     bool removeGroupIfEmpty(int group);
     // Copies of the groups, and a new set of groups with the bank's name.

@@ -16,6 +16,10 @@ struct Check
     XML_Parser parser = nullptr;
     int depth = 0;
     std::unordered_set<std::string> elementNames, attributeNames;
+    // The run of text since the last tag, in characters; white space alone
+    // is no text (indentation).
+    int textLength = 0;
+    bool textHasContent = false;
     bool refused = false;
 
     void refuse()
@@ -25,9 +29,41 @@ struct Check
     }
 };
 
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+int countCharacters(const char* text, int bytes)
+{
+    int count = 0;
+    for (int i = 0; i < bytes; ++i)
+        count += (static_cast<unsigned char>(text[i]) & 0xc0u) != 0x80u ? 1 : 0;
+    return count;
+}
+
+bool isNameAttribute(const char* name)
+{
+    return (name[0] == 'n' || name[0] == 'N') && (name[1] == 'a' || name[1] == 'A')
+           && (name[2] == 'm' || name[2] == 'M') && (name[3] == 'e' || name[3] == 'E') && name[4] == 0;
+}
+
+void endText(Check& check)
+{
+    check.textLength = 0;
+    check.textHasContent = false;
+}
+
+void XMLCALL characterData(void* userData, const XML_Char* text, int length)
+{
+    auto& check = *static_cast<Check*>(userData);
+    for (int i = 0; i < length && !check.textHasContent; ++i)
+        check.textHasContent = !(text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n');
+    check.textLength += countCharacters(text, length);
+    if (check.textHasContent && check.textLength > maximumTextLength)
+        check.refuse();
+}
+
 void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char** attributes)
 {
     auto& check = *static_cast<Check*>(userData);
+    endText(check);
     if (++check.depth > maximumDepth)
         return check.refuse();
     // Expat's table of element names grows like its attribute tables.
@@ -37,9 +73,22 @@ void XMLCALL startElement(void* userData, const XML_Char* name, const XML_Char**
         if (check.attributeNames.emplace(*a).second
             && static_cast<int>(check.attributeNames.size()) > maximumAttributeNames)
             return check.refuse();
+    for (auto** a = attributes; *a != nullptr; a += 2)
+    {
+        const int limit = isNameAttribute(a[0]) ? maximumNameLength : maximumTextLength;
+        const auto bytes = std::strlen(a[1]);
+        // A character takes at least one byte: most values need no count.
+        if (bytes > static_cast<std::size_t>(limit) && countCharacters(a[1], static_cast<int>(bytes)) > limit)
+            return check.refuse();
+    }
 }
 
-void XMLCALL endElement(void* userData, const XML_Char*) { --static_cast<Check*>(userData)->depth; }
+void XMLCALL endElement(void* userData, const XML_Char*)
+{
+    auto& check = *static_cast<Check*>(userData);
+    endText(check);
+    --check.depth;
+}
 
 // None of the plug-in's documents has a DTD; refusing them leaves no entity
 // to expand and no external file for JUCE's parser to open.
@@ -146,6 +195,7 @@ bool isAcceptable(const char* text, std::size_t size)
     check.parser = parser;
     XML_SetUserData(parser, &check);
     XML_SetElementHandler(parser, startElement, endElement);
+    XML_SetCharacterDataHandler(parser, characterData);
     XML_SetStartDoctypeDeclHandler(parser, startDoctype);
     XML_SetEntityDeclHandler(parser, entityDeclaration);
     XML_SetProcessingInstructionHandler(parser, processingInstruction);

@@ -9,7 +9,8 @@
 // resources. A document is first checked by expat (well-formed, valid UTF-8,
 // no DTD, no processing instruction, bounded nesting and numbers of names),
 // and only a document that passes is handed to JUCE's parser, which builds the
-// elements. JUCE's parser on its own loops for ever on some broken texts and
+// elements. Names and texts longer than the bounds below are refused too.
+// JUCE's parser on its own loops for ever on some broken texts and
 // on processing instructions followed by text, recurses once per level of
 // nesting and pools every distinct attribute name in a sorted array.
 namespace xmlreader
@@ -22,6 +23,14 @@ constexpr int maximumDepth = 256;
 constexpr int maximumAttributeNames = 1024;
 constexpr int maximumElementNames = 1024;
 constexpr std::size_t maximumSize = 16u << 20;
+
+// What one text may hold, in characters: a "name" attribute (presets, groups,
+// banks, patterns, maps; real ones are a few dozen characters) and any other
+// attribute value or run of text (paths fit PATH_MAX). The writer escapes a
+// character into at most ten bytes ("&#x10ffff;"), so with these bounds every
+// state the plug-in stores is written far below maximumSize and reads back.
+constexpr int maximumNameLength = 256;
+constexpr int maximumTextLength = 4096;
 
 // True when the text (UTF-8, no terminator needed) is a document JUCE's
 // parser may be given.

@@ -332,7 +332,8 @@ void DrumMachineSeq::readDMSeqRes(const juce::XmlElement& element)
         else if (value == modeNames[clearPatterns])
             *mode = clearPatterns;
         else if (value == modeNames[userDefinedPatterns])
-            (this->*setFile)(fileFromPath(xml::getAttribute(*child, "file")));
+            // A relative path lies beside the settings file.
+            (this->*setFile)(owner->getPlugin().resolveSettingsPath(xml::getAttribute(*child, "file")));
     }
 }
 
@@ -387,7 +388,7 @@ bool DrumMachineSeq::isDMSeqEditionStateElement(const juce::XmlElement& element)
 //==============================================================================
 bool DrumMachineSeq::loadPatternFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternFileBytes);
     const auto type = getCurrentPatternType();
     const int index = getEditedPatternIndex();
     if (root == nullptr || !isPatternDocument(*root, type) || index < 0 || index >= getNumPatterns(type))
@@ -409,7 +410,7 @@ bool DrumMachineSeq::savePatternFile(const juce::File& file)
 
 bool DrumMachineSeq::loadPatternBankFile(const juce::File& file)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes);
     const auto type = getCurrentPatternType();
     if (root == nullptr || !isPatternBankDocument(*root, type))
         return false;
@@ -430,7 +431,7 @@ bool DrumMachineSeq::savePatternBankFile(const juce::File& file)
 
 bool DrumMachineSeq::loadPatternBankFromFile(const juce::File& file, PatternType type)
 {
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxPatternBankFileBytes);
     return root != nullptr && readPatternBank(*root, type);
 }
 

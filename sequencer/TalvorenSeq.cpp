@@ -1,6 +1,7 @@
 #include "sequencer/TalvorenSeq.h"
 
 #include "framework/XmlHelpers.h"
+#include "framework/XmlReader.h"
 
 TalvorenSeq::TalvorenSeq(SequencerOwner& ownerToUse) : DrumMachineSeq(ownerToUse)
 {
@@ -227,7 +228,9 @@ void TalvorenSeq::setPatternName(int index, const juce::String& name, PatternTyp
     if (index < 0 || index >= getNumPatterns(type))
         return;
     const juce::ScopedLock sl(owner->getStateLock());
-    (type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name) = name;
+    // Cut to what a document may hold, so that a saved state always loads.
+    (type == patterntype::host ? hostPatterns[index].name : nativePatterns[index].name) =
+        name.substring(0, xmlreader::maximumNameLength);
 }
 
 juce::String TalvorenSeq::getHostPatternName()

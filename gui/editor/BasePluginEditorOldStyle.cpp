@@ -1,11 +1,12 @@
 #include "gui/editor/BasePluginEditorOldStyle.h"
 
 #include "framework/BuiltInEvents.h"
+#include "gui/skin/SkinControlNames.h"
 
 BasePluginEditorOldStyle::BasePluginEditorOldStyle(BasePluginOldStyle& plugin)
     : BasePluginEditor(plugin), pluginOldStyle(plugin)
 {
-    presetNameDisplay = dynamic_cast<GFXDisplay*>(findChildByName(*this, "PresetNameDisplay"));
+    presetNameDisplay = dynamic_cast<GFXDisplay*>(findChildByName(*this, skincontrols::presetNameDisplay));
     if (presetNameDisplay != nullptr)
         presetNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));
 

@@ -1,6 +1,7 @@
 #include "gui/editor/DrumMachineEditor.h"
 
 #include "gui/editor/OutputsPage.h"
+#include "gui/editor/PanelControlNames.h"
 #include "gui/editor/PatternsPages.h"
 #include "gui/editor/SequencerPage.h"
 #include "gui/skin/GFXAnimation.h"
@@ -15,29 +16,29 @@
 
 DrumMachineEditor::DrumMachineEditor(DrumMachine& dm) : BasePluginEditorOldStyle(dm), drumMachine(dm)
 {
-    patternNumberDisplay = findControl<PatternNumberDisplay>("PatternNumberDisplay");
-    patternNameDisplay = findControl<GFXDisplay>("PatternNameDisplay");
-    tempoDisplay = findControl<NumericDisplay>("TempoDisplay");
-    tempoKnob = findControl<GFXKnob>("TempoKnob");
-    shuffleKnob = findControl<GFXKnob>("ShuffleKnob");
-    randomizerButton = findControl<GFXMultiStateButton>("PattRandModeButton");
-    lengthModeButton = findControl<GFXMultiStateButton>("PattLengthButton");
-    previousPatternButton = findControl<GFXButton>("PattPrevButton");
-    nextPatternButton = findControl<GFXButton>("PattNextButton");
+    patternNumberDisplay = findControl<PatternNumberDisplay>(panelcontrols::patternNumberDisplay);
+    patternNameDisplay = findControl<GFXDisplay>(panelcontrols::patternNameDisplay);
+    tempoDisplay = findControl<NumericDisplay>(panelcontrols::tempoDisplay);
+    tempoKnob = findControl<GFXKnob>(panelcontrols::tempoKnob);
+    shuffleKnob = findControl<GFXKnob>(panelcontrols::shuffleKnob);
+    randomizerButton = findControl<GFXMultiStateButton>(panelcontrols::randomizerButton);
+    lengthModeButton = findControl<GFXMultiStateButton>(panelcontrols::lengthModeButton);
+    previousPatternButton = findControl<GFXButton>(panelcontrols::previousPatternButton);
+    nextPatternButton = findControl<GFXButton>(panelcontrols::nextPatternButton);
 
     for (int track = 0; track < numTracks; ++track)
     {
-        // The skin names a track's controls after its display name without blanks.
-        const auto trackName = instrumentNames[track].removeCharacters(" ");
-        activityLeds[(size_t) track] = findControl<GFXMultiStateButton>(trackName + "ActivityLed");
-        levelKnobs[(size_t) track] = findControl<GFXKnob>(trackName + "LevelKnob");
-        randThresholdKnobs[(size_t) track] = findControl<GFXKnob>(trackName + "RandThresholdKnob");
-        levelModeLeds[(size_t) track] = findControl<GFXAnimation>(trackName + "LevelModeLed");
-        selectButtons[(size_t) track] = findControl<GFXMultiStateButton>(trackName + "SelectButton");
+        const auto named = [track](const char* kind) {
+            return panelcontrols::trackControl(instrumentNames[track], kind);
+        };
+        activityLeds[(size_t) track] = findControl<GFXMultiStateButton>(named(panelcontrols::activityLed));
+        levelKnobs[(size_t) track] = findControl<GFXKnob>(named(panelcontrols::levelKnob));
+        randThresholdKnobs[(size_t) track] = findControl<GFXKnob>(named(panelcontrols::randThresholdKnob));
+        levelModeLeds[(size_t) track] = findControl<GFXAnimation>(named(panelcontrols::levelModeLed));
+        selectButtons[(size_t) track] = findControl<GFXMultiStateButton>(named(panelcontrols::selectButton));
     }
     for (int step = 0; step < numSteps; ++step)
-        stepButtons[(size_t) step] =
-            findControl<GFXMultiStateButton>("Step" + juce::String(step + 1).paddedLeft('0', 2) + "Button");
+        stepButtons[(size_t) step] = findControl<GFXMultiStateButton>(panelcontrols::stepButton(step));
 
     if (patternNameDisplay != nullptr)
         patternNameDisplay->addListener(static_cast<GFXDisplayListener*>(this));

@@ -1,5 +1,6 @@
 #include "gui/editor/TalvorenEditor.h"
 
+#include "engine/ParameterIds.h"
 #include "gui/skin/PatternNumberDisplay.h"
 
 TalvorenEditor::TalvorenEditor(Talvoren& t) : DrumMachineEditor(t), talvoren(t)
@@ -17,11 +18,11 @@ void TalvorenEditor::parameterChanged(Parameter* parameter)
     const bool value = parameter->getBoolValue();
     switch (parameter->getId())
     {
-    case Talvoren::lengthModeWithoutClearStateId:
+    case paramids::lengthModeStateWithoutClear:
         if (value)
             getStatusBar().setMessage("Set pattern length using step buttons.", hintPriority, true);
         break;
-    case Talvoren::lengthModeWithClearStateId:
+    case paramids::lengthModeStateWithClear:
         if (value)
             getStatusBar().setMessage("Set pattern length using step buttons (or clear).", hintPriority, true);
         break;

@@ -10,6 +10,7 @@
 #include "gui/skin/GFXMultiStateButton.h"
 #include "gui/skin/GFXPanel.h"
 #include "gui/skin/GFXSwitch.h"
+#include "gui/skin/SkinControlNames.h"
 #include "gui/skin/GFXToggleButton.h"
 #include "gui/skin/PatternNumberDisplay.h"
 #include "gui/skin/SkinControlFactory.h"
@@ -64,8 +65,8 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
 
     skinLoaded = loadSkinFromResource("skin.xml");
 
-    midiLearnButton = dynamic_cast<GFXMultiStateButton*>(findChildByName(*this, "MidiLearnButton"));
-    midiActivityLed = dynamic_cast<GFXAnimation*>(findChildByName(*this, "MidiActivityLed"));
+    midiLearnButton = dynamic_cast<GFXMultiStateButton*>(findChildByName(*this, skincontrols::midiLearnButton));
+    midiActivityLed = dynamic_cast<GFXAnimation*>(findChildByName(*this, skincontrols::midiActivityLed));
 }
 
 void BasePluginEditor::shownByHostChanged(bool shown)
@@ -275,6 +276,9 @@ void BasePluginEditor::timerCallback()
 {
     if (isVisible())
         updateActivityLeds();
+    const auto notice = plugin.takeUserSettingsNotice();
+    if (notice.isNotEmpty())
+        statusBar->setMessage(notice, settingsNoticePriority, false);
 }
 
 void BasePluginEditor::updateActivityLeds()

@@ -340,7 +340,7 @@ void MidiControlComponent::loadMap(const juce::File& file)
 {
     // Read and checked here, so that a file that is no map of ours can be
     // reported; it changes nothing.
-    auto root = documentfiles::readXmlFile(file);
+    auto root = documentfiles::readXmlFile(file, documentfiles::maxControllerMapFileBytes);
     if (root == nullptr || !midiControl.isValidMap(*root))
     {
         if (onFileProblem)

@@ -1,6 +1,7 @@
 #include "tests/drummachine/TestDrumMachine.h"
 
 #include "tests/common/TestSupport.h"
+#include "engine/ParameterIds.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(DrumMachineStress, TenSecondsOfEveryVoiceAt96kHzStayFiniteAndFreeOfDenormal
     dm.seq().playedInstrument = RecordingSequencer::allInstruments;
     for (int i = 0; i < 17; ++i)
         dm.parameterManager.setIntValueOf(drumids::firstOutputNumberId + i, 1 + i % 12);
-    dm.parameterManager.setNormalisedValueOf(17, 1.0f);
+    dm.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
     dm.requestTransport(DrumMachine::startRequest);
 
     juce::AudioBuffer<float> buffer(dm.getMaxNumOutputChannels(), 256);

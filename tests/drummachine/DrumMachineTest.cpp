@@ -2,6 +2,7 @@
 
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
+#include "engine/ParameterIds.h"
 #include "framework/MidiBufferAppend.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
     {
         TestDrumMachine machine;
         machine.start();
-        machine.parameterManager.setNormalisedValueOf(17, 1.0f);
+        machine.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
         machine.seq().playedInstrument = SnareDrum;
         machine.seq().stepAccented = c.stepAccent;
         machine.seq().accentTrackOn = c.accentTrack;
@@ -182,7 +183,7 @@ TEST_F(DrumMachineTest, SequencedLevelsAndTheirEchoVelocities)
     }
 
     // an accent level of 0.5 halves the accent track's part: 48/127 + 0.3115 gives 87
-    dm.parameterManager.setNormalisedValueOf(17, 0.5f);
+    dm.parameterManager.setNormalisedValueOf(paramids::accentLevel, 0.5f);
     dm.seq().playedInstrument = SnareDrum;
     dm.seq().stepAccented = false;
     dm.requestTransport(DrumMachine::startRequest);
@@ -481,7 +482,7 @@ TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadFallsBackToTheFactoryMap)
 TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
 {
     dm.seq().playedInstrument = BassDrum;
-    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
+    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(paramids::mainVolume), false);
     dm.requestTransport(DrumMachine::startRequest);
     juce::AudioBuffer<float> buffer(24, 512);
     juce::MidiBuffer midi;
@@ -509,7 +510,7 @@ TEST_F(DrumMachineTest, TheBlockAllocatesNothingWhileItPlaysAndEchoes)
 // the block allocates nothing.
 TEST_F(DrumMachineTest, AFloodOfEventsFarBeyondEveryBlockStaysBoundedAndAllocatesNothing)
 {
-    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(58), false);
+    dm.midiControl->assignController(20, dm.parameterManager.getParameterById(paramids::mainVolume), false);
     juce::MidiBuffer flood;
     flood.ensureSize(static_cast<size_t>(MidiEventQueue::capacity * midibuffer::bytesPerEvent(3)));
     for (int k = 0; k < MidiEventQueue::capacity; ++k)

@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlReader.h"
 #include "tests/common/TestSupport.h"
 
@@ -71,7 +72,7 @@ TEST(HostileInput, StateAndProgramChunksThatAreRefusedChangeNothing)
 {
     TestTalvoren tv;
     tv.start();
-    tv.parameterManager.setNormalisedValueOf(0, 0.25f);
+    tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.25f);
     const auto before = stateOf(tv);
     juce::MemoryBlock program;
     tv.getCurrentProgramStateInformation(program);
@@ -106,9 +107,9 @@ TEST(HostileInput, StateAndProgramChunksThatAreRefusedChangeNothing)
                           .replace("</PluginState>",
                                    juce::String(nested("x", xmlreader::maximumDepth - 1)) + "</PluginState>");
     const auto deepChunk = chunk(deep.toStdString());
-    tv.parameterManager.setNormalisedValueOf(0, 0.75f);
+    tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.75f);
     runWithStack(1 << 20, [&] { tv.setStateInformation(deepChunk.data(), static_cast<int>(deepChunk.size())); });
-    EXPECT_EQ(tv.parameterManager.getNormalisedValueOf(0), 0.25f);
+    EXPECT_EQ(tv.parameterManager.getNormalisedValueOf(paramids::bassDrumLevel), 0.25f);
     testsupport::pumpMessages();
 }
 
@@ -155,8 +156,8 @@ const char* const validSettings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\
 } // namespace
 
 // The settings file is rewritten at close only when the instance read it (or
-// there was none); whatever else is there stays as it was, byte for byte and
-// kind for kind.
+// there was none, or an empty one); whatever else is there stays as it was,
+// byte for byte and kind for kind, when no setting changed.
 TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
 {
     using Make = std::function<void(const juce::File& settings, const juce::File& folder)>;
@@ -178,7 +179,6 @@ TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
         const char* what;
         Make make;
     } cases[] = {
-        { "empty", text("") },
         { "garbage", text("\x01\x02 this is no settings file \xff") },
         { "truncated", text(valid.substr(0, valid.size() / 2)) },
         { "wrong root", text("<PluginState application=\"Talvoren\"/>") },

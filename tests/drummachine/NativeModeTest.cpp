@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlHelpers.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +65,15 @@ TEST_F(NativeModeTest, ModeParametersSnapToTheirStepsAndSetTheSequencer)
         float in, snapped;
         int bars, basicMode, introVariation;
     } cases[] = {
-        { TV::autoFillInId, 0.13f, 0.2f, 16, 0, 0 },
-        { TV::autoFillInId, 0.5f, 0.6f, 8, 0, 0 },
-        { TV::autoFillInId, 0.95f, 1.0f, 2, 0, 0 },
-        { TV::autoFillInId, 0.05f, 0.0f, 0, 0, 0 },
-        { TV::basicVariationModeId, 0.5f, 0.5f, 0, TalvorenSeq::basicVariationAB, 0 },
-        { TV::basicVariationModeId, 0.8f, 1.0f, 0, TalvorenSeq::basicVariationB, 0 },
-        { TV::basicVariationModeId, 0.2f, 0.0f, 0, TalvorenSeq::basicVariationA, 0 },
-        { TV::introFillInVariationModeId, 0.6f, 1.0f, 0, 0, TalvorenSeq::variationB },
-        { TV::introFillInVariationModeId, 0.4f, 0.0f, 0, 0, TalvorenSeq::variationA },
+        { paramids::autoFillIn, 0.13f, 0.2f, 16, 0, 0 },
+        { paramids::autoFillIn, 0.5f, 0.6f, 8, 0, 0 },
+        { paramids::autoFillIn, 0.95f, 1.0f, 2, 0, 0 },
+        { paramids::autoFillIn, 0.05f, 0.0f, 0, 0, 0 },
+        { paramids::basicVariationMode, 0.5f, 0.5f, 0, TalvorenSeq::basicVariationAB, 0 },
+        { paramids::basicVariationMode, 0.8f, 1.0f, 0, TalvorenSeq::basicVariationB, 0 },
+        { paramids::basicVariationMode, 0.2f, 0.0f, 0, TalvorenSeq::basicVariationA, 0 },
+        { paramids::introFillInVariationMode, 0.6f, 1.0f, 0, 0, TalvorenSeq::variationB },
+        { paramids::introFillInVariationMode, 0.4f, 0.0f, 0, 0, TalvorenSeq::variationA },
     };
     auto& seq = tv.seq();
     for (const auto& c : cases)
@@ -84,7 +85,7 @@ TEST_F(NativeModeTest, ModeParametersSnapToTheirStepsAndSetTheSequencer)
         EXPECT_EQ(seq.introFillInVariation.get(), c.introVariation) << c.id << " " << c.in;
     }
 
-    tv.parameterManager.setNormalisedValueOf(TV::basicVariationModeId, 0.5f);
+    tv.parameterManager.setNormalisedValueOf(paramids::basicVariationMode, 0.5f);
     auto tvState = tv.createTVState();
     EXPECT_EQ(xml::getAttribute(*xml::getChild(*tvState, "BasicVariation"), "value"), "AB");
 }
@@ -92,9 +93,9 @@ TEST_F(NativeModeTest, ModeParametersSnapToTheirStepsAndSetTheSequencer)
 TEST_F(NativeModeTest, TheHostChunkCarriesTheNativeChoicesFirst)
 {
     auto& seq = tv.seq();
-    tv.parameterManager.setNormalisedValueOf(TV::autoFillInId, 0.6f);
-    tv.parameterManager.setNormalisedValueOf(TV::basicVariationModeId, 1.0f);
-    tv.parameterManager.setNormalisedValueOf(TV::introFillInVariationModeId, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::autoFillIn, 0.6f);
+    tv.parameterManager.setNormalisedValueOf(paramids::basicVariationMode, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::introFillInVariationMode, 1.0f);
     seq.basicPattern = 7;
     seq.introFillInPattern = 14;
     seq.startPatternType = TalvorenSeq::fillInStart;
@@ -120,8 +121,8 @@ TEST_F(NativeModeTest, TheHostChunkCarriesTheNativeChoicesFirst)
     // the one saved, not the start pattern.
     EXPECT_EQ(restored.playingNativePattern.get(), 14);
     EXPECT_EQ(restored.editedNativePattern.get(), seq.editedNativePattern.get());
-    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::autoFillInId), 0.6f);
-    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(TV::basicVariationModeId), 1.0f);
+    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(paramids::autoFillIn), 0.6f);
+    EXPECT_FLOAT_EQ(other.parameterManager.getNormalisedValueOf(paramids::basicVariationMode), 1.0f);
     other.setPlayHead(nullptr);
     testsupport::pumpMessages();
 }
@@ -148,7 +149,7 @@ TEST_F(NativeModeTest, UnknownTVStateValuesLeaveTheChoicesAndAnUnknownPeriodMean
     seq.autoFillInBars = 12;
     tv.readTVState(*period);
     EXPECT_EQ(seq.autoFillInBars.get(), 0);
-    EXPECT_FLOAT_EQ(value(TV::autoFillInId), 0.0f);
+    EXPECT_FLOAT_EQ(value(paramids::autoFillIn), 0.0f);
 }
 
 TEST_F(NativeModeTest, StepButtonsPickPatternsAndTheTapButtonTogglesTheStartOrAsksForAFillIn)
@@ -177,7 +178,7 @@ TEST_F(NativeModeTest, StepButtonsPickPatternsAndTheTapButtonTogglesTheStartOrAs
     EXPECT_EQ(seq.playingNativePattern.get(), 4);
 
     startNative();
-    EXPECT_EQ(lightsFrom(TV::variationAPlayingStateId), "1010");
+    EXPECT_EQ(lightsFrom(paramids::variationAPlayingState), "1010");
     event(TV::tapIntroSetFillInAcceptEvent);
     EXPECT_TRUE(seq.fillInRequested.get());
     EXPECT_EQ(seq.startPatternType.get(), TalvorenSeq::basicStart);
@@ -197,12 +198,12 @@ TEST_F(NativeModeTest, VariationAndPartButtonsWorkOnlyWhereTheEditedPartMayBeCho
     EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationA);
 
     event(evTogglePatternWriteMode);
-    EXPECT_EQ(lightsFrom(TV::variationAEditionStateId), "1010");
+    EXPECT_EQ(lightsFrom(paramids::variationAEditionState), "1010");
     event(TV::selectVariationBEvent);
     event(TV::selectPart2Event);
     EXPECT_EQ(seq.editedVariation.get(), TalvorenSeq::variationB);
     EXPECT_EQ(seq.editedPart.get(), TalvorenSeq::part2);
-    EXPECT_EQ(lightsFrom(TV::variationAEditionStateId), "0101");
+    EXPECT_EQ(lightsFrom(paramids::variationAEditionState), "0101");
 
     struct Blocker
     {
@@ -249,22 +250,22 @@ TEST_F(NativeModeTest, ClearInLengthModeEmptiesOnlyANativePartTwo)
     seq.editedPart = TalvorenSeq::part2;
     seq.setEditedPatternLength(6);
     event(evToggleLengthMode);
-    EXPECT_TRUE(state(TV::lengthModeWithClearStateId));
-    EXPECT_FALSE(state(TV::lengthModeWithoutClearStateId));
+    EXPECT_TRUE(state(paramids::lengthModeStateWithClear));
+    EXPECT_FALSE(state(paramids::lengthModeStateWithoutClear));
     EXPECT_EQ(lights(), "1111111111111111");
     event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 0);
     EXPECT_FALSE(state(firstStepLengthStateId));
 
     event(TV::selectPart1Event);
-    EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
-    EXPECT_FALSE(state(TV::lengthModeWithClearStateId));
+    EXPECT_TRUE(state(paramids::lengthModeStateWithoutClear));
+    EXPECT_FALSE(state(paramids::lengthModeStateWithClear));
     seq.setEditedPatternLength(6);
     event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 6);
 
     event(evToggleHostMode);
-    EXPECT_TRUE(state(TV::lengthModeWithoutClearStateId));
+    EXPECT_TRUE(state(paramids::lengthModeStateWithoutClear));
     seq.setEditedPatternLength(5);
     event(evClear);
     EXPECT_EQ(seq.getEditedPatternLength(), 5);

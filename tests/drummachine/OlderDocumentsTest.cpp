@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlHelpers.h"
 
 #include <gtest/gtest.h>
@@ -195,7 +196,7 @@ TEST(OlderDocuments, EdgeCases)
           R"(<TalvorenPreset><param name="BD Level" value="0.8"/><param name="BD Mute" value="1"/>
              <param name="Bass Drum Level" value="0.1"/><param name="HH Filters Freq" value="0.9"/></TalvorenPreset>)",
           [](Talvoren& tv) {
-              tv.parameterManager.setNormalisedValueOf(1, 0.3f);
+              tv.parameterManager.setNormalisedValueOf(paramids::snareDrumLevel, 0.3f);
               tv.storePreset(tv.getCurrentPresetIndex());
           },
           [](Talvoren& tv) {
@@ -260,7 +261,7 @@ TEST(OlderDocuments, EdgeCases)
         { "an empty older map clears every assignment and keeps learning on", stateChunk,
           R"(<TalvorenBank><MidiCCMap/></TalvorenBank>)",
           [](Talvoren& tv) {
-              tv.midiControl->assignController(3, tv.parameterManager.getParameterById(5), false);
+              tv.midiControl->assignController(3, tv.parameterManager.getParameterById(paramids::lowTomLevel), false);
               tv.midiControl->setLearnMode(true);
           },
           [](Talvoren& tv) {
@@ -332,7 +333,7 @@ TEST(OlderDocuments, EdgeCases)
           R"(<TalvorenBank><MidiCCMap/></TalvorenBank>)",
           [](Talvoren& tv) {
               tv.selectPreset(3);
-              tv.parameterManager.setNormalisedValueOf(0, 0.123f);
+              tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.123f);
           },
           [](Talvoren& tv) {
               EXPECT_EQ(tv.getCurrentPresetIndex(), 3);
@@ -516,8 +517,8 @@ TEST(OlderDocuments, BrokenOlderDocumentsAreRefusedAndChangeNothing)
         SCOPED_TRACE(c.what);
         StartedTalvoren tv;
         tv.selectPreset(5);
-        tv.parameterManager.setNormalisedValueOf(0, 0.123f);
-        tv.midiControl->assignController(3, tv.parameterManager.getParameterById(1), false);
+        tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.123f);
+        tv.midiControl->assignController(3, tv.parameterManager.getParameterById(paramids::snareDrumLevel), false);
         const auto before = stateText(tv);
 
         bool taken;

@@ -1,5 +1,6 @@
 #include "tests/drummachine/TestTalvoren.h"
 
+#include "engine/ParameterIds.h"
 #include "framework/XmlHelpers.h"
 #include "tests/common/AllocationCounter.h"
 #include "tests/common/TestSupport.h"
@@ -70,10 +71,24 @@ TEST_F(TalvorenTest, IdentityCountsExtensionsAndDesignation)
     EXPECT_EQ(tv.seq().getPatternFileExtensionForType(patterntype::host), ".tvptrH");
 }
 
+// The ids the code names are the rows the instance loads: each id finds the
+// parameter of its name, and none is left over.
+TEST_F(TalvorenTest, TheGeneratedIdsNameTheLoadedParameters)
+{
+    for (int id = 0; id < paramids::numParameters; ++id)
+    {
+        const auto* parameter = tv.parameterManager.getParameterById(id);
+        ASSERT_NE(parameter, nullptr) << id;
+        EXPECT_EQ(parameter->getName(), juce::String(paramids::names[id])) << id;
+    }
+    EXPECT_EQ(tv.parameterManager.getParameterById(paramids::numParameters), nullptr);
+    EXPECT_EQ(tv.getNumHostParameters(), paramids::bassDrumOutputNumber);
+}
+
 TEST_F(TalvorenTest, SequencedHitsTakeTheProductLevels)
 {
     tv.storeHostModeOn(true);
-    tv.parameterManager.setNormalisedValueOf(17, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
     auto& p = tv.seq().hostPatterns[3];
     p.clearTrack(-1);
     p.setStep(BassDrum, 0, stepstate::onWithAccent);
@@ -230,7 +245,7 @@ TEST(TalvorenGrid, ALongRunWithTempoChangesStaysOnTheBeatGrid)
 
 TEST_F(TalvorenTest, TheBlockAllocatesNothingWhilePatternsPlay)
 {
-    tv.parameterManager.setNormalisedValueOf(17, 1.0f);
+    tv.parameterManager.setNormalisedValueOf(paramids::accentLevel, 1.0f);
     for (auto* p : { &tv.seq().hostPatterns[2], &tv.seq().nativePatterns[0].variationA.part1 })
         for (int s = 0; s < 16; ++s)
             for (int t = 0; t < numTracks; ++t)
@@ -270,7 +285,8 @@ TEST(TalvorenSettings, TheDestructorSavesTheUserSettingsFirst)
     EXPECT_TRUE(settings->toString().contains("clearPatterns"));
 }
 
-// The drum machine has no changing mode: it is neither written nor read.
+// The drum machine has no changing mode: it is neither written nor read (what
+// the file says of it stays the file's).
 TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
 {
     const testsupport::TempFolder temp;
@@ -283,8 +299,18 @@ TEST(TalvorenSettings, ThePresetChangingModeIsNeitherWrittenNorRead)
         tv.start();
         EXPECT_EQ(tv.silentPresetChange.load(), 0);
         EXPECT_EQ(tv.presetStoringOnDemand.load(), 0);
+        tv.presetStoringOnDemand = 1;
     }
     const auto text = temp.file("Talvoren.ini").loadFileAsString();
-    EXPECT_TRUE(text.contains("storing=\"automatic\""));
-    EXPECT_FALSE(text.contains("changing="));
+    EXPECT_TRUE(text.contains("storing=\"onDemand\""));
+    EXPECT_TRUE(text.contains("changing=\"silent\""));
+
+    const auto fresh = temp.file("fresh");
+    ASSERT_TRUE(fresh.createDirectory());
+    {
+        TestTalvoren tv;
+        tv.settingsFolder = fresh;
+        tv.start();
+    }
+    EXPECT_FALSE(fresh.getChildFile("Talvoren.ini").loadFileAsString().contains("changing="));
 }

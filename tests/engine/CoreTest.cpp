@@ -1,4 +1,5 @@
 #include "engine/DrumMachineCore.h"
+#include "engine/ParameterIds.h"
 #include "engine/TalvorenCore.h"
 
 #include <gtest/gtest.h>
@@ -61,15 +62,15 @@ TEST(TalvorenCore, RendersDeterministically)
 TEST(TalvorenCore, ParametersReachTheirVoices)
 {
     TalvorenCore core(nullptr);
-    core.setParameter(3, 0.25f);
-    core.setParameter(19, 1.0f);   // "Bass Drum Decay"
-    core.setParameter(27, 0.0f);   // "Mid Conga Decay"
-    core.setParameter(26, 1.0f);   // "Mid Conga Tunning"
-    core.setParameter(31, 0.5f);   // "Low Tom Decay"
-    core.setParameter(54, 0.0f);   // "Open Hi Hat Decay"
-    core.setParameter(58, 0.75f);  // "Main Volume"
+    core.setParameter(paramids::midCongaLevel, 0.25f);
+    core.setParameter(paramids::bassDrumDecay, 1.0f);
+    core.setParameter(paramids::midCongaDecay, 0.0f);
+    core.setParameter(paramids::midCongaTunning, 1.0f);
+    core.setParameter(paramids::lowTomDecay, 0.5f);
+    core.setParameter(paramids::openHiHatDecay, 0.0f);
+    core.setParameter(paramids::mainVolume, 0.75f);
     core.setParameter(-1, 1.0f);   // ignored
-    core.setParameter(59, 1.0f);   // ignored
+    core.setParameter(TalvorenCore::numParameters, 1.0f); // ignored
     core.setParameter(1000, 1.0f); // ignored
     double frame[numInstruments];
     core.renderNextSample(frame);
@@ -89,13 +90,13 @@ TEST(TalvorenCore, MainVolumeFadesInAndScalesEveryVoice)
 {
     TalvorenCore core(nullptr);
     EXPECT_EQ(core.getMainVolume(), 0.0);
-    core.setParameter(58, 0.0f);
+    core.setParameter(paramids::mainVolume, 0.0f);
     core.trigger(BassDrum, 1.0f);
     for (const auto& f : renderCore(core, 2000))
         ASSERT_LT(std::abs(f.v[BassDrum]), 1e-15); // only the anti-denormal offset remains
     EXPECT_TRUE(core.getVoice(BassDrum).isActive()); // silenced, still running
 
-    core.setParameter(58, 1.0f);
+    core.setParameter(paramids::mainVolume, 1.0f);
     double frame[numInstruments];
     core.renderNextSample(frame);
     EXPECT_NEAR(core.getMainVolume(), 0.002, 1e-12);
@@ -141,7 +142,7 @@ TEST(TalvorenCore, ClosedHiHatChokesTheOpenOne)
 TEST(TalvorenCore, MetalBandsKeepTheirFrequencyAcrossRateChanges)
 {
     TalvorenCore core(nullptr);
-    core.setParameter(57, 0.2f);
+    core.setParameter(paramids::hiHatFiltersFreq, 0.2f);
     core.setSampleRate(96000.0f);
     EXPECT_DOUBLE_EQ(core.getHiHatFilterPosition(), static_cast<double>(0.2f));
     synth::Biquad expected;
@@ -245,7 +246,7 @@ TEST(TalvorenCore, OutputStaysFiniteAndBoundedAtEveryRate)
             setAll(core, setting);
             for (int level = 0; level < numInstruments; ++level)
                 core.setParameter(level, 1.0f);
-            core.setParameter(58, 1.0f);
+            core.setParameter(paramids::mainVolume, 1.0f);
             core.setSampleRate(rate);
             const int length = static_cast<int>(rate * 1.0);
             const int spacing = static_cast<int>(rate * 0.2);
@@ -285,7 +286,7 @@ TEST(TalvorenCore, ParameterChangesFromAnotherThreadLandWithoutBlocking)
 
     // on the thread that rendered last, too, a change waits for the next
     // sample: the host's next block may come on another thread
-    core.setParameter(0, 0.3f);
+    core.setParameter(paramids::bassDrumLevel, 0.3f);
     EXPECT_NE(core.getVoice(0).getTargetLevel(), static_cast<double>(0.3f));
     core.renderNextSample(frame);
     EXPECT_EQ(core.getVoice(0).getTargetLevel(), static_cast<double>(0.3f));
@@ -328,9 +329,9 @@ TEST(TalvorenCore, ParameterChangesFromAnotherThreadLandWithoutBlocking)
 
     // from another thread the value waits for the next sample
     std::thread([&] {
-        core.setParameter(0, 0.8f);
-        core.setParameter(58, 0.25f);
-        core.setParameter(19, 1.0f);
+        core.setParameter(paramids::bassDrumLevel, 0.8f);
+        core.setParameter(paramids::mainVolume, 0.25f);
+        core.setParameter(paramids::bassDrumDecay, 1.0f);
     }).join();
     EXPECT_NE(core.getVoice(0).getTargetLevel(), static_cast<double>(0.8f));
     core.renderNextSample(frame);

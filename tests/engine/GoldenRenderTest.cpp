@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "engine/TalvorenCore.h"
 #include "tests/common/GoldenRender.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -91,7 +92,7 @@ TEST(GoldenRender, WholeKitAtOtherSettings)
     TalvorenCore core(nullptr);
     for (int id = 0; id < TalvorenCore::numParameters; ++id)
         core.setParameter(id, static_cast<float>((id * 37 % 59) / 58.0));
-    core.setParameter(58, 1.0f);
+    core.setParameter(paramids::mainVolume, 1.0f);
     core.setSampleRate(96000.0f);
     Fnv1a fnv;
     GoldenRender samples("engine whole kit at 96000", numInstruments);
@@ -103,7 +104,7 @@ TEST(GoldenRender, WholeKitAtOtherSettings)
                 if ((s / 9000 + i) % 3 != 0)
                     core.trigger(i, 0.3f + 0.07f * static_cast<float>(i % 11));
         if (s == 48000)
-            core.setParameter(57, 0.9f);
+            core.setParameter(paramids::hiHatFiltersFreq, 0.9f);
         core.renderNextSample(frame);
         for (int i = 0; i < numInstruments; ++i)
         {

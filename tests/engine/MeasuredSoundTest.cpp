@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/ParameterIds.h"
 #include "engine/TalvorenCore.h"
 #include "engine/TalvorenRimShot.h"
 
@@ -26,7 +27,7 @@ std::vector<double> strike(int voice, float rate, Settings settings, double seco
     for (int id = 0; id < TalvorenCore::numParameters; ++id)
         core.setParameter(id, 0.5f);
     core.setParameter(voice, 1.0f);
-    core.setParameter(58, 1.0f);
+    core.setParameter(paramids::mainVolume, 1.0f);
     for (const auto& s : settings)
         core.setParameter(s.first, s.second);
     core.setSampleRate(rate);

@@ -1,3 +1,4 @@
+#include "engine/ParameterIds.h"
 #include "engine/SynthBlocks.h"
 #include "engine/TalvorenCore.h"
 
@@ -158,7 +159,7 @@ TEST(TalvorenCore, TriggerStormsStayNearTheSingleHitPeak)
         if (setting == 0.0f)
             for (int id = 0; id < numInstruments; ++id)
                 core.setParameter(id, 1.0f); // audible levels
-        core.setParameter(58, 1.0f);
+        core.setParameter(paramids::mainVolume, 1.0f);
         double frame[numInstruments];
         double peak = 0.0;
         for (int s = 0; s < hits * gap + 11025; ++s)

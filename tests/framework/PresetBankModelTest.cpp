@@ -1,6 +1,7 @@
 // The bank alone, without a processor: records in groups, moved with the
 // current preset following its record.
 #include "framework/PresetBank.h"
+#include "framework/XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,21 @@ TEST(PresetBankModel, OnlyAnEmptyGroupIsRemovedAndARenameReportsAChange)
     EXPECT_EQ(m.bank.getGroupOfPreset(5), 2);
     EXPECT_EQ(m.bank.getPresetIndex(1, 1), 4);
     EXPECT_EQ(m.bank.getPresetIndex(1, 2), -1);
+}
+
+// Whatever the editor does, the bank stays within what a document may hold,
+// so that a saved bank always loads again.
+TEST(PresetBankModel, GroupsAndNamesStayWithinTheDocumentBounds)
+{
+    Model m;
+    while (m.bank.getNumGroups() < PresetBank::maximumGroups)
+        ASSERT_TRUE(m.bank.insertGroup(1));
+    EXPECT_FALSE(m.bank.insertGroup(1));
+    EXPECT_EQ(m.bank.getNumGroups(), PresetBank::maximumGroups);
+
+    const auto longName = juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xa9"), 1000);
+    EXPECT_TRUE(m.bank.renamePreset(0, longName));
+    EXPECT_EQ(m.bank.getPresetName(0), longName.substring(0, xmlreader::maximumNameLength));
+    m.bank.setGroupName(0, longName);
+    EXPECT_EQ(m.bank.getGroupName(0).length(), xmlreader::maximumNameLength);
 }

@@ -45,6 +45,14 @@ std::string chunk(const std::string& text, juce::uint32 length)
 }
 
 bool accepted(const std::string& text) { return xmlreader::parse(text.data(), text.size()) != nullptr; }
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
 } // namespace
 
 TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
@@ -86,6 +94,26 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
         { "junk after the root", "<a/>junk", false },
         { "empty", "", false },
         { "white space only", " \n ", false },
+        // Bounds on texts, counted in characters after references are resolved.
+        { "a name at its bound, in two-byte characters",
+          "<a name='" + repeated("\xc3\xa9", xmlreader::maximumNameLength) + "'/>", true },
+        { "a name past its bound", "<a name='" + repeated("x", xmlreader::maximumNameLength + 1) + "'/>", false },
+        { "a name in other letter case past its bound",
+          "<a NaMe='" + repeated("x", xmlreader::maximumNameLength + 1) + "'/>", false },
+        { "a name of escaped quotes past its bound",
+          "<a name='" + repeated("&quot;", xmlreader::maximumNameLength + 1) + "'/>", false },
+        { "a path at the bound of texts", "<a file='" + repeated("/", xmlreader::maximumTextLength) + "'/>", true },
+        { "any value past the bound of texts",
+          "<a file='" + repeated("/", xmlreader::maximumTextLength + 1) + "'/>", false },
+        { "a text at its bound, in pieces", "<a>" + repeated("x&amp;", xmlreader::maximumTextLength / 2) + "</a>",
+          true },
+        { "a text past its bound", "<a>" + repeated("x", xmlreader::maximumTextLength + 1) + "</a>", false },
+        { "CDATA past the bound", "<a><![CDATA[" + repeated("x", xmlreader::maximumTextLength + 1) + "]]></a>",
+          false },
+        { "long white space between elements is no text",
+          "<a>" + repeated(" \r\n", xmlreader::maximumTextLength) + "<b/></a>", true },
+        { "texts at the bound in many elements",
+          "<a>" + repeated("<b>" + repeated("x", xmlreader::maximumTextLength) + "</b>", 8) + "</a>", true },
     };
     for (const auto& c : cases)
         EXPECT_EQ(accepted(c.text), c.read) << c.what;

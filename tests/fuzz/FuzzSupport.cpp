@@ -1,5 +1,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "framework/XmlReader.h"
+
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,6 +46,8 @@ struct Instance
 
     Instance()
     {
+        // The user's own configuration folder is never read nor written.
+        ::setenv("XDG_CONFIG_HOME", scratchFolder().getChildFile("configuration").getFullPathName().toRawUTF8(), 1);
         talvoren.settingsFolder = scratchFolder();
         talvoren.midiControl->setApplicationName(talvoren.getProductName());
         talvoren.initialise();
@@ -61,6 +67,67 @@ Instance& instance()
 } // namespace
 
 Talvoren& product() { return instance().talvoren; }
+
+void FreshProduct::readPluginState(const juce::XmlElement& element)
+{
+    accepted = isPluginStateDocument(element);
+    Talvoren::readPluginState(element);
+}
+
+void FreshProduct::readProgramState(const juce::XmlElement& element)
+{
+    accepted = isProgramStateDocument(element);
+    Talvoren::readProgramState(element);
+}
+
+bool isAcceptedChunk(const std::uint8_t* data, std::size_t size)
+{
+    return xmlreader::parseChunk(data, size) != nullptr;
+}
+
+FreshProduct& freshProduct()
+{
+    instance();
+    static FreshProduct second;
+    static const bool started = [] {
+        second.midiControl->setApplicationName(second.getProductName());
+        second.initialise();
+        second.parameterManager.refreshAll();
+        second.setPlayConfigDetails(0, second.getMaxNumOutputChannels(), 44100.0, 512);
+        second.prepareToPlay(44100.0, 512);
+        return true;
+    }();
+    (void) started;
+    return second;
+}
+
+namespace
+{
+void expectAccepted(const juce::MemoryBlock& saved, const char* what)
+{
+    if (!freshProduct().accepted)
+    {
+        std::fprintf(stderr, "the saved %s of %zu bytes is refused by a fresh instance\n", what, saved.getSize());
+        std::abort();
+    }
+}
+} // namespace
+
+void expectStateLoadsAgain(const juce::MemoryBlock& saved)
+{
+    auto& fresh = freshProduct();
+    fresh.accepted = false;
+    fresh.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    expectAccepted(saved, "state");
+}
+
+void expectProgramLoadsAgain(const juce::MemoryBlock& saved)
+{
+    auto& fresh = freshProduct();
+    fresh.accepted = false;
+    fresh.setCurrentProgramStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    expectAccepted(saved, "program");
+}
 
 juce::File asFile(const std::uint8_t* data, std::size_t size)
 {

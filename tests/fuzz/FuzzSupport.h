@@ -14,6 +14,24 @@ namespace fuzzsupport
 {
 Talvoren& product();
 
+// True when the bytes are a chunk the plug-in's reader accepts.
+bool isAcceptedChunk(const std::uint8_t* data, std::size_t size);
+
+// A second instance, started the same way, that tells whether it accepted
+// the last chunk it was given as its own state or program.
+struct FreshProduct : Talvoren
+{
+    void readPluginState(const juce::XmlElement& element) override;
+    void readProgramState(const juce::XmlElement& element) override;
+    bool accepted = false;
+};
+FreshProduct& freshProduct();
+
+// Hands what the first instance saved to the second and aborts (a finding)
+// unless the second accepts it: what an instance saves must always load again.
+void expectStateLoadsAgain(const juce::MemoryBlock& saved);
+void expectProgramLoadsAgain(const juce::MemoryBlock& saved);
+
 // The bytes as the content of a scratch file beside the product's settings.
 juce::File asFile(const std::uint8_t* data, std::size_t size);
 

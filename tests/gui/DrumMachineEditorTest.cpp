@@ -1,4 +1,5 @@
 #include "gui/editor/TalvorenEditor.h"
+#include "engine/ParameterIds.h"
 #include "framework/BoolParameter.h"
 #include "gui/editor/PatternsPages.h"
 #include "gui/skin/GFXAnimation.h"
@@ -326,9 +327,9 @@ TEST_F(DrumMachineEditorTest, TheProductShowsHostPatternsAsNotesAndNativeOnesAsN
         EXPECT_EQ(display->displayMode,
                   hostMode ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern);
     }
-    tell(Talvoren::lengthModeWithClearStateId, true);
+    tell(paramids::lengthModeStateWithClear, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons (or clear).");
-    tell(Talvoren::lengthModeWithoutClearStateId, true);
+    tell(paramids::lengthModeStateWithoutClear, true);
     EXPECT_EQ(editor->getStatusBar().getText(), "Set pattern length using step buttons.");
 }
 
@@ -391,12 +392,13 @@ TEST_F(DrumMachineEditorTest, ThePresetButtonsStepThroughTheBankAndStopAtItsEnds
         ASSERT_EQ(name->getText(), "Kit " + juce::String(c.from));
         const float stored = tv->getPreset(c.from)->getValue(0);
         const float tuned = stored < 0.5f ? 0.75f : 0.25f;
-        tv->setParameter(0, tuned);
+        tv->setParameter(paramids::bassDrumLevel, tuned);
 
         click(*c.button);
         EXPECT_EQ(tv->getCurrentPresetIndex(), c.to);
         EXPECT_EQ(name->getText(), "Kit " + juce::String(c.to));
-        EXPECT_FLOAT_EQ(tv->getParameter(0), c.to == c.from ? tuned : tv->getPreset(c.to)->getValue(0));
+        EXPECT_FLOAT_EQ(tv->getParameter(paramids::bassDrumLevel),
+                        c.to == c.from ? tuned : tv->getPreset(c.to)->getValue(paramids::bassDrumLevel));
     }
 }
 
@@ -508,7 +510,7 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     EXPECT_EQ(tv->presetStoringOnDemand.load(), 1);
     const float stored = tv->getPreset(current)->getValue(0);
     const float changed = stored < 0.5f ? 0.75f : 0.25f;
-    tv->setParameter(0, changed);
+    tv->setParameter(paramids::bassDrumLevel, changed);
     EXPECT_EQ(tv->getPreset(current)->getValue(0), stored);
     page.getStoringButtons().setSelectedIndex(0, true);
     EXPECT_EQ(tv->presetStoringOnDemand.load(), 0);

@@ -1,6 +1,7 @@
 // The drum machine's options pages against a product instance: each control
 // writes the processor's field or the default that the next instance starts
 // with, the enabling by mode, drum map files, and snapshots of every page.
+#include "engine/ParameterIds.h"
 #include "framework/DocumentFiles.h"
 #include "framework/XmlHelpers.h"
 #include "gui/editor/OutputsPage.h"
@@ -74,7 +75,7 @@ TEST_F(OptionsPagesTest, OutputDefaultsChosenOnThePageAreWhatTheNextInstanceStar
 TEST_F(OptionsPagesTest, SetFromCurrentAssignationsTakesTheHostsRouting)
 {
     // The host moves "Bass Drum Output Number".
-    tv->parameterManager.getParameterById(111)->setIntValue(5, true);
+    tv->parameterManager.getParameterById(paramids::bassDrumOutputNumber)->setIntValue(5, true);
     ASSERT_EQ(tv->getOutputNumber(0), 5);
     click(outputs().getSetFromCurrentButton());
     EXPECT_EQ(tv->getDefaultOutputNumber(0), 5);

@@ -6,7 +6,9 @@
 // editor's cached image sees each area on its way (no display needed).
 
 #include "gui/editor/TalvorenEditor.h"
+#include "gui/editor/PanelControlNames.h"
 #include "gui/skin/GUIController.h"
+#include "gui/skin/SkinControlNames.h"
 #include "tests/common/TestSupport.h"
 #include "tests/gui/ProductEditorFixture.h"
 
@@ -152,8 +154,10 @@ TEST_F(PanelRepaintTest, APlayingSequencerRepaintsOnlyTheControlsThatChange)
     for (const auto& [name, count] : controls)
         stepsMarked += name.startsWith("Step") ? 1 : 0;
     EXPECT_GE(stepsMarked, 6) << "the playing step mark did not move";
-    EXPECT_TRUE(controls.count("BassDrumActivityLed") == 1) << "the bass drum's light did not flash";
+    EXPECT_TRUE(controls.count(panelcontrols::trackControl("Bass Drum", panelcontrols::activityLed)) == 1)
+        << "the bass drum's light did not flash";
     for (const auto& [name, count] : controls)
-        EXPECT_TRUE(name.startsWith("Step") || name.endsWith("ActivityLed") || name == "MidiActivityLed")
+        EXPECT_TRUE(name.startsWith("Step") || name.endsWith(panelcontrols::activityLed)
+                    || name == skincontrols::midiActivityLed)
             << name << ": " << count << " repaints";
 }

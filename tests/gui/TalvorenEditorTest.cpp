@@ -1,3 +1,5 @@
+#include "engine/ParameterIds.h"
+#include "gui/editor/PanelControlNames.h"
 #include "gui/editor/TalvorenEditor.h"
 #include "gui/skin/GFXButton.h"
 #include "gui/skin/GFXKnob.h"
@@ -136,8 +138,8 @@ TEST_F(TalvorenEditorTest, TheEditorGoesAfterTheCoreAndSequencerWithWorkStillPen
     tv->midiControl->setLearnMode(true);
     tv->midiReceived = 1;
     editor->timerCallback();
-    editor->showControllerStatus(tv->parameterManager.getParameterById(0));
-    tv->parameterManager.setNormalisedValueOf(0, 0.3f);
+    editor->showControllerStatus(tv->parameterManager.getParameterById(paramids::bassDrumLevel));
+    tv->parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.3f);
     tv->midiControl->processControllerMessage(juce::MidiMessage::controllerEvent(1, 7, 64));
     std::thread([&] {
         editor->learnStateChanged(tv->midiControl.get());
@@ -193,7 +195,8 @@ TEST_F(TalvorenEditorTest, TheProductsKnobsAndButtonsWork)
     ASSERT_NE(editor, nullptr);
     testsupport::pumpMessages();
 
-    auto* knob = dynamic_cast<GFXKnob*>(BasePluginEditor::findChildByName(*editor, "BassDrumLevelKnob"));
+    const auto knobName = panelcontrols::trackControl(instrumentNames[BassDrum], panelcontrols::levelKnob);
+    auto* knob = dynamic_cast<GFXKnob*>(BasePluginEditor::findChildByName(*editor, knobName));
     ASSERT_NE(knob, nullptr);
     auto* level = knob->getConnectedParameter();
     ASSERT_NE(level, nullptr);

@@ -1,6 +1,7 @@
 // The built plug-in as our own host sees it: loaded from its shared object,
 // driven through the dispatcher and processReplacing only.
 
+#include "engine/ParameterIds.h"
 #include "tools/host/Host.h"
 
 #include <gtest/gtest.h>
@@ -116,11 +117,12 @@ TEST(TalvorenHost, IdentityChannelsAndParameters)
     EXPECT_FALSE(plugin.getOutputPin(-1).known);
     EXPECT_FALSE(plugin.getInputPin(0).known);
 
-    EXPECT_EQ(plugin.getParameterName(0), "Bass Drum Level");
-    EXPECT_EQ(plugin.getParameterName(109), "Closed Hi Hat Rand Threshold"); // whole, not 8 characters
-    EXPECT_EQ(plugin.getParameterName(111), "");
-    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 110), 1);
-    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, 111), 0);
+    EXPECT_EQ(plugin.getParameterName(paramids::bassDrumLevel), "Bass Drum Level");
+    // whole, not 8 characters
+    EXPECT_EQ(plugin.getParameterName(paramids::closedHiHatRandThreshold), "Closed Hi Hat Rand Threshold");
+    EXPECT_EQ(plugin.getParameterName(paramids::bassDrumOutputNumber), ""); // the first row hosts do not see
+    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, paramids::accentRandThreshold), 1);
+    EXPECT_EQ(plugin.dispatch(vst::effCanBeAutomated, paramids::bassDrumOutputNumber), 0);
     for (const char* yes : { "receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent",
                              "receiveVstTimeInfo", "conformsToWindowRules" })
         EXPECT_EQ(plugin.canDo(yes), 1) << yes;
@@ -143,9 +145,9 @@ TEST(TalvorenHost, HostParameterChangesAreNotEchoedAndChunksCarryThemToASecondIn
 {
     Loaded first;
     ASSERT_EQ(first.result, host::PluginHost::LoadResult::ok);
-    first.plugin.setParameter(3, 0.25f);
-    first.plugin.setParameter(110, 1.0f);
-    EXPECT_FLOAT_EQ(first.plugin.getParameter(3), 0.25f);
+    first.plugin.setParameter(paramids::midCongaLevel, 0.25f);
+    first.plugin.setParameter(paramids::accentRandThreshold, 1.0f);
+    EXPECT_FLOAT_EQ(first.plugin.getParameter(paramids::midCongaLevel), 0.25f);
     EXPECT_EQ(first.plugin.getCounts().automate, 0);
 
     const auto chunk = first.plugin.getChunk(false);
@@ -153,10 +155,11 @@ TEST(TalvorenHost, HostParameterChangesAreNotEchoedAndChunksCarryThemToASecondIn
 
     Loaded second;
     ASSERT_EQ(second.result, host::PluginHost::LoadResult::ok);
-    EXPECT_NE(second.plugin.getParameter(3), 0.25f);
+    EXPECT_NE(second.plugin.getParameter(paramids::midCongaLevel), 0.25f);
     EXPECT_EQ(second.plugin.setChunk(chunk, false), 1);
-    EXPECT_FLOAT_EQ(second.plugin.getParameter(3), 0.25f);
-    EXPECT_FLOAT_EQ(second.plugin.getParameter(110), first.plugin.getParameter(110));
+    EXPECT_FLOAT_EQ(second.plugin.getParameter(paramids::midCongaLevel), 0.25f);
+    EXPECT_FLOAT_EQ(second.plugin.getParameter(paramids::accentRandThreshold),
+                    first.plugin.getParameter(paramids::accentRandThreshold));
     EXPECT_EQ(second.plugin.getChunk(false), chunk);
 }
 
@@ -192,9 +195,9 @@ TEST(TalvorenHost, RestoresAreNoAutomationWhileThePluginsOwnChangesAre)
 {
     Loaded first;
     ASSERT_EQ(first.result, host::PluginHost::LoadResult::ok);
-    first.plugin.setParameter(3, 0.25f);
-    first.plugin.setParameter(59, 1.0f);
-    first.plugin.setParameter(93, 0.4f);
+    first.plugin.setParameter(paramids::midCongaLevel, 0.25f);
+    first.plugin.setParameter(paramids::bassDrumMute, 1.0f);
+    first.plugin.setParameter(paramids::bassDrumRandThreshold, 0.4f);
     auto bankText = chunkText(first.plugin.getChunk(false));
     const auto program = first.plugin.getChunk(true);
     ASSERT_FALSE(program.empty());
@@ -220,7 +223,7 @@ TEST(TalvorenHost, RestoresAreNoAutomationWhileThePluginsOwnChangesAre)
     // The bank holds the host's values; the program the current preset's.
     for (const auto& r : restores)
     {
-        plugin.setParameter(3, 0.9f);
+        plugin.setParameter(paramids::midCongaLevel, 0.9f);
         const auto before = plugin.getCounts();
         EXPECT_EQ(plugin.setChunk(r.chunk, r.program), 1) << r.what;
         EXPECT_TRUE(waitUntil([&] { return plugin.getCounts().updateDisplay > before.updateDisplay; })) << r.what;
@@ -228,9 +231,9 @@ TEST(TalvorenHost, RestoresAreNoAutomationWhileThePluginsOwnChangesAre)
         const auto after = plugin.getCounts();
         EXPECT_EQ(after.automate, atStart.automate) << r.what;
         EXPECT_EQ(after.updateDisplay, before.updateDisplay + 1) << r.what;
-        EXPECT_NE(plugin.getParameter(3), 0.9f) << r.what;
+        EXPECT_NE(plugin.getParameter(paramids::midCongaLevel), 0.9f) << r.what;
     }
-    EXPECT_EQ(plugin.getParameterDisplay(59), "On");
+    EXPECT_EQ(plugin.getParameterDisplay(paramids::bassDrumMute), "On");
 
     // A program of the host's (it sees none) and a chunk refused change nothing.
     const auto beforeOthers = plugin.getCounts();
@@ -251,7 +254,7 @@ TEST(TalvorenHost, RestoresAreNoAutomationWhileThePluginsOwnChangesAre)
     const auto afterController = plugin.getCounts();
     EXPECT_EQ(afterController.automate, afterProgramChange.automate + 1);
     EXPECT_EQ(afterController.lastAutomatedValue.at(0), 1.0f);
-    EXPECT_FLOAT_EQ(plugin.getParameter(0), 1.0f);
+    EXPECT_FLOAT_EQ(plugin.getParameter(paramids::bassDrumLevel), 1.0f);
 }
 
 // Every text a parameter shows reads back through effString2Parameter, and

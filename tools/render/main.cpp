@@ -24,6 +24,7 @@
 #include "WavWriter.h"
 
 #include "engine/InstrumentNames.h"
+#include "engine/ParameterIds.h"
 #include "engine/TalvorenCore.h"
 
 #include <algorithm>
@@ -231,9 +232,10 @@ void initialise(TalvorenCore& core, bool half)
         core.setParameter(id, 0.5f);
     if (!half)
     {
-        for (int id : { 32, 35, 38, 45, 47, 48 })
+        for (int id : { paramids::lowTomSnappy, paramids::midTomSnappy, paramids::hiTomSnappy, paramids::handClapReverb,
+                        paramids::cowBellDecay, paramids::laserGunDepth })
             core.setParameter(id, 1.0f);
-        for (int id : { 49, 50 })
+        for (int id : { paramids::laserGunDecay, paramids::laserGunSweep })
             core.setParameter(id, 0.0f);
     }
 }

@@ -2,6 +2,11 @@
 
 #include "tools/skingen/SkinArt.h"
 
+#include "engine/InstrumentNames.h"
+#include "engine/ParameterIds.h"
+#include "gui/editor/PanelControlNames.h"
+#include "gui/skin/SkinControlNames.h"
+
 #include <cmath>
 
 namespace
@@ -12,40 +17,49 @@ using juce::String;
 
 struct Voice
 {
-    const char* name;
     const char* caption; // two lines on the column header
-    std::vector<const char*> sounds;
+    std::vector<int> sounds; // parameter ids
     int group;
 };
 
-// The 17 voices and the accent track in instrument order; the sound knobs in
-// the order of their parameters.
-const Voice voices[18] = {
-    { "Bass Drum", "BASS\nDRUM", { "Tone", "Decay", "Sweep" }, 0 },
-    { "Snare Drum", "SNARE\nDRUM", { "Tone", "Decay", "Snappy" }, 0 },
-    { "Low Conga", "LOW\nCONGA", { "Tunning", "Decay" }, 1 },
-    { "Mid Conga", "MID\nCONGA", { "Tunning", "Decay" }, 1 },
-    { "Hi Conga", "HI\nCONGA", { "Tunning", "Decay" }, 1 },
-    { "Low Tom", "LOW\nTOM", { "Tunning", "Decay", "Snappy" }, 2 },
-    { "Mid Tom", "MID\nTOM", { "Tunning", "Decay", "Snappy" }, 2 },
-    { "Hi Tom", "HI\nTOM", { "Tunning", "Decay", "Snappy" }, 2 },
-    { "Claves", "CLAVES", { "Tunning", "Decay" }, 3 },
-    { "Rim Shot", "RIM\nSHOT", { "Tunning", "Decay" }, 3 },
-    { "Maracas", "MARA-\nCAS", { "Tone" }, 3 },
-    { "Hand Clap", "HAND\nCLAP", { "Tone", "Reverb" }, 3 },
-    { "Cow Bell", "COW\nBELL", { "Tunning", "Decay" }, 4 },
-    { "Laser Gun", "LASER\nGUN", { "Depth", "Decay", "Sweep" }, 4 },
-    { "Cymbal", "CYMBAL", { "Tone", "Decay" }, 5 },
-    { "Open Hi Hat", "OPEN\nHI HAT", { "Tone", "Decay" }, 5 },
-    { "Closed Hi Hat", "CLOSED\nHI HAT", { "Tone", "Decay" }, 5 },
-    { "Accent", "ACCENT", {}, 6 },
+// The 17 voices and the accent track in instrument order, named by
+// instrumentNames as the editor names them; the sound knobs in the order of
+// their parameters, each named "<voice> <sound>".
+const Voice voices[numTracks] = {
+    { "BASS\nDRUM", { paramids::bassDrumTone, paramids::bassDrumDecay, paramids::bassDrumSweep }, 0 },
+    { "SNARE\nDRUM", { paramids::snareDrumTone, paramids::snareDrumDecay, paramids::snareDrumSnappy }, 0 },
+    { "LOW\nCONGA", { paramids::lowCongaTunning, paramids::lowCongaDecay }, 1 },
+    { "MID\nCONGA", { paramids::midCongaTunning, paramids::midCongaDecay }, 1 },
+    { "HI\nCONGA", { paramids::hiCongaTunning, paramids::hiCongaDecay }, 1 },
+    { "LOW\nTOM", { paramids::lowTomTunning, paramids::lowTomDecay, paramids::lowTomSnappy }, 2 },
+    { "MID\nTOM", { paramids::midTomTunning, paramids::midTomDecay, paramids::midTomSnappy }, 2 },
+    { "HI\nTOM", { paramids::hiTomTunning, paramids::hiTomDecay, paramids::hiTomSnappy }, 2 },
+    { "CLAVES", { paramids::clavesTunning, paramids::clavesDecay }, 3 },
+    { "RIM\nSHOT", { paramids::rimShotTunning, paramids::rimShotDecay }, 3 },
+    { "MARA-\nCAS", { paramids::maracasTone }, 3 },
+    { "HAND\nCLAP", { paramids::handClapTone, paramids::handClapReverb }, 3 },
+    { "COW\nBELL", { paramids::cowBellTunning, paramids::cowBellDecay }, 4 },
+    { "LASER\nGUN", { paramids::laserGunDepth, paramids::laserGunDecay, paramids::laserGunSweep }, 4 },
+    { "CYMBAL", { paramids::cymbalTone, paramids::cymbalDecay }, 5 },
+    { "OPEN\nHI HAT", { paramids::openHiHatTone, paramids::openHiHatDecay }, 5 },
+    { "CLOSED\nHI HAT", { paramids::closedHiHatTone, paramids::closedHiHatDecay }, 5 },
+    { "ACCENT", {}, 6 },
 };
-constexpr int numVoices = 17;
-constexpr int numTracks = 18;
 
 const juce::uint32 groupColours[7] = { 0xFFE8573F, 0xFFF0902C, 0xFFE8CB3C, 0xFF7BC553,
                                        0xFF3CBCCB, 0xFF7A95F2, 0xFFDCDCDC };
 const char* const groupNames[7] = { "Red", "Orange", "Yellow", "Green", "Cyan", "Blue", "White" };
+
+String paramName(int id)
+{
+    return paramids::names[id];
+}
+
+// A voice's sound parameter without the voice's name: "Tone", "Tunning"...
+String soundOf(int voice, int id)
+{
+    return paramName(id).fromFirstOccurrenceOf(instrumentNames[voice] + " ", false, false);
+}
 
 String knobCaption(const String& sound)
 {
@@ -215,14 +229,15 @@ void topBar(Builder& b)
     b.mode("HostModeButton", { 812, 25, 68, 18 }, "HOST", "Host Mode State", "Toggle Host Mode", "onPress");
     b.label({ 668, 9, 212, 12 }, "SEQUENCER", 8.5f, dimLabel);
 
-    auto& midiLed = b.animation("MidiActivityLed", { 206, 26, 13, 13 }, "MidiActivityLed.png", Colour(0xFF4BE35A), {});
+    auto& midiLed =
+        b.animation(skincontrols::midiActivityLed, { 206, 26, 13, 13 }, "MidiActivityLed.png", Colour(0xFF4BE35A), {});
     midiLed.attributes = { { "states", "2" }, { "style", "2D" } };
     b.label({ 196, 42, 33, 11 }, "MIDI", 8.5f, dimLabel);
 
-    b.mode("MidiLearnButton", { 234, 24, 56, 18 }, "LEARN", {}, "Toggle Midi Learn", "onPress");
+    b.mode(skincontrols::midiLearnButton, { 234, 24, 56, 18 }, "LEARN", {}, "Toggle Midi Learn", "onPress");
     b.label({ 234, 9, 56, 12 }, "MIDI LEARN", 8.5f, dimLabel);
 
-    auto& preset = b.add("Display", "PresetNameDisplay", { 308, 27, 231, 13 });
+    auto& preset = b.add("Display", skincontrols::presetNameDisplay, { 308, 27, 231, 13 });
     preset.attributes = { { "caretColour", "FFFF0D00" }, { "backgroundColour", "FF780F1D" } };
     preset.image = "Fonts.png";
     preset.gfxAttributes = { { "firstASCII", " " }, { "fontHeight", "9" } };
@@ -249,13 +264,13 @@ void columns(Builder& b)
                 9.5f, Colour(0xFF15161A));
         b.area(Rectangle<int>(x + 1, levelTop - 3, columnPitch - 2, 46).toFloat(), Colour(0xFF2B2D32), 3.0f);
         b.label(Rectangle<int>(x, levelTop + levelSize, columnPitch, 10).toFloat(), "LEVEL", 8.5f, labelColour);
-        if (t < numVoices)
+        if (t < numInstruments)
             b.label(Rectangle<int>(x + 2, outTop, 23, 13).toFloat(), "OUT", 8.5f, dimLabel);
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
             b.label(
                 Rectangle<int>(x, soundTop + static_cast<int>(k) * soundPitch + soundSize, columnPitch, 10).toFloat(),
-                knobCaption(sounds[k]), 8.5f, labelColour);
+                knobCaption(soundOf(t, sounds[k])), 8.5f, labelColour);
     }
     b.label(Rectangle<int>(columnX(16), soundTop + 2 * soundPitch + soundSize, columnPitch, 10).toFloat(), "HH FREQ",
             8.5f, labelColour);
@@ -269,25 +284,25 @@ void columns(Builder& b)
     const Colour muteColour(0xFFFF4A34), soloColour(0xFFF2D33A);
 
     b.section = "instrument mute buttons";
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("MultiStateButton", noBlanks(v) + "MuteButton", { columnX(t) + 3, muteTop, 20, 14 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, "MuteButton.png", 2, skinart::flatButton(20, 14, "M", muteColour, Colour(0xFFFFFFFF), false));
-        c.param = v + " Mute";
+        c.param = paramName(paramids::bassDrumMute + t);
         c.onClick = "Toggle " + v + " Mute";
         c.onClickWithCtrl = "Inverse " + v + " Mute";
     }
 
     b.section = "instrument solo buttons";
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("MultiStateButton", noBlanks(v) + "SoloButton", { columnX(t) + 25, muteTop, 20, 14 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, "SoloButton.png", 2, skinart::flatButton(20, 14, "S", soloColour, Colour(0xFF15161A), false));
-        c.param = v + " Solo";
+        c.param = paramName(paramids::bassDrumSolo + t);
         c.onClick = "Toggle " + v + " Solo";
         c.onClickWithCtrl = "Inverse " + v + " Solo";
     }
@@ -295,9 +310,10 @@ void columns(Builder& b)
     b.section = "instrument activity LEDs";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
-        auto& c = b.add("MultiStateButton", noBlanks(v) + "ActivityLed", { columnX(t) + 17, activityTop, 13, 13 });
+        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::activityLed),
+                        { columnX(t) + 17, activityTop, 13, 13 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, String("ActivityLed") + groupNames[g] + ".png", 2, skinart::led(13, Colour(groupColours[g])));
         c.onClick = "Select " + v;
@@ -305,9 +321,9 @@ void columns(Builder& b)
 
     b.section = "instrument output numbers";
     b.image("OutputDigit.png", 9, 13, 11, skinart::digit(9, 13, Colour(0xFFFFA42E), false));
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         auto& c = b.add("NumericDisplay", noBlanks(v) + "OutNumDisplay", { columnX(t) + 25, outTop, 18, 13 });
         c.attributes = { { "minValue", "1" },
                          { "maxValue", "12" },
@@ -315,43 +331,48 @@ void columns(Builder& b)
                          { "firstDigitOrder", "10" },
                          { "control", "continous" } };
         c.digitImages = { "OutputDigit.png", "OutputDigit.png" };
-        c.param = v + " Output Number";
+        c.param = paramName(paramids::bassDrumOutputNumber + t);
         b.bezel(c.bounds, 1);
     }
 
     b.section = "sound shaping";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
-        b.knob(noBlanks(v) + "LevelKnob", { columnX(t) + 8, levelTop, levelSize, levelSize },
-               String("LevelKnob") + groupNames[g] + ".png", Colour(groupColours[g]), v + " Level");
+        b.knob(panelcontrols::trackControl(v, panelcontrols::levelKnob),
+               { columnX(t) + 8, levelTop, levelSize, levelSize },
+               String("LevelKnob") + groupNames[g] + ".png", Colour(groupColours[g]),
+               paramName(paramids::bassDrumLevel + t));
     }
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
-        b.knob(noBlanks(v) + "RandThresholdKnob", { columnX(t) + 8, levelTop, levelSize, levelSize },
-               "RandThresholdKnob.png", Colour(0xFFD45CF0), v + " Rand Threshold", true);
+        const String v = instrumentNames[t];
+        b.knob(panelcontrols::trackControl(v, panelcontrols::randThresholdKnob),
+               { columnX(t) + 8, levelTop, levelSize, levelSize }, "RandThresholdKnob.png", Colour(0xFFD45CF0),
+               paramName(paramids::bassDrumRandThreshold + t), true);
     }
-    for (int t = 0; t < numVoices; ++t)
+    for (int t = 0; t < numInstruments; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
         const auto& sounds = voices[t].sounds;
         for (size_t k = 0; k < sounds.size(); ++k)
-            b.knob(noBlanks(v) + sounds[k] + "Knob",
+            b.knob(noBlanks(v) + soundOf(t, sounds[k]) + "Knob",
                    { columnX(t) + 10, soundTop + static_cast<int>(k) * soundPitch, soundSize, soundSize },
-                   String("SoundKnob") + groupNames[g] + ".png", Colour(groupColours[g]), v + " " + sounds[k]);
+                   String("SoundKnob") + groupNames[g] + ".png", Colour(groupColours[g]), paramName(sounds[k]));
     }
     b.knob("HHFiltersFreqKnob", { columnX(16) + 10, soundTop + 2 * soundPitch, soundSize, soundSize },
-           String("SoundKnob") + groupNames[5] + ".png", Colour(groupColours[5]), "Hi Hat Filters Freq");
+           String("SoundKnob") + groupNames[5] + ".png", Colour(groupColours[5]),
+           paramName(paramids::hiHatFiltersFreq));
 
     b.section = "level knob modes";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
-        b.animation(noBlanks(v) + "LevelModeLed", { columnX(t) + 40, levelTop - 1, 7, 7 }, "LevelModeLed.png",
-                    Colour(0xFFD45CF0), v + " Rand State");
+        const String v = instrumentNames[t];
+        b.animation(panelcontrols::trackControl(v, panelcontrols::levelModeLed),
+                    { columnX(t) + 40, levelTop - 1, 7, 7 }, "LevelModeLed.png", Colour(0xFFD45CF0),
+                    paramName(paramids::bassDrumRandState + t));
     }
 }
 
@@ -361,7 +382,7 @@ void patternPanel(Builder& b)
            Colour(0xFF383B41), 5.0f, Colour(0xFF1B1C20));
     b.section = "pattern control and edit panel";
 
-    auto& number = b.add("PatternNumberDisplay", "PatternNumberDisplay", { 271, 337, 110, 34 });
+    auto& number = b.add("PatternNumberDisplay", panelcontrols::patternNumberDisplay, { 271, 337, 110, 34 });
     number.param = "Pattern Number";
     number.gfxAttributes = { { "firstDigit", "PatternDigit1.png" },
                              { "secondDigit", "PatternDigit2.png" },
@@ -373,7 +394,7 @@ void patternPanel(Builder& b)
     b.image("PatternDigit4.png", 26, 34, 11, skinart::segmentDigit(26, 34, skinart::SegmentSet::fourth));
     b.bezel(number.bounds, 3);
 
-    auto& name = b.add("Display", "PatternNameDisplay", { 270, 386, 112, 13 });
+    auto& name = b.add("Display", panelcontrols::patternNameDisplay, { 270, 386, 112, 13 });
     name.attributes = { { "caretColour", "FFFF0D00" }, { "backgroundColour", "FF780F1D" } };
     name.image = "Fonts.png";
     name.gfxAttributes = { { "firstASCII", " " }, { "fontHeight", "9" } };
@@ -381,7 +402,7 @@ void patternPanel(Builder& b)
     b.bezel(name.bounds, 2);
     b.label({ 262, 373, 128, 11 }, "PATTERN", 8.5f, labelColour);
 
-    auto& tempo = b.add("NumericDisplay", "TempoDisplay", { 150, 366, 36, 12 });
+    auto& tempo = b.add("NumericDisplay", panelcontrols::tempoDisplay, { 150, 366, 36, 12 });
     tempo.attributes = {
         { "minValue", "30.0" }, { "maxValue", "300.0" }, { "digitsNum", "4" }, { "firstDigitOrder", "100" }
     };
@@ -392,9 +413,10 @@ void patternPanel(Builder& b)
     b.bezel(tempo.bounds, 3);
     b.label({ 146, 382, 44, 10 }, "BPM", 8.5f, dimLabel);
 
-    b.knob("MainVolumeKnob", { 28, 352, 40, 40 }, "MainVolumeKnob.png", Colour(0xFFF2F2F0), "Main Volume");
-    b.knob("TempoKnob", { 96, 352, 40, 40 }, "TempoKnob.png", Colour(0xFFFF5533), "Pattern Tempo");
-    b.knob("ShuffleKnob", { 200, 352, 40, 40 }, "ShuffleKnob.png", Colour(0xFFFFA42E), "Pattern Shuffle");
+    b.knob("MainVolumeKnob", { 28, 352, 40, 40 }, "MainVolumeKnob.png", Colour(0xFFF2F2F0),
+           paramName(paramids::mainVolume));
+    b.knob(panelcontrols::tempoKnob, { 96, 352, 40, 40 }, "TempoKnob.png", Colour(0xFFFF5533), "Pattern Tempo");
+    b.knob(panelcontrols::shuffleKnob, { 200, 352, 40, 40 }, "ShuffleKnob.png", Colour(0xFFFFA42E), "Pattern Shuffle");
     b.label({ 18, 340, 60, 11 }, "VOLUME");
     b.label({ 86, 340, 60, 11 }, "TEMPO");
     b.label({ 190, 340, 60, 11 }, "SHUFFLE");
@@ -412,13 +434,15 @@ void patternPanel(Builder& b)
     auto at = [&](int i) { return Rectangle<int>(x0 + i * pitch, rowTop, w, h); };
     b.key("PattWriteModeButton", at(0), "WRITE", "Write Mode State", "Toggle Pattern Write Mode");
     b.key("PattAutoFollowButton", at(1), "FOLLOW", "Auto Follow State", "Toggle Auto Follow Mode", "Toggle Tap Mode");
-    b.key("PattRandModeButton", at(2), "RANDOM", "Randomizer State", "Toggle Randomizer");
-    b.key("PattLengthButton", at(3), "LENGTH", "Length Mode State", "Toggle Length Mode");
+    b.key(panelcontrols::randomizerButton, at(2), "RANDOM", "Randomizer State", "Toggle Randomizer");
+    b.key(panelcontrols::lengthModeButton, at(3), "LENGTH", "Length Mode State", "Toggle Length Mode");
     b.push("PattRandUndoButton", at(4), "UNDO", grey, dark, "Undo");
-    b.push("PattPrevButton", { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns").attributes = {
+    b.push(panelcontrols::previousPatternButton, { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns")
+        .attributes = {
         { "autorepeat", "yes" }
     };
-    b.push("PattNextButton", { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns").attributes = {
+    b.push(panelcontrols::nextPatternButton, { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns")
+        .attributes = {
         { "autorepeat", "yes" }
     };
     b.push("PattShiftLeftButton", at(5), "<<", grey, dark, "Shift Left", "Shift Left All Tracks");
@@ -436,10 +460,12 @@ void patternPanel(Builder& b)
 
     // The native sequence: variations, parts and their playing lights.
     const int row2 = 416;
-    b.key("VariationAButton", { 404, row2, 44, 30 }, "A", "Variation A Edition State", "Select Variation A");
-    b.key("VariationBButton", { 452, row2, 44, 30 }, "B", "Variation B Edition State", "Select Variation B");
-    b.key("Part1Button", { 512, row2, 44, 30 }, "1", "Part 1 Edition State", "Select Part 1");
-    b.key("Part2Button", { 560, row2, 44, 30 }, "2", "Part 2 Edition State", "Select Part 2");
+    b.key("VariationAButton", { 404, row2, 44, 30 }, "A", paramName(paramids::variationAEditionState),
+          "Select Variation A");
+    b.key("VariationBButton", { 452, row2, 44, 30 }, "B", paramName(paramids::variationBEditionState),
+          "Select Variation B");
+    b.key("Part1Button", { 512, row2, 44, 30 }, "1", paramName(paramids::part1EditionState), "Select Part 1");
+    b.key("Part2Button", { 560, row2, 44, 30 }, "2", paramName(paramids::part2EditionState), "Select Part 2");
     b.label({ 404, 392, 92, 11 }, "VARIATION");
     b.label({ 512, 392, 92, 11 }, "PART");
     b.label({ 404, 448, 200, 10 }, "EDIT    (LIGHT: PLAYING)", 8.0f, dimLabel);
@@ -447,7 +473,7 @@ void patternPanel(Builder& b)
     auto& fill = b.add("Switch", "MeasuresAutoFillInKnob", { 650, 408, 34, 34 });
     b.strip(fill, "AutoFillInSwitch.png", 6, skinart::rotarySwitch(34, 6));
     fill.attributes = { { "style", "Rotary" } };
-    fill.param = "Auto Fill In";
+    fill.param = paramName(paramids::autoFillIn);
     {
         const char* marks[6] = { "MAN", "16", "12", "8", "4", "2" };
         for (int p = 0; p < 6; ++p)
@@ -462,7 +488,7 @@ void patternPanel(Builder& b)
     auto& basic = b.add("Switch", "BasicVariationSwitch", { 732, 418, 48, 16 });
     b.strip(basic, "BasicVariationSwitch.png", 3, skinart::slideSwitch(48, 16, 3));
     basic.attributes = { { "style", "Horizontal" } };
-    basic.param = "Basic Variation Mode";
+    basic.param = paramName(paramids::basicVariationMode);
     b.label({ 728, 404, 14, 11 }, "A", 8.5f);
     b.label({ 748, 404, 16, 11 }, "AB", 8.5f);
     b.label({ 770, 404, 14, 11 }, "B", 8.5f);
@@ -471,16 +497,18 @@ void patternPanel(Builder& b)
     auto& intro = b.add("Switch", "IntroFillInVariationSwitch", { 820, 418, 34, 16 });
     b.strip(intro, "IntroFillInVariationSwitch.png", 2, skinart::slideSwitch(34, 16, 2));
     intro.attributes = { { "style", "Horizontal" } };
-    intro.param = "Intro/Fill In Variation Mode";
+    intro.param = paramName(paramids::introFillInVariationMode);
     b.label({ 816, 404, 14, 11 }, "A", 8.5f);
     b.label({ 844, 404, 14, 11 }, "B", 8.5f);
     b.label({ 800, 437, 74, 10 }, "INTRO / FILL VAR", 8.0f, labelColour);
 
     const Colour playing(0xFF4BE35A);
-    b.animation("PattPart1Led", { 530, 404, 8, 8 }, "PlayingLed.png", playing, "Part 1 Playing State");
-    b.animation("PattPart2Led", { 578, 404, 8, 8 }, "PlayingLed.png", playing, "Part 2 Playing State");
-    b.animation("BasicVariationALed", { 422, 404, 8, 8 }, "PlayingLed.png", playing, "Variation A Playing State");
-    b.animation("BasicVariationBLed", { 470, 404, 8, 8 }, "PlayingLed.png", playing, "Variation B Playing State");
+    b.animation("PattPart1Led", { 530, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::part1PlayingState));
+    b.animation("PattPart2Led", { 578, 404, 8, 8 }, "PlayingLed.png", playing, paramName(paramids::part2PlayingState));
+    b.animation("BasicVariationALed", { 422, 404, 8, 8 }, "PlayingLed.png", playing,
+                paramName(paramids::variationAPlayingState));
+    b.animation("BasicVariationBLed", { 470, 404, 8, 8 }, "PlayingLed.png", playing,
+                paramName(paramids::variationBPlayingState));
 }
 
 void patternScale(Builder& b)
@@ -533,7 +561,7 @@ void steps(Builder& b)
     for (int s = 0; s < 16; ++s)
     {
         const Rectangle<int> r(stepLeft + s * stepPitch, stepButtonTop, stepWidth, stepHeight);
-        auto& c = b.add("MultiStateButton", "Step" + twoDigits(s + 1) + "Button", r);
+        auto& c = b.add("MultiStateButton", panelcontrols::stepButton(s), r);
         c.attributes = { { "states", "3" }, { "style", "3D" }, { "clickEvent", "onRelease" } };
         const int beat = s / 4;
         b.strip(c, String("StepButton") + String(beat % 2 == 0 ? "Light" : "Dark") + ".png", 6,
@@ -548,9 +576,10 @@ void selectButtons(Builder& b)
     b.section = "instrument select";
     for (int t = 0; t < numTracks; ++t)
     {
-        const String v = voices[t].name;
+        const String v = instrumentNames[t];
         const int g = voices[t].group;
-        auto& c = b.add("MultiStateButton", noBlanks(v) + "SelectButton", { columnX(t) + 3, selectTop, 42, 13 });
+        auto& c = b.add("MultiStateButton", panelcontrols::trackControl(v, panelcontrols::selectButton),
+                        { columnX(t) + 3, selectTop, 42, 13 });
         c.attributes = { { "states", "2" }, { "style", "2D" }, { "clickEvent", "onPress" } };
         b.strip(c, String("SelectButton") + groupNames[g] + ".png", 2,
                 skinart::flatButton(42, 13, "SELECT", Colour(groupColours[g]), Colour(0xFF15161A), false));
