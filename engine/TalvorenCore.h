@@ -137,7 +137,7 @@ private:
     double noiseState = 0.0, noiseCoefficient = 0.0; // n, the noise's low-pass; c2000 = exp(-2 pi 2000 / rate)
     synth::Biquad lowNoiseFilter;
 
-    std::atomic<float> pendingValues[numParameters];
+    std::atomic<float> pendingValues[numParameters] {};
     std::atomic<std::uint64_t> pendingMask { 0 };
     static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
                   "parameter hand-over must not lock");

@@ -19,7 +19,7 @@ EnumParameter::EnumParameter(int parameterId, const juce::String& parameterName,
 
     setRange(0, items.size() - 1);
     setIntValue(getIntValue(), true);
-    setText(initialText, true);
+    EnumParameter::setText(initialText, true);
 }
 
 std::unique_ptr<Parameter> EnumParameter::clone() const

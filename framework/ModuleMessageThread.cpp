@@ -149,7 +149,7 @@ struct State
         // The process ends from inside a job (exit() in a handler): the thread cannot join itself.
         if (messageThreadId.load() == std::this_thread::get_id())
         {
-            loop.release();
+            static_cast<void>(loop.release());
             return;
         }
         if (users > 0)
@@ -158,7 +158,7 @@ struct State
                              [this] { return loop->finished; }))
             loop.reset();
         else
-            loop.release(); // still busy: left to the end of the process rather than waited for
+            static_cast<void>(loop.release()); // still busy: left to the end of the process rather than waited for
     }
 
     // Waits (bounded) for the loop of that generation, told to end, to finish,

@@ -10,9 +10,16 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export LC_ALL=C
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+# clang-tidy over our own sources and tests (.clang-tidy: any finding fails),
+# from the release build's compile commands; JUCE's and generated files are
+# not ours.
+ours="^$(pwd)/(framework|engine|sequencer|drummachine|gui|plugin|tools|tests)/"
+run-clang-tidy -quiet -p build -j"$jobs" -header-filter="$ours" "$ours" >build/clang-tidy.log 2>&1 \
+  || { sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -E 'warning:|error:' | sort -u; echo "clang-tidy found the above"; exit 1; }
 
 # The fuzz targets under clang's libFuzzer (with AddressSanitizer and
 # UndefinedBehaviorSanitizer), linking the release build's JUCE: each runs

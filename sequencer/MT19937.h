@@ -23,6 +23,6 @@ public:
 private:
     void generate() noexcept;
 
-    std::uint32_t words[stateSize];
+    std::uint32_t words[stateSize] {};
     int index = stateSize;
 };

@@ -30,6 +30,8 @@ double SimplePattern::roundTempo(double value) noexcept
         value = minTempo;
     else if (value > maxTempo)
         value = maxTempo;
+    // The value is clamped positive above, where adding a half rounds.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<int>(value * 10.0 + 0.5) * 0.1;
 }
 

@@ -6,7 +6,7 @@
 TalvorenSeq::TalvorenSeq(SequencerOwner& ownerToUse) : DrumMachineSeq(ownerToUse)
 {
     playingNativePattern = 0;
-    selectStartPatternForEditing();
+    TalvorenSeq::selectStartPatternForEditing();
 }
 
 TalvorenSeq::~TalvorenSeq() = default;

@@ -12,7 +12,7 @@ AlertWindow::AlertWindow()
     buttonRow.gap = 0;
     buttonRow.alignment = 2;
     addAndMakeVisible(buttonRow);
-    lookAndFeelChanged();
+    AlertWindow::lookAndFeelChanged();
 }
 
 AlertWindow::~AlertWindow()

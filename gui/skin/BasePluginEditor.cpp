@@ -34,7 +34,7 @@ BasePluginEditor::BasePluginEditor(BasePlugin& p) : plugin(p)
     // no control that wants keys is handed it.
     setWantsKeyboardFocus(true);
 
-    shownByHostChanged(true);
+    BasePluginEditor::shownByHostChanged(true);
 
     statusBar = std::make_unique<StatusBar>();
     addAndMakeVisible(*statusBar);
@@ -119,6 +119,9 @@ bool BasePluginEditor::hasStatusBar()
 void BasePluginEditor::setEditorSize(int width, int newContentHeight)
 {
     contentHeight = newContentHeight;
+    // While constructing this is the base's answer, true, which is every
+    // editor's answer; later an editor's own.
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
     const bool withStatusBar = hasStatusBar() && statusBar != nullptr;
     const int totalHeight = contentHeight + (withStatusBar ? statusBar->getHeight() : 0);
     setSize(width, totalHeight);

@@ -116,7 +116,7 @@ void GFXButton::paintFallback(juce::Graphics& g, bool mouseOver, bool buttonDown
 TextButtonEx::TextButtonEx(const juce::String& text, int style) : GFXButton(text), imageStyle(style)
 {
     setText(text);
-    lookAndFeelChanged();
+    TextButtonEx::lookAndFeelChanged();
     updateSize();
 }
 

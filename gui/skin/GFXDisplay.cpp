@@ -234,6 +234,8 @@ void GFXDisplay::paint(juce::Graphics& g)
     {
         const int i = firstVisibleChar + k;
         int code = i >= 0 && i < shownText.length() ? static_cast<int>(shownText[i]) : ' ';
+        // A signed byte on purpose: codes 128 to 255 draw as the first glyph.
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse)
         code = static_cast<juce::int8>(code & 0xff);
         code = juce::jlimit(firstASCII, juce::jmax(firstASCII, lastASCII), code);
         const auto glyph = getGlyphArea(code, i == caretCell && editable);
@@ -379,6 +381,8 @@ bool GFXDisplay::keyPressed(const juce::KeyPress& key)
     {
         // Only what the strip can draw: a control character or a letter
         // beyond its codes would be stored but shown as another glyph.
+        // A wide character, not a byte.
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse)
         const auto character = static_cast<int>(key.getTextCharacter());
         if (character >= 32 && character != 127 && character >= firstASCII && character <= lastASCII)
         {

@@ -39,6 +39,9 @@ void GFXMultiStateButton::updateFromParameter(Parameter* parameter)
 void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters,
                                       NameIdMap& events, BasePluginEditor* editor)
 {
+    // Past BaseGFXController on purpose: the strip's frame count follows
+    // from the states here, not from "framesNum".
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     GUIController::loadFromXml(element, parameters, events, editor);
     loadPosition(element);
     loadSize(element);

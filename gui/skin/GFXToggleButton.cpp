@@ -110,6 +110,9 @@ void GFXToggleButton::updateFromParameter(Parameter* parameter)
 void GFXToggleButton::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
                                   BasePluginEditor* editor)
 {
+    // Past BaseGFXController on purpose: the strip's frame count follows
+    // from the style here, not from "framesNum".
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call)
     GUIController::loadFromXml(element, parameters, events, editor);
     loadPosition(element);
     loadSize(element);

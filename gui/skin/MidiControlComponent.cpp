@@ -78,6 +78,8 @@ void MidiControlComponent::ListComponent::updateLayout()
         scrollBar.setRangeLimits(limits, juce::dontSendNotification);
     scrollBar.setCurrentRange(scrollBar.getCurrentRangeStart(), (double) (minimumColumnCount * columnWidth),
                               juce::dontSendNotification);
+    // A whole number of pixels per step.
+    // NOLINTNEXTLINE(bugprone-integer-division)
     scrollBar.setSingleStepSize((double) (columnWidth / 12));
     scrollBar.setEnabled(columnCount > minimumColumnCount);
     content.setX(-juce::roundToInt(scrollBar.getCurrentRangeStart()));
@@ -250,9 +252,9 @@ MidiControlComponent::MidiControlComponent(MidiControl& midiControl, const juce:
     for (auto* button : { deleteButton.get(), clearAllButton.get(), loadButton.get(), saveButton.get() })
         buttonColumn.addAndMakeVisible(button);
 
-    lookAndFeelChanged();
-    learnStateChanged(&midiControl);
-    assignmentsChanged(&midiControl);
+    MidiControlComponent::lookAndFeelChanged();
+    MidiControlComponent::learnStateChanged(&midiControl);
+    MidiControlComponent::assignmentsChanged(&midiControl);
 }
 
 MidiControlComponent::~MidiControlComponent()

@@ -100,7 +100,7 @@ private:
     juce::CriticalSection listenerLock;
     std::vector<Listener*> listeners;
 
-    std::array<std::atomic<float>, numNotes> scale;
+    std::array<std::atomic<float>, numNotes> scale {};
 
     std::array<EntryList, numSourceTypes> sourceEntries;
     std::array<DestinationList, numSourceTypes> sourceDestinations;

@@ -8,7 +8,7 @@ CheckBox::CheckBox() : button(juce::String())
     button.addListener(this);
     addAndMakeVisible(button);
     updateSize();
-    lookAndFeelChanged();
+    CheckBox::lookAndFeelChanged();
 }
 
 CheckBox::~CheckBox()

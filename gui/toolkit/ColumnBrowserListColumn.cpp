@@ -325,6 +325,8 @@ void ColumnBrowser::ListColumn::ItemComponent::update(int newIndex, bool nowSele
         opens = opensNow;
         const float height = label.getFont().getHeight();
         label.setFont(opens ? toolkitfonts::bold(height) : toolkitfonts::plain(height));
+        // From the constructor this is the item's own resized(), as meant.
+        // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
         resized();
     }
 }

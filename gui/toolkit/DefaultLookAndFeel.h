@@ -85,6 +85,7 @@ public:
     virtual int getPanelTitlePadding();
     virtual juce::BorderSize<int> getPanelContentBorder();
     virtual juce::Font getTabButtonFont();
+    using juce::LookAndFeel_V2::getTabButtonFont;
     virtual int getTabBarDepth();
     virtual int getTabBarIndent();
     virtual juce::Font getStatusBarFont();

@@ -6,7 +6,7 @@
 
 TabbedComponentEx::TabbedComponentEx() : juce::TabbedComponent(juce::TabbedButtonBar::TabsAtTop)
 {
-    lookAndFeelChanged();
+    TabbedComponentEx::lookAndFeelChanged();
 }
 
 void TabbedComponentEx::addListener(Listener* listener)
@@ -27,6 +27,8 @@ void TabbedComponentEx::lookAndFeelChanged()
     {
         setTabBarDepth(laf->getTabBarDepth());
         setIndent(laf->getTabBarIndent());
+        // Virtual on purpose: the window's own resized() when constructing.
+        // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
         resized();
         repaint();
     }

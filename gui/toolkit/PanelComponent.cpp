@@ -4,7 +4,7 @@
 
 PanelComponent::PanelComponent(const juce::String& title) : title(title)
 {
-    lookAndFeelChanged();
+    PanelComponent::lookAndFeelChanged();
 }
 
 void PanelComponent::setContentComponent(juce::Component* newContent)

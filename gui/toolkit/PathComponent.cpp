@@ -76,7 +76,7 @@ PathComponent::PathComponent()
     browseButton = std::make_unique<BrowseButton>();
     browseButton->addListener(this);
     addAndMakeVisible(*browseButton);
-    lookAndFeelChanged();
+    PathComponent::lookAndFeelChanged();
     setSize(getWidth(), browseButton->getHeight());
     updateTextWidths();
 }
@@ -218,8 +218,8 @@ DefaultResourcesRadioButtons::DefaultResourcesRadioButtons(const juce::String& t
     pathComponent.addListener(this);
     addAndMakeVisible(pathComponent);
     constructed = true;
-    layoutChanged();
-    selectionChanged();
+    DefaultResourcesRadioButtons::layoutChanged();
+    DefaultResourcesRadioButtons::selectionChanged();
 }
 
 DefaultResourcesRadioButtons::~DefaultResourcesRadioButtons()

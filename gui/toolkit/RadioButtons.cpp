@@ -13,7 +13,7 @@ RadioButtons::RadioButtons(const juce::String& title, const juce::StringArray& l
         addAndMakeVisible(button);
     }
     updateLayout();
-    lookAndFeelChanged();
+    RadioButtons::lookAndFeelChanged();
 }
 
 RadioButtons::~RadioButtons()
@@ -80,6 +80,9 @@ void RadioButtons::updateLayout()
     const int width = juce::jmax(widestLabelWidth + 2 * horizontalMargin + labelGap + widestButton + 2,
                                  static_cast<int>(titleFont.getStringWidthFloat(title)) + 2 * titleIndent, getWidth());
     setSize(width, rowHeight * labels.size() + 2 * verticalMargin + titleHeight);
+    // Virtual on purpose: from the constructor it is this class's own, and a
+    // derived kind lays itself out in its own constructor.
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
     layoutChanged();
 }
 

@@ -5,7 +5,7 @@
 StatusBar::StatusBar() : font(14.0f, juce::Font::plain)
 {
     clearMessage(-1);
-    lookAndFeelChanged();
+    StatusBar::lookAndFeelChanged();
 }
 
 StatusBar::~StatusBar()

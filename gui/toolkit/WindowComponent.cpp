@@ -12,7 +12,7 @@ WindowComponent::WindowComponent()
     icon = getBuiltInImage("WindowIcon.png");
     titleFont = toolkitfonts::bold(DefaultLookAndFeel::windowTitleFontHeight);
     setTitleBarVisible(true);
-    lookAndFeelChanged();
+    WindowComponent::lookAndFeelChanged();
 }
 
 WindowComponent::~WindowComponent()
@@ -57,6 +57,9 @@ void WindowComponent::lookAndFeelChanged()
 {
     if (auto* laf = dynamic_cast<DefaultLookAndFeel*>(&getLookAndFeel()))
         laf->setIconButtonImages(closeButton.get(), DefaultLookAndFeel::iconClose, 1);
+    // Virtual on purpose: a window kind lays out its own content; from the
+    // constructor this class's own runs, the kind's when it is sized.
+    // NOLINTNEXTLINE(clang-analyzer-optin.cplusplus.VirtualCall)
     resized();
 }
 

@@ -113,7 +113,13 @@ private:
         return reference;
     }
 
-    static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+    static bool sameBits(double a, double b)
+    {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, &a, sizeof a);
+        std::memcpy(&y, &b, sizeof b);
+        return x == y;
+    }
 
     // The earliest value (over all channels) that differs from the reference.
     std::string whereItDiffers(const std::string& path) const

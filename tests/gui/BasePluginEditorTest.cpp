@@ -248,7 +248,8 @@ TEST_F(EditorTest, GenericControlsTakeTheirKindFromTheParameterAndLeaveGapsAndBr
     {
         SCOPED_TRACE(expected[i].name);
         EXPECT_EQ(controls[i]->getName(), expected[i].name);
-        EXPECT_EQ(std::type_index(typeid(*controls[i])), expected[i].kind);
+        const auto& control = *controls[i];
+        EXPECT_EQ(std::type_index(typeid(control)), expected[i].kind);
         EXPECT_EQ(controls[i]->getPosition(),
                   juce::Point<int>(expected[i].column * 64 + 5, 30 + expected[i].row * 120));
     }

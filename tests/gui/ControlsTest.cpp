@@ -568,7 +568,7 @@ TEST(TextButton, TakesSlicesAndBoldFontFromTheSystemLookAndFeelOnly)
     const auto centre = juce::Point<int>(button.getLeftWidth() / 2, button.getHeight() / 2);
     EXPECT_GT(enabled.getPixelAt(centre.x, centre.y).getAlpha(), 200);
     EXPECT_NEAR(disabled.getPixelAt(centre.x, centre.y).getAlpha(),
-                enabled.getPixelAt(centre.x, centre.y).getAlpha() / 2, 2);
+                enabled.getPixelAt(centre.x, centre.y).getAlpha() / 2.0, 2);
 
     window.setLookAndFeel(nullptr);
 }

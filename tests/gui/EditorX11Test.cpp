@@ -392,7 +392,7 @@ TEST_F(EditorOnScreen, AnOpenEditEndsWhenAWindowOrAMenuOpens)
         { "Options", [this] { editor->controllerEventTriggered(nullptr, builtinevents::options); },
           [this] { editor->getOptionsWindow().hide(); } },
         { "a menu", [this] { editor->controllerEventTriggered(nullptr, drumids::evLoadPatterns); },
-          [this] { pressKey("Escape", 300); } },
+          [] { pressKey("Escape", 300); } },
     };
     for (const auto& o : openers)
     {

@@ -110,7 +110,7 @@ TEST(LookAndFeel, ScrollBarsAndDisabledImageButtons)
         laf.drawScrollbar(g, bar, 0, 0, 20, 20, true, 0, 20, true, false);
     }
     EXPECT_NEAR(image.getPixelAt(0, 10).getAlpha(), 0x7f, 1);
-    EXPECT_NEAR(image.getPixelAt(10, 10).getAlpha(), 0x7f + (0xff - 0x7f) * 0x7f / 0xff, 2);
+    EXPECT_NEAR(image.getPixelAt(10, 10).getAlpha(), 0x7f + (0xff - 0x7f) * 0x7f / 255.0, 2);
     bar.setLookAndFeel(nullptr);
 
     // A disabled image button at 0.42 of its opacity, not the library's 0.3.

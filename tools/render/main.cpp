@@ -208,7 +208,7 @@ std::vector<Trigger> parseTarget(const Options& o)
         const auto colon = item.find(':', at);
         if (at == std::string::npos)
             fail("trigger '" + item + "' is not TRACK@SAMPLE:LEVEL");
-        Trigger t;
+        Trigger t {};
         t.track = parseTrack(item.substr(0, at));
         const auto sampleText = item.substr(at + 1, colon == std::string::npos ? std::string::npos : colon - at - 1);
         const double sample = parseNumber(sampleText, "trigger sample");
