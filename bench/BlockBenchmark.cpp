@@ -41,8 +41,8 @@ struct Instance
         for (int track = 0; track < numInstruments; ++track)
             for (int step = 0; step < SimplePattern::numSteps; ++step)
                 sequencer->setEditedStep(track, step, stepstate::on);
-        adapter = new VstAdapter(&hostCallback, std::move(processor), { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "" },
-                                 nullptr);
+        adapter = new VstAdapter(&hostCallback, std::move(processor),
+                                 { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "" }, nullptr);
         effect = adapter->getEffect();
 
         timeInfo = {};
@@ -65,8 +65,8 @@ struct Instance
 
     ~Instance() { dispatch(vst::effClose); }
 
-    vst::VstIntPtr dispatch(vst::VstInt32 opcode, vst::VstInt32 index = 0, vst::VstIntPtr value = 0, void* ptr = nullptr,
-                            float opt = 0.0f)
+    vst::VstIntPtr dispatch(vst::VstInt32 opcode, vst::VstInt32 index = 0, vst::VstIntPtr value = 0,
+                            void* ptr = nullptr, float opt = 0.0f)
     {
         return effect->dispatcher(effect, opcode, index, value, ptr, opt);
     }

@@ -42,9 +42,15 @@ void run(benchmark::State& state, const std::vector<int>& voices)
         benchmark::Counter(samples / rate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void idle(benchmark::State& state) { run(state, {}); }
+void idle(benchmark::State& state)
+{
+    run(state, {});
+}
 
-void oneVoice(benchmark::State& state) { run(state, { static_cast<int>(state.range(1)) }); }
+void oneVoice(benchmark::State& state)
+{
+    run(state, { static_cast<int>(state.range(1)) });
+}
 
 void allVoices(benchmark::State& state)
 {

@@ -67,11 +67,20 @@ void run(benchmark::State& state, const juce::MidiBuffer& input, bool sequencerO
     state.counters["queued"] = processor->getNumQueuedMidiEvents();
 }
 
-void quiet(benchmark::State& state) { run(state, {}, state.range(0) != 0); }
+void quiet(benchmark::State& state)
+{
+    run(state, {}, state.range(0) != 0);
+}
 
-void farFlood(benchmark::State& state) { run(state, makeFlood(2000, 1), state.range(0) != 0); }
+void farFlood(benchmark::State& state)
+{
+    run(state, makeFlood(2000, 1), state.range(0) != 0);
+}
 
-void blockFlood(benchmark::State& state) { run(state, makeFlood(0, MidiEventQueue::capacity / blockSize), false); }
+void blockFlood(benchmark::State& state)
+{
+    run(state, makeFlood(0, MidiEventQueue::capacity / blockSize), false);
+}
 } // namespace
 
 BENCHMARK(quiet)->Arg(1)->Unit(benchmark::kMicrosecond);

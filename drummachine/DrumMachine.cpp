@@ -51,9 +51,7 @@ void DrumMachine::addStateParameters()
     auto addBool = [&add](int id, const juce::String& name) {
         add(new BoolParameter(id, name, BoolParameter::trueFalse));
     };
-    auto stepName = [](int s, const char* suffix) {
-        return "Step " + juce::String(s + 1).paddedLeft('0', 2) + suffix;
-    };
+    auto stepName = [](int s, const char* suffix) { return "Step " + juce::String(s + 1).paddedLeft('0', 2) + suffix; };
 
     addBool(internalSequencerStateId, "Internal Sequencer State");
     addBool(internalSyncStateId, "Internal Sync State");
@@ -71,8 +69,8 @@ void DrumMachine::addStateParameters()
     addBool(flamModeStateId, "Flam Mode State");
     addBool(nativeModeReadyStateId, "Native Mode Ready State");
     add(new IntParameter(instrumentSelectionId, "Instrument Selection", 0, numInstruments, 0));
-    add(new IntParameter(instrumentSelectionAccentFirstId, "Instrument Selection With Accent First", 0,
-                         numInstruments, 0));
+    add(new IntParameter(instrumentSelectionAccentFirstId, "Instrument Selection With Accent First", 0, numInstruments,
+                         0));
     addBool(clipboardTracksStateId, "Clipboard Tracks State");
     addBool(clipboardPatternStateId, "Clipboard Pattern State");
     addBool(scale6StateId, "Pattern Scale 6 SPB State");
@@ -258,8 +256,8 @@ bool DrumMachine::setParameterTextById(int id, const juce::String& text)
         parameterManager.setNormalisedValueOf(id, trimmed.equalsIgnoreCase("On") ? 1.0f : 0.0f);
         return true;
     }
-    const bool percent = (id >= firstRandThresholdId && id <= paramids::accentRandThreshold)
-                         || id == patternShuffleId || id == patternFlamId;
+    const bool percent = (id >= firstRandThresholdId && id <= paramids::accentRandThreshold) || id == patternShuffleId
+                         || id == patternFlamId;
     if (percent && trimmed.endsWithChar('%'))
     {
         const auto number = trimmed.dropLastCharacters(1);

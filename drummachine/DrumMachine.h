@@ -128,7 +128,10 @@ public:
     const BasePlugin& getPlugin() const override { return *this; }
     int getNumTracks() const override { return numTracks; }
     bool isHostModeOn() const override { return hostModeOn.get(); }
-    juce::CriticalSection& getProcessingLock() override { return const_cast<juce::CriticalSection&>(getCallbackLock()); }
+    juce::CriticalSection& getProcessingLock() override
+    {
+        return const_cast<juce::CriticalSection&>(getCallbackLock());
+    }
     juce::CriticalSection& getStateLock() override { return BasePlugin::getStateLock(); }
     double getAccentLevel() const override { return accentLevel.get(); }
     void requestStepStates() override;
@@ -180,7 +183,6 @@ public:
     void tap();
     void tapAccented();
     void tapFlam();
-
 
     //==========================================================================
     // Triggering, mute, solo and echo

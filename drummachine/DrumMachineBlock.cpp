@@ -197,8 +197,8 @@ void DrumMachine::followHostTempoAndPosition(const juce::AudioPlayHead::Position
     for (const PatternType type : bothHalves)
         syncAuxClock(type);
     // A stopped host stands still: it never holds the native clock.
-    const bool follows = hostWasPlaying
-                         && (detection == byTransportChange || (nativeStartedByKey && detection == byLowestCNoteOn));
+    const bool follows =
+        hostWasPlaying && (detection == byTransportChange || (nativeStartedByKey && detection == byLowestCNoteOn));
     if (follows)
         if (const auto ppq = position.getPpqPosition())
             nativeClock.setPosition(*ppq);
@@ -615,8 +615,8 @@ void DrumMachine::applyPendingTaps()
     const int tracks = juce::jmin(numTracks, seq.numTracks);
 
     auto sound = [this, &seq](int track, StepState state) {
-        const double level = getBaseTriggerLevel()
-                             + (state == seq.getAccentedTapStepState() ? getStepAccentLevel() : 0.0);
+        const double level =
+            getBaseTriggerLevel() + (state == seq.getAccentedTapStepState() ? getStepAccentLevel() : 0.0);
         triggerInstrument(track, static_cast<float>(level));
     };
 

@@ -180,9 +180,7 @@ bool DrumMachine::handleSequencerEvent(int eventId)
 
     switch (eventId)
     {
-        case evToggleInternalSequencer:
-            setInternalSequencerOn(!sequencerOn);
-            break;
+        case evToggleInternalSequencer: setInternalSequencerOn(!sequencerOn); break;
         case evToggleInternalSync:
             if (sequencerOn)
             {
@@ -379,10 +377,8 @@ bool DrumMachine::handleSequencerEvent(int eventId)
             }
             break;
         case evLoadPatterns:
-        case evSavePatterns:
-            return false;
-        default:
-            return false;
+        case evSavePatterns: return false;
+        default: return false;
     }
     return true;
 }

@@ -62,8 +62,8 @@ void MidiEventQueue::advanceBlock(int blockLength)
     auto& events = halves[current];
     const auto first = events.begin();
     const auto last = first + counts[current];
-    const auto kept = std::lower_bound(first, last, blockLength,
-                                       [](const Event& e, int position) { return e.position < position; });
+    const auto kept =
+        std::lower_bound(first, last, blockLength, [](const Event& e, int position) { return e.position < position; });
     const auto end = std::copy(kept, last, first);
     for (auto it = first; it != end; ++it)
         it->position -= blockLength;

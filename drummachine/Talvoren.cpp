@@ -191,8 +191,8 @@ void Talvoren::handleEvent(int eventId)
         case selectVariationBEvent:
             if (canSelectEditPart())
             {
-                seq.editedVariation = eventId == selectVariationAEvent ? TalvorenSeq::variationA
-                                                                       : TalvorenSeq::variationB;
+                seq.editedVariation =
+                    eventId == selectVariationAEvent ? TalvorenSeq::variationA : TalvorenSeq::variationB;
                 updatePatternStates();
             }
             return;
@@ -222,8 +222,7 @@ void Talvoren::handleEvent(int eventId)
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     DrumMachine::handleEvent(eventId);
 }
@@ -231,8 +230,8 @@ void Talvoren::handleEvent(int eventId)
 void Talvoren::toggleStartPatternType()
 {
     auto& seq = nativeSeq();
-    seq.startPatternType = seq.startPatternType.get() == TalvorenSeq::fillInStart ? TalvorenSeq::basicStart
-                                                                                   : TalvorenSeq::fillInStart;
+    seq.startPatternType =
+        seq.startPatternType.get() == TalvorenSeq::fillInStart ? TalvorenSeq::basicStart : TalvorenSeq::fillInStart;
     seq.applyStartPattern();
     updatePatternStates();
 }
@@ -309,8 +308,8 @@ void Talvoren::updatePlayingStates()
     const auto& seq = nativeSeq();
     const bool shown = isInternalSequencerOn() && !isHostModeOn() && seq.nativePlaying.get();
     // Intro and fill-in passes light neither variation.
-    const bool basic = shown && seq.playingNativePattern.get() >= 0
-                       && seq.playingNativePattern.get() < TalvorenSeq::numBasicPatterns;
+    const bool basic =
+        shown && seq.playingNativePattern.get() >= 0 && seq.playingNativePattern.get() < TalvorenSeq::numBasicPatterns;
     const int variation = seq.playingVariation.get();
     const int part = seq.playingPart.get();
     parameterManager.setBoolValueOf(paramids::variationAPlayingState, basic && variation == TalvorenSeq::variationA);
@@ -465,8 +464,8 @@ void Talvoren::readTVState(const juce::XmlElement& element)
         {
             if (text.equalsIgnoreCase("basic") || text.equalsIgnoreCase("fillIn"))
             {
-                seq.startPatternType = text.equalsIgnoreCase("fillIn") ? TalvorenSeq::fillInStart
-                                                                        : TalvorenSeq::basicStart;
+                seq.startPatternType =
+                    text.equalsIgnoreCase("fillIn") ? TalvorenSeq::fillInStart : TalvorenSeq::basicStart;
                 seq.applyStartPatternToPlayback();
             }
         }
@@ -481,7 +480,9 @@ std::unique_ptr<juce::XmlElement> Talvoren::createTVState() const
     addValueChild(*element, "AutoFillIn", bars == 0 ? juce::String("manual") : juce::String(bars));
     const int mode = seq.basicVariationMode.get();
     addValueChild(*element, "BasicVariation",
-                  mode == TalvorenSeq::basicVariationB ? "B" : mode == TalvorenSeq::basicVariationAB ? "AB" : "A");
+                  mode == TalvorenSeq::basicVariationB    ? "B"
+                  : mode == TalvorenSeq::basicVariationAB ? "AB"
+                                                          : "A");
     addValueChild(*element, "IntroFillInVariation",
                   seq.introFillInVariation.get() == TalvorenSeq::variationB ? "B" : "A");
     addValueChild(*element, "BasicPattern", juce::String(seq.basicPattern.get()));

@@ -32,7 +32,10 @@ void DrumMachineCore::setSampleRate(float rate)
     applyTriggerOutputReset();
 }
 
-void DrumMachineCore::renderNextSample(double*) { beginAudioThreadCall(); }
+void DrumMachineCore::renderNextSample(double*)
+{
+    beginAudioThreadCall();
+}
 
 void DrumMachineCore::resetTriggerOutput()
 {
@@ -59,8 +62,8 @@ double DrumMachineCore::renderTriggerOutputSample()
         const double c = pulsePhase + 1.0;
         const double d = pulsePhase + pulseWidth;
         // two band-limited impulse trains, the second pulseWidth samples behind
-        pulseValue = synth::impulseTrain(c, pulseHarmonics, pulsePeriod)
-                     - synth::impulseTrain(d, pulseHarmonics, pulsePeriod);
+        pulseValue =
+            synth::impulseTrain(c, pulseHarmonics, pulsePeriod) - synth::impulseTrain(d, pulseHarmonics, pulsePeriod);
         pulsePhase = c;
         integrator = (pulseValue + integrator) * 0.997;
     }

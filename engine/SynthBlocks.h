@@ -24,22 +24,40 @@ constexpr double twoPi = 6.283185307179586;
 // low sample rates. Every corner the voices use stays below it from 31 kHz up.
 constexpr double maxAngularFrequency = 0.98 * pi;
 
-inline double limitBelowNyquist(double w) { return w < maxAngularFrequency ? w : maxAngularFrequency; }
+inline double limitBelowNyquist(double w)
+{
+    return w < maxAngularFrequency ? w : maxAngularFrequency;
+}
 
 // x approaches target at the given rate.
-inline double approach(double x, double target, double rate) { return x - ((x - target) * rate + epsilon); }
+inline double approach(double x, double target, double rate)
+{
+    return x - ((x - target) * rate + epsilon);
+}
 
 // x decays toward 0 at the given rate.
-inline double decay(double x, double rate) { return x - (x * rate + epsilon); }
+inline double decay(double x, double rate)
+{
+    return x - (x * rate + epsilon);
+}
 
 // Tuning parameter (0..1) to frequency factor: 0.905, 1.0, 1.131 at 0, 0.5, 1.
-inline double tuningCurve(double x) { return (0.072 * x + 0.154) * x + 0.905; }
+inline double tuningCurve(double x)
+{
+    return (0.072 * x + 0.154) * x + 0.905;
+}
 
 // Decay parameter (0..1) to factor: 4, 1, 0.25 at 0, 0.5, 1.
-inline double decayCurve(double x) { return 4.0 * std::pow(0.0625, x); }
+inline double decayCurve(double x)
+{
+    return 4.0 * std::pow(0.0625, x);
+}
 
 // Velocity times a gain constant in single precision, then widened.
-inline double velocityGain(float velocity, float gain) { return static_cast<double>(velocity * gain); }
+inline double velocityGain(float velocity, float gain)
+{
+    return static_cast<double>(velocity * gain);
+}
 
 // ifTrue when the condition holds, otherwise ifFalse, without a branch: for
 // conditions that follow noise or an oscillator, which no branch predictor can.
@@ -57,7 +75,10 @@ inline double choose(bool condition, double ifTrue, double ifFalse)
 
 // Phase counter of a pulse oscillator, in samples: one step on, wrapped by the
 // period once it has passed it (subtracting 0 otherwise changes nothing).
-inline double advancePhase(double phase, double period) { return (phase + 1.0) - choose(phase > period, period, 0.0); }
+inline double advancePhase(double phase, double period)
+{
+    return (phase + 1.0) - choose(phase > period, period, 0.0);
+}
 
 // The output of a pulse oscillator: 0.5 above its threshold, -0.5 up to it.
 inline double pulseValue(double phase, double threshold)
@@ -77,7 +98,10 @@ inline bool countDown(int& counter)
 }
 
 // Zero-countdown test: the counter truncated toward zero is 0.
-inline bool truncatesToZero(double counter) { return counter > -1.0 && counter < 1.0; }
+inline bool truncatesToZero(double counter)
+{
+    return counter > -1.0 && counter < 1.0;
+}
 
 // Exponential shaper of the metal voices: S x / (exp(S x) - 1) - 1, with its
 // limit 0 where the quotient would be 0 / 0 (or would divide by a rounded 0).
@@ -114,10 +138,7 @@ struct OnePoleHighPass
 
     void clear() { state = previousInput = 0.0; }
 
-    void setCorner(double frequency, double sampleRate)
-    {
-        setCoefficient(std::exp(-twoPi * frequency / sampleRate));
-    }
+    void setCorner(double frequency, double sampleRate) { setCoefficient(std::exp(-twoPi * frequency / sampleRate)); }
     void setCoefficient(double c)
     {
         coefficient = c;

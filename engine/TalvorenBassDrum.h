@@ -52,16 +52,16 @@ protected:
     double velocityGain = 0.0; // v = velocity x 4.17
     double countdownA = 0.0, countdownB = 0.0;
     double gateA = 0.0;
-    double attackRate = 0.0;        // kA = 0.1 k
-    double attackEnvelope = 0.0;    // E1, the attack rising to 1
-    double pitchEnvelope = 0.0;     // e: E1, then the cubic fall
+    double attackRate = 0.0;     // kA = 0.1 k
+    double attackEnvelope = 0.0; // E1, the attack rising to 1
+    double pitchEnvelope = 0.0;  // e: E1, then the cubic fall
     double ramp1 = 0.0, ramp2 = 0.0, ramp3 = 0.0;
     int rampDone = 0;
     double pulse = 0.0, pulseRate = 0.0; // p, kP: the striking pulse and its decay
 
     synth::OnePoleHighPass pitchHighPass; // HP1: the pitch envelope's edges
     synth::StateVariableFilter resonator;
-    double toneState = 0.0; // z, the tone low-pass
+    double toneState = 0.0;                // z, the tone low-pass
     synth::OnePoleHighPass outputHighPass; // at 50 Hz
 };
 

@@ -17,9 +17,9 @@ constexpr OscillatorTuning oscillatorTunings[6] = {
 } // namespace
 
 TalvorenCore::TalvorenCore(DrumMachine* owner_)
-    : DrumMachineCore(owner_),
-      voices { &bassDrum, &snareDrum, &lowConga, &midConga, &hiConga,  &lowTom,    &midTom,    &hiTom,      &claves,
-               &rimShot,  &maracas,   &handClap, &cowBell,  &laserGun, &cymbal,    &openHiHat, &closedHiHat }
+    : DrumMachineCore(owner_), voices { &bassDrum, &snareDrum, &lowConga, &midConga,  &hiConga,    &lowTom,
+                                        &midTom,   &hiTom,     &claves,   &rimShot,   &maracas,    &handClap,
+                                        &cowBell,  &laserGun,  &cymbal,   &openHiHat, &closedHiHat }
 {
     for (auto& value : pendingValues)
         value.store(0.0f, std::memory_order_relaxed);

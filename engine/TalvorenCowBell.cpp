@@ -48,4 +48,3 @@ void TalvorenCowBell::trigger(float velocity)
     countdown = rateConstants.sampleRate * 0.00097;
     mainRate = holdRate = 0.025 * rateConstants.smoothing;
 }
-

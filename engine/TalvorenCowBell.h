@@ -28,11 +28,11 @@ protected:
 
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0; // M: 1, then 0 after the countdown
+    double gate = 0.0;                         // M: 1, then 0 after the countdown
     double mainEnvelope = 0.0, mainRate = 0.0; // m, the strike
     double holdEnvelope = 0.0, holdRate = 0.0; // h, the long tail
     double phase1 = 0.0, phase2 = 0.0;
-    double slew1 = 0.0, slew2 = 0.0; // w, A: the oscillators' slew filters
+    double slew1 = 0.0, slew2 = 0.0;                         // w, A: the oscillators' slew filters
     double riseRateU = 0.0, riseRateV = 0.0, fallRate = 0.0; // 0.1 k, 0.12 k, 0.7 k
     synth::Biquad highPass;
 

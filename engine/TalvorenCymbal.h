@@ -30,8 +30,8 @@ protected:
 
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                     // M1: 1, then 0 after the countdown
-    double attack = 0.0, attackRate = 0.0; // P1, rP1: the stick attack, follows M1
+    double gate = 0.0;                               // M1: 1, then 0 after the countdown
+    double attack = 0.0, attackRate = 0.0;           // P1, rP1: the stick attack, follows M1
     double al = 0.0, ai = 0.0, ao = 0.0, body = 0.0; // the body's envelopes in a chain; body = Q = ao + ai
     double aq = 0.0, ap = 0.0, drive = 0.0;          // the low ring's swell; drive = d = ap - 0.01, not below 0
     double integratorB = 0.0, integratorI = 0.0, integratorJ = 0.0; // g (ring), I (body), J (attack)

@@ -31,9 +31,9 @@ protected:
     double burst = 0.0;        // P, that clap's envelope
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                 // M: 1, then 0 after the countdown
-    double tail = 0.0, tailRate = 0.0; // A, rA: the reverb's tail, follows M
-    double slow = 0.0, slowRate = 0.0; // w, follows A slowly
+    double gate = 0.0;                    // M: 1, then 0 after the countdown
+    double tail = 0.0, tailRate = 0.0;    // A, rA: the reverb's tail, follows M
+    double slow = 0.0, slowRate = 0.0;    // w, follows A slowly
     synth::OnePoleHighPass noiseHighPass; // at 7300 Hz
     synth::StateVariableFilter band1, band2;
     double lpCoefficient = 0.0, lpGain = 0.0, lpState = 0.0; // c700 = exp(-2 pi 700 / rate), 1 - c700

@@ -31,11 +31,11 @@ protected:
     const double outputGain;
 
     double tone = 0.0, decayValue = 0.0;
-    double decayRate = 0.0;           // Rd, from the decay knob
-    double decayEnvelopeRate = 0.0;   // Rd k
-    double integratorKeep = 0.0;      // 1 - 0.3 k
-    double stageGain = 0.0;           // 192000 / rate
-    double target = 0.0;              // P: velocity x 2.645, then 0 after the countdown
+    double decayRate = 0.0;                    // Rd, from the decay knob
+    double decayEnvelopeRate = 0.0;            // Rd k
+    double integratorKeep = 0.0;               // 1 - 0.3 k
+    double stageGain = 0.0;                    // 192000 / rate
+    double target = 0.0;                       // P: velocity x 2.645, then 0 after the countdown
     double envelope = 0.0, envelopeRate = 0.0; // b, rb: follows P
     double countdown = 0.0;
     double integrator = 0.0; // e, the envelope-switched integrator

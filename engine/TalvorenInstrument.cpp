@@ -2,15 +2,30 @@
 
 #include "engine/SynthBlocks.h"
 
-TalvorenInstrument::TalvorenInstrument() { setSampleRateConstants(rateConstants, 44100.0); }
+TalvorenInstrument::TalvorenInstrument()
+{
+    setSampleRateConstants(rateConstants, 44100.0);
+}
 
-double TalvorenInstrument::tick() { return 0.0; }
+double TalvorenInstrument::tick()
+{
+    return 0.0;
+}
 
-double TalvorenInstrument::tickWithInput(double) { return 0.0; }
+double TalvorenInstrument::tickWithInput(double)
+{
+    return 0.0;
+}
 
-double TalvorenInstrument::tickWithTwoInputs(double, double) { return 0.0; }
+double TalvorenInstrument::tickWithTwoInputs(double, double)
+{
+    return 0.0;
+}
 
-void TalvorenInstrument::setSampleRate(float rate) { acceptSampleRate(rate); }
+void TalvorenInstrument::setSampleRate(float rate)
+{
+    acceptSampleRate(rate);
+}
 
 bool TalvorenInstrument::acceptSampleRate(float rate)
 {
@@ -28,4 +43,7 @@ void TalvorenInstrument::trigger(float)
     peakFollower = 0.01;
 }
 
-void TalvorenInstrument::setLevel(double level) { targetLevel = level; }
+void TalvorenInstrument::setLevel(double level)
+{
+    targetLevel = level;
+}

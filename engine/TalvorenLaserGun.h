@@ -22,9 +22,9 @@ public:
 
 protected:
     double depth = 0.0, decayValue = 0.0, sweep = 0.0;
-    double depthValue = 0.0;                     // Dv, from the depth knob
-    double amplitudeRelease = 0.0;               // Ra, from the decay knob
-    double sweepRelease = 0.0;                   // Rs, from the sweep knob
+    double depthValue = 0.0;       // Dv, from the depth knob
+    double amplitudeRelease = 0.0; // Ra, from the decay knob
+    double sweepRelease = 0.0;     // Rs, from the sweep knob
 
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;

@@ -6,8 +6,8 @@ void TalvorenMaracas::setTone(double value)
 {
     tone = value;
     // Corners at or above half the rate would make K negative or infinite.
-    const double angle = synth::limitBelowNyquist((tone + 0.5) * 10009.0 / rateConstants.sampleRate * synth::twoPi)
-                         * 0.5;
+    const double angle =
+        synth::limitBelowNyquist((tone + 0.5) * 10009.0 / rateConstants.sampleRate * synth::twoPi) * 0.5;
     const double K = std::tan(angle);
     const double b = K * 0.6666666666666666; // K / Q
     const double K2 = K * K;

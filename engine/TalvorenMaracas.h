@@ -27,9 +27,9 @@ protected:
     double tone = 0.0;
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                           // M: 1, then 0 after the countdown
-    double envelope = 0.0, envelopeRate = 0.0;   // o, rO: follows M
-    double follower = 0.0, followerRate = 0.0;   // b, follows o
+    double gate = 0.0;                         // M: 1, then 0 after the countdown
+    double envelope = 0.0, envelopeRate = 0.0; // o, rO: follows M
+    double follower = 0.0, followerRate = 0.0; // b, follows o
     synth::Biquad highPass;
 };
 

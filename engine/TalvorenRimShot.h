@@ -23,7 +23,7 @@ protected:
 
     double velocityGain = 0.0; // V = velocity x 2.645
     double countdown = 0.0;
-    double gate = 0.0;                       // M: 1, then 0 after the countdown
+    double gate = 0.0;                         // M: 1, then 0 after the countdown
     double envelope = 0.0, envelopeRate = 0.0; // f, O: the gate envelope, follows M
     double drive = 0.0, driveRate = 0.0;       // d, P: the first resonator's drive
     double ring = 0.0, ringRate = 0.0;         // e2, N: the second resonator's drive

@@ -29,10 +29,10 @@ protected:
     double velocityGainSquared = 0.0; // F = (velocity x 2.645)^2
     double bodyGate = 0.0;            // l: F, then 0 after countdown A
     int countdownA = 0, countdownB = 0;
-    double noiseGate = 0.0;                              // c: 1, then 0 after countdown B
-    double bodyEnvelope = 0.0, bodyRate = 0.0;           // e, N: follows l
-    double noiseEnvelope = 0.0, noiseRate = 0.0;         // H, O: follows c
-    double shaper = 0.0;                                 // G, the snares' random ramps
+    double noiseGate = 0.0;                      // c: 1, then 0 after countdown B
+    double bodyEnvelope = 0.0, bodyRate = 0.0;   // e, N: follows l
+    double noiseEnvelope = 0.0, noiseRate = 0.0; // H, O: follows c
+    double shaper = 0.0;                         // G, the snares' random ramps
 
     synth::OnePoleHighPass bodyHighPass;  // at 12 kHz
     synth::OnePoleHighPass snareHighPass; // at 3400 Hz, with the body filter's gain

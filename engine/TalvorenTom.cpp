@@ -23,7 +23,10 @@ void TalvorenTom::setDecay(double value)
     q = decayFactor * baseDamping;
 }
 
-void TalvorenTom::setSnappy(double value) { snappy = value; }
+void TalvorenTom::setSnappy(double value)
+{
+    snappy = value;
+}
 
 void TalvorenTom::setSampleRate(float rate)
 {

@@ -35,7 +35,7 @@ protected:
     synth::StateVariableFilter resonator;
     synth::OnePoleHighPass noiseHighPass;
     double noiseLpCoefficient = 0.0, noiseLpGain = 0.0, noiseLpState = 0.0; // c501 = exp(-2 pi 501 / rate), 1 - c501
-    double noiseRelease = 0.0;                                             // 0.0002 k
+    double noiseRelease = 0.0;                                              // 0.0002 k
 };
 
 class TalvorenLowTom : public TalvorenTom
@@ -69,8 +69,8 @@ inline double TalvorenTom::tickWithInput(double lowNoise)
         noiseLpState = noiseLpGain * highNoise + noiseLpCoefficient * noiseLpState + synth::epsilon;
 
         // The toms' output gain, to its last bit.
-        raw = (noiseEnvelope * snappy * noiseLpState * 0.15 + band) * smoothedLevel * 2.9312000000000005
-              + synth::epsilon;
+        raw =
+            (noiseEnvelope * snappy * noiseLpState * 0.15 + band) * smoothedLevel * 2.9312000000000005 + synth::epsilon;
 
         strike.advance();
         noiseEnvelope = synth::decay(noiseEnvelope, noiseRelease);

@@ -374,8 +374,8 @@ juce::File BasePlugin::getUserSettingsFile() const
 void BasePlugin::loadUserSettings()
 {
     const auto isOurs = [this](const juce::XmlElement& e) { return isUserSettingsDocument(e); };
-    const auto userFolder = settingsFolder != juce::File() ? UserSettingsFile::findUserFolder(getProductName())
-                                                           : juce::File();
+    const auto userFolder =
+        settingsFolder != juce::File() ? UserSettingsFile::findUserFolder(getProductName()) : juce::File();
     auto root = userSettingsFile.locateAndRead(settingsFolder, userFolder, getProductName() + ".ini", isOurs);
     const auto status = userSettingsFile.getStatus();
     if (status == UserSettingsFile::Status::none || status == UserSettingsFile::Status::foreign)
@@ -494,8 +494,8 @@ bool BasePlugin::applyChunk(const void* data, int sizeInBytes, void (BasePlugin:
     auto element = xmlreader::parseChunk(data, static_cast<size_t>(sizeInBytes));
     if (element == nullptr)
         return false;
-    const bool accepted = apply == &BasePlugin::readProgramState ? isProgramStateDocument(*element)
-                                                                 : isPluginStateDocument(*element);
+    const bool accepted =
+        apply == &BasePlugin::readProgramState ? isProgramStateDocument(*element) : isPluginStateDocument(*element);
     if (accepted)
         applyChunkElement(*element, apply);
     return accepted;
@@ -511,7 +511,8 @@ void BasePlugin::applyChunkElement(const juce::XmlElement& element, void (BasePl
 //==============================================================================
 void BasePlugin::addStateListener(Listener* listener)
 {
-    if (listener != nullptr && std::find(stateListeners.begin(), stateListeners.end(), listener) == stateListeners.end())
+    if (listener != nullptr
+        && std::find(stateListeners.begin(), stateListeners.end(), listener) == stateListeners.end())
         stateListeners.push_back(listener);
 }
 

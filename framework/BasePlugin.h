@@ -200,8 +200,7 @@ protected:
 
     // Applies a parsed chunk under the state lock. A derived class may first
     // do its slow conversions outside the lock and then call this.
-    virtual void applyChunkElement(const juce::XmlElement& element,
-                                   void (BasePlugin::*apply)(const juce::XmlElement&));
+    virtual void applyChunkElement(const juce::XmlElement& element, void (BasePlugin::*apply)(const juce::XmlElement&));
 
 private:
     Parameter* hostParameterAt(int index) const;

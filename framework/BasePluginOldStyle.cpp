@@ -24,10 +24,8 @@ struct PublishingPreset
 
 //==============================================================================
 BasePluginOldStyle::BasePluginOldStyle(int presetParameters, int otherHostParameters)
-    : defaultPreset(juce::jmax(0, presetParameters)),
-      clipboardPreset(juce::jmax(0, presetParameters)),
-      numPresetParameters(juce::jmax(0, presetParameters)),
-      numOtherHostParameters(juce::jmax(0, otherHostParameters)),
+    : defaultPreset(juce::jmax(0, presetParameters)), clipboardPreset(juce::jmax(0, presetParameters)),
+      numPresetParameters(juce::jmax(0, presetParameters)), numOtherHostParameters(juce::jmax(0, otherHostParameters)),
       bank(numPresets, juce::jmax(0, presetParameters))
 {
     for (int id = 0; id < numPresetParameters; ++id)

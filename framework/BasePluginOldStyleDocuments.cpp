@@ -215,9 +215,7 @@ std::unique_ptr<juce::XmlElement> BasePluginOldStyle::createPresetBankXml()
     std::vector<PresetGroupRecord> groups;
     std::vector<juce::String> names(static_cast<size_t>(numPresets));
     std::vector<float> values(static_cast<size_t>(numPresets * numPresetParameters));
-    const auto valueAt = [this](int preset, int id) {
-        return static_cast<size_t>(preset * numPresetParameters + id);
-    };
+    const auto valueAt = [this](int preset, int id) { return static_cast<size_t>(preset * numPresetParameters + id); };
     {
         const juce::ScopedLock state(getStateLock());
         bank.withRecordsLocked([&] {

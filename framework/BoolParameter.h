@@ -33,7 +33,6 @@ public:
     void setText(const juce::String& text, bool notify) override;
     void setValueFrom(const Parameter& other, bool notify) override;
 
-
     // Keyword reading shared with text parameters: 1 true, 0 false, -1 no keyword.
     static int readKeyword(const juce::String& text);
 

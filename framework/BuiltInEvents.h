@@ -21,9 +21,9 @@ enum Id
 
 // Their names, in id order from options on.
 inline constexpr const char* names[] = {
-    "Options",          "About",          "Select next preset",   "Select previous preset",
-    "Browse presets",   "Save Preset",    "Save Preset As",       "Copy current preset",
-    "Paste copied preset", "Store current preset", "Toggle Midi Learn",
+    "Options",           "About",          "Select next preset",  "Select previous preset", "Browse presets",
+    "Save Preset",       "Save Preset As", "Copy current preset", "Paste copied preset",    "Store current preset",
+    "Toggle Midi Learn",
 };
 inline constexpr int count = static_cast<int>(sizeof(names) / sizeof(names[0]));
 static_assert(options + count - 1 == toggleMidiLearn, "one name per event");

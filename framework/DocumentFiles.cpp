@@ -16,7 +16,9 @@ namespace
 {
 bool hasWriteBits(const char* path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(path, &info) == 0 && (info.st_mode & 0222) != 0 && ::access(path, W_OK) == 0;
 }
 
@@ -41,7 +43,9 @@ bool rewriteInPlace(const juce::File& target, const juce::MemoryBlock& text)
     const int fd = ::open(target.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
               && writeAll(fd, static_cast<const char*>(text.getData()), text.getSize())
               && ::ftruncate(fd, static_cast<off_t>(text.getSize())) == 0 && ::fsync(fd) == 0;
@@ -87,7 +91,9 @@ bool isRegularFile(const juce::File& file)
 {
     if (file == juce::File())
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -99,13 +105,16 @@ ReadResult readFileBytes(const juce::File& file, juce::int64 maxBytes, std::vect
     const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return ReadResult::unreadable;
-    struct stat info {};
+    struct stat info
+    {
+    };
     auto result = ReadResult::read;
     if (::fstat(fd, &info) != 0)
         result = ReadResult::unreadable;
     else if (!S_ISREG(info.st_mode))
         result = ReadResult::missing;
-    else if (info.st_size < 0 || info.st_size > maxBytes || static_cast<std::size_t>(info.st_size) > xmlreader::maximumSize)
+    else if (info.st_size < 0 || info.st_size > maxBytes
+             || static_cast<std::size_t>(info.st_size) > xmlreader::maximumSize)
         result = ReadResult::tooLarge;
     if (result == ReadResult::read)
     {
@@ -143,7 +152,9 @@ juce::File findWriteTarget(const juce::File& file)
     if (file == juce::File())
         return {};
     const auto path = file.getFullPathName();
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.toRawUTF8(), &info) != 0)
         return errno == ENOENT ? file : juce::File();
     if (S_ISLNK(info.st_mode))
@@ -162,8 +173,11 @@ bool mayWriteAt(const juce::File& file)
     const auto target = findWriteTarget(file);
     if (target == juce::File() || !hasWriteBits(target.getParentDirectory().getFullPathName().toRawUTF8()))
         return false;
-    struct stat info {};
-    return ::stat(target.getFullPathName().toRawUTF8(), &info) != 0 || hasWriteBits(target.getFullPathName().toRawUTF8());
+    struct stat info
+    {
+    };
+    return ::stat(target.getFullPathName().toRawUTF8(), &info) != 0
+           || hasWriteBits(target.getFullPathName().toRawUTF8());
 }
 
 bool mayWriteIn(const juce::File& folder)
@@ -191,7 +205,9 @@ bool writeXmlFile(const juce::XmlElement& element, const juce::File& file)
     if (target == juce::File() || !mayWriteAt(target))
         return false;
     const auto text = formatDocument(element);
-    struct stat old {};
+    struct stat old
+    {
+    };
     const bool exists = ::stat(target.getFullPathName().toRawUTF8(), &old) == 0;
     if (exists && old.st_nlink > 1)
         return rewriteInPlace(target, text);

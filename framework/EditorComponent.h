@@ -35,6 +35,6 @@ public:
 
 // The GUI registers how the framework's default editor is made; without one
 // the processor has no editor.
-using EditorComponentFactory = EditorComponent* (*)(BasePlugin&);
+using EditorComponentFactory = EditorComponent* (*) (BasePlugin&);
 void setDefaultEditorFactory(EditorComponentFactory factory);
 EditorComponentFactory getDefaultEditorFactory();

@@ -26,7 +26,6 @@ public:
     // One consumer thread at a time. False when nothing is ready.
     bool pop(Event& event) noexcept;
 
-
 private:
     struct Slot
     {

@@ -87,7 +87,10 @@ public:
             ::close(wakeFd);
     }
 
-    void start() { thread = std::thread([this] { run(); }); }
+    void start()
+    {
+        thread = std::thread([this] { run(); });
+    }
 
     // Ends the loop after the current message; JUCE is shut down unless told otherwise.
     void requestExit(bool shutDownJuce)

@@ -150,8 +150,7 @@ int ParameterManager::getNumParameters() const
 Parameter* ParameterManager::getParameter(int index) const
 {
     const ScopedReadLock reading(lock);
-    return index >= 0 && index < static_cast<int>(parameters.size()) ? parameters[static_cast<size_t>(index)]
-                                                                      : nullptr;
+    return index >= 0 && index < static_cast<int>(parameters.size()) ? parameters[static_cast<size_t>(index)] : nullptr;
 }
 
 float ParameterManager::getValueOf(int id) const

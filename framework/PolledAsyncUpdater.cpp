@@ -22,7 +22,6 @@ struct PolledAsyncUpdaterRegistry : private juce::Timer
         return registry;
     }
 
-
     void add(PolledAsyncUpdater* u)
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);

@@ -25,7 +25,9 @@ bool isBlank(const std::vector<char>& content)
 // a document, garbage, or anything that is no regular file.
 bool holdsSomething(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (file == juce::File() || ::lstat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
     std::vector<char> content;
@@ -101,7 +103,9 @@ juce::File UserSettingsFile::findUserFolder(const juce::String& productName)
 
 UserSettingsFile::Seen UserSettingsFile::look(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     const auto path = file.getFullPathName();
     if (file == juce::File() || ::lstat(path.toRawUTF8(), &info) != 0)
         return { errno == ENOENT || file == juce::File() ? Kind::absent : Kind::other, {} };
@@ -178,9 +182,7 @@ std::unique_ptr<juce::XmlElement> UserSettingsFile::locateAndRead(const juce::Fi
                 else
                     status = isOurs(*document) ? Status::read : Status::foreign;
                 break;
-            case documentfiles::ReadResult::tooLarge:
-                status = Status::unreadable;
-                break;
+            case documentfiles::ReadResult::tooLarge: status = Status::unreadable; break;
             case documentfiles::ReadResult::missing:
             case documentfiles::ReadResult::unreadable:
                 status = Status::foreign; // nothing we could even look at
@@ -196,7 +198,10 @@ std::unique_ptr<juce::XmlElement> UserSettingsFile::locateAndRead(const juce::Fi
     return document;
 }
 
-void UserSettingsFile::keepBaseline(std::unique_ptr<juce::XmlElement> settings) { baseline = std::move(settings); }
+void UserSettingsFile::keepBaseline(std::unique_ptr<juce::XmlElement> settings)
+{
+    baseline = std::move(settings);
+}
 
 bool UserSettingsFile::hasChanges(const juce::XmlElement& current) const
 {
@@ -246,9 +251,11 @@ bool UserSettingsFile::write(const juce::XmlElement& current, const DocumentTest
         {
             const auto target = documentfiles::findWriteTarget(writeFile);
             const auto path = target.getFullPathName();
-            struct stat old {};
-            setAside = documentfiles::mayWriteAt(target) && ::stat(path.toRawUTF8(), &old) == 0
-                       && setUnreadableAside(target);
+            struct stat old
+            {
+            };
+            setAside =
+                documentfiles::mayWriteAt(target) && ::stat(path.toRawUTF8(), &old) == 0 && setUnreadableAside(target);
             written = setAside && writeWhole(current, target);
             if (written)
             {

@@ -39,13 +39,12 @@ constexpr VstInt32 kVstVersion = 2400;
 
 struct AEffect;
 
-using audioMasterCallback = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                          void* ptr, float opt);
+using audioMasterCallback = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                          float opt);
 using AEffectDispatcherProc = VstIntPtr (*)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                                             void* ptr, float opt);
 using AEffectProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
-using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs,
-                                          VstInt32 sampleFrames);
+using AEffectProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs, VstInt32 sampleFrames);
 using AEffectSetParameterProc = void (*)(AEffect* effect, VstInt32 index, float parameter);
 using AEffectGetParameterProc = float (*)(AEffect* effect, VstInt32 index);
 
@@ -64,15 +63,15 @@ struct AEffect
     VstInt32 numParams;
     VstInt32 numInputs;
     VstInt32 numOutputs;
-    VstInt32 flags; // VstAEffectFlags
+    VstInt32 flags;   // VstAEffectFlags
     VstIntPtr resvd1; // host's; zero
     VstIntPtr resvd2;
-    VstInt32 initialDelay; // latency in samples
+    VstInt32 initialDelay;  // latency in samples
     VstInt32 realQualities; // deprecated
-    VstInt32 offQualities; // deprecated
-    float ioRatio; // deprecated
-    void* object; // the plug-in's own instance
-    void* user; // free for the host
+    VstInt32 offQualities;  // deprecated
+    float ioRatio;          // deprecated
+    void* object;           // the plug-in's own instance
+    void* user;             // free for the host
     VstInt32 uniqueID;
     VstInt32 version;
     AEffectProcessProc processReplacing;
@@ -84,13 +83,13 @@ enum VstAEffectFlags : VstInt32
 {
     effFlagsHasEditor = 1 << 0,
     effFlagsHasClip = 1 << 1, // deprecated
-    effFlagsHasVu = 1 << 2, // deprecated
+    effFlagsHasVu = 1 << 2,   // deprecated
     effFlagsCanMono = 1 << 3, // deprecated
     effFlagsCanReplacing = 1 << 4,
     effFlagsProgramChunks = 1 << 5,
     effFlagsIsSynth = 1 << 8,
     effFlagsNoSoundInStop = 1 << 9,
-    effFlagsExtIsAsync = 1 << 10, // deprecated
+    effFlagsExtIsAsync = 1 << 10,   // deprecated
     effFlagsExtHasBuffer = 1 << 11, // deprecated
     effFlagsCanDoubleReplacing = 1 << 12,
 };
@@ -105,60 +104,60 @@ enum AEffectOpcodes : VstInt32
     effClose = 1,
     effSetProgram = 2, // value: program
     effGetProgram = 3,
-    effSetProgramName = 4, // ptr: char[kVstMaxProgNameLen + 1]
-    effGetProgramName = 5, // ptr: char[kVstMaxProgNameLen + 1]
-    effGetParamLabel = 6, // index, ptr: char[kVstMaxParamStrLen + 1]
+    effSetProgramName = 4,  // ptr: char[kVstMaxProgNameLen + 1]
+    effGetProgramName = 5,  // ptr: char[kVstMaxProgNameLen + 1]
+    effGetParamLabel = 6,   // index, ptr: char[kVstMaxParamStrLen + 1]
     effGetParamDisplay = 7, // index, ptr: char[kVstMaxParamStrLen + 1]
-    effGetParamName = 8, // index, ptr: char[kVstMaxParamStrLen + 1]
-    effGetVu = 9, // (dep.)
-    effSetSampleRate = 10, // opt: rate
-    effSetBlockSize = 11, // value: block size
-    effMainsChanged = 12, // value: 0 suspend, 1 resume
-    effEditGetRect = 13, // ptr: ERect**
-    effEditOpen = 14, // ptr: parent window
+    effGetParamName = 8,    // index, ptr: char[kVstMaxParamStrLen + 1]
+    effGetVu = 9,           // (dep.)
+    effSetSampleRate = 10,  // opt: rate
+    effSetBlockSize = 11,   // value: block size
+    effMainsChanged = 12,   // value: 0 suspend, 1 resume
+    effEditGetRect = 13,    // ptr: ERect**
+    effEditOpen = 14,       // ptr: parent window
     effEditClose = 15,
-    effEditDraw = 16, // (dep.)
+    effEditDraw = 16,  // (dep.)
     effEditMouse = 17, // (dep.)
-    effEditKey = 18, // (dep.)
+    effEditKey = 18,   // (dep.)
     effEditIdle = 19,
-    effEditTop = 20, // (dep.)
-    effEditSleep = 21, // (dep.)
-    effIdentify = 22, // (dep.)
-    effGetChunk = 23, // index: 0 bank, 1 program; ptr: void**; returns size
-    effSetChunk = 24, // index: 0 bank, 1 program; value: size; ptr: data
-    effProcessEvents = 25, // ptr: VstEvents*
-    effCanBeAutomated = 26, // index
-    effString2Parameter = 27, // index, ptr: text
+    effEditTop = 20,                 // (dep.)
+    effEditSleep = 21,               // (dep.)
+    effIdentify = 22,                // (dep.)
+    effGetChunk = 23,                // index: 0 bank, 1 program; ptr: void**; returns size
+    effSetChunk = 24,                // index: 0 bank, 1 program; value: size; ptr: data
+    effProcessEvents = 25,           // ptr: VstEvents*
+    effCanBeAutomated = 26,          // index
+    effString2Parameter = 27,        // index, ptr: text
     effGetNumProgramCategories = 28, // (dep.)
-    effGetProgramNameIndexed = 29, // index, ptr: char[kVstMaxProgNameLen + 1]
-    effCopyProgram = 30, // (dep.)
-    effConnectInput = 31, // (dep.)
-    effConnectOutput = 32, // (dep.)
-    effGetInputProperties = 33, // index, ptr: VstPinProperties*
-    effGetOutputProperties = 34, // index, ptr: VstPinProperties*
-    effGetPlugCategory = 35, // returns VstPlugCategory
-    effGetCurrentPosition = 36, // (dep.)
-    effGetDestinationBuffer = 37, // (dep.)
+    effGetProgramNameIndexed = 29,   // index, ptr: char[kVstMaxProgNameLen + 1]
+    effCopyProgram = 30,             // (dep.)
+    effConnectInput = 31,            // (dep.)
+    effConnectOutput = 32,           // (dep.)
+    effGetInputProperties = 33,      // index, ptr: VstPinProperties*
+    effGetOutputProperties = 34,     // index, ptr: VstPinProperties*
+    effGetPlugCategory = 35,         // returns VstPlugCategory
+    effGetCurrentPosition = 36,      // (dep.)
+    effGetDestinationBuffer = 37,    // (dep.)
     effOfflineNotify = 38,
     effOfflinePrepare = 39,
     effOfflineRun = 40,
     effProcessVarIo = 41,
-    effSetSpeakerArrangement = 42, // value: VstSpeakerArrangement* in, ptr: out
+    effSetSpeakerArrangement = 42,     // value: VstSpeakerArrangement* in, ptr: out
     effSetBlockSizeAndSampleRate = 43, // (dep.)
-    effSetBypass = 44, // value: on/off
-    effGetEffectName = 45, // ptr: char[kVstMaxEffectNameLen + 1]
-    effGetErrorText = 46, // (dep.)
-    effGetVendorString = 47, // ptr: char[kVstMaxVendorStrLen + 1]
-    effGetProductString = 48, // ptr: char[kVstMaxProductStrLen + 1]
+    effSetBypass = 44,                 // value: on/off
+    effGetEffectName = 45,             // ptr: char[kVstMaxEffectNameLen + 1]
+    effGetErrorText = 46,              // (dep.)
+    effGetVendorString = 47,           // ptr: char[kVstMaxVendorStrLen + 1]
+    effGetProductString = 48,          // ptr: char[kVstMaxProductStrLen + 1]
     effGetVendorVersion = 49,
     effVendorSpecific = 50,
     effCanDo = 51, // ptr: capability text; returns 1 yes, -1 no, 0 don't know
     effGetTailSize = 52,
-    effIdle = 53, // (dep.)
-    effGetIcon = 54, // (dep.)
-    effSetViewPosition = 55, // (dep.)
+    effIdle = 53,                   // (dep.)
+    effGetIcon = 54,                // (dep.)
+    effSetViewPosition = 55,        // (dep.)
     effGetParameterProperties = 56, // index, ptr: VstParameterProperties*
-    effKeysRequired = 57, // (dep.)
+    effKeysRequired = 57,           // (dep.)
     effGetVstVersion = 58,
     effEditKeyDown = 59, // index: character, value: virtual key, opt: modifiers
     effEditKeyUp = 60,
@@ -189,53 +188,53 @@ enum AEffectOpcodes : VstInt32
 enum AudioMasterOpcodes : VstInt32
 {
     audioMasterAutomate = 0, // index: parameter, opt: value
-    audioMasterVersion = 1, // returns the host's VST version (2400)
+    audioMasterVersion = 1,  // returns the host's VST version (2400)
     audioMasterCurrentId = 2,
     audioMasterIdle = 3,
-    audioMasterPinConnected = 4, // (dep.)
-    audioMasterWantMidi = 6, // (dep.)
-    audioMasterGetTime = 7, // value: wanted VstTimeInfoFlags; returns VstTimeInfo*
-    audioMasterProcessEvents = 8, // ptr: VstEvents*
-    audioMasterSetTime = 9, // (dep.)
-    audioMasterTempoAt = 10, // (dep.)
+    audioMasterPinConnected = 4,                 // (dep.)
+    audioMasterWantMidi = 6,                     // (dep.)
+    audioMasterGetTime = 7,                      // value: wanted VstTimeInfoFlags; returns VstTimeInfo*
+    audioMasterProcessEvents = 8,                // ptr: VstEvents*
+    audioMasterSetTime = 9,                      // (dep.)
+    audioMasterTempoAt = 10,                     // (dep.)
     audioMasterGetNumAutomatableParameters = 11, // (dep.)
-    audioMasterGetParameterQuantization = 12, // (dep.)
+    audioMasterGetParameterQuantization = 12,    // (dep.)
     audioMasterIOChanged = 13,
-    audioMasterNeedIdle = 14, // (dep.)
+    audioMasterNeedIdle = 14,   // (dep.)
     audioMasterSizeWindow = 15, // index: width, value: height
     audioMasterGetSampleRate = 16,
     audioMasterGetBlockSize = 17,
     audioMasterGetInputLatency = 18,
     audioMasterGetOutputLatency = 19,
-    audioMasterGetPreviousPlug = 20, // (dep.)
-    audioMasterGetNextPlug = 21, // (dep.)
+    audioMasterGetPreviousPlug = 20,         // (dep.)
+    audioMasterGetNextPlug = 21,             // (dep.)
     audioMasterWillReplaceOrAccumulate = 22, // (dep.)
-    audioMasterGetCurrentProcessLevel = 23, // returns VstProcessLevels
-    audioMasterGetAutomationState = 24, // returns VstAutomationStates
+    audioMasterGetCurrentProcessLevel = 23,  // returns VstProcessLevels
+    audioMasterGetAutomationState = 24,      // returns VstAutomationStates
     audioMasterOfflineStart = 25,
     audioMasterOfflineRead = 26,
     audioMasterOfflineWrite = 27,
     audioMasterOfflineGetCurrentPass = 28,
     audioMasterOfflineGetCurrentMetaPass = 29,
-    audioMasterSetOutputSampleRate = 30, // (dep.)
+    audioMasterSetOutputSampleRate = 30,         // (dep.)
     audioMasterGetOutputSpeakerArrangement = 31, // (dep.)
-    audioMasterGetVendorString = 32, // ptr: char[kVstMaxVendorStrLen + 1]
-    audioMasterGetProductString = 33, // ptr: char[kVstMaxProductStrLen + 1]
+    audioMasterGetVendorString = 32,             // ptr: char[kVstMaxVendorStrLen + 1]
+    audioMasterGetProductString = 33,            // ptr: char[kVstMaxProductStrLen + 1]
     audioMasterGetVendorVersion = 34,
     audioMasterVendorSpecific = 35,
-    audioMasterSetIcon = 36, // (dep.)
-    audioMasterCanDo = 37, // ptr: capability text
+    audioMasterSetIcon = 36,     // (dep.)
+    audioMasterCanDo = 37,       // ptr: capability text
     audioMasterGetLanguage = 38, // returns VstHostLanguage
-    audioMasterOpenWindow = 39, // (dep.)
+    audioMasterOpenWindow = 39,  // (dep.)
     audioMasterCloseWindow = 40, // (dep.)
     audioMasterGetDirectory = 41,
     audioMasterUpdateDisplay = 42,
     audioMasterBeginEdit = 43, // index: parameter
-    audioMasterEndEdit = 44, // index: parameter
+    audioMasterEndEdit = 44,   // index: parameter
     audioMasterOpenFileSelector = 45,
     audioMasterCloseFileSelector = 46,
-    audioMasterEditFile = 47, // (dep.)
-    audioMasterGetChunkFile = 48, // (dep.)
+    audioMasterEditFile = 47,                   // (dep.)
+    audioMasterGetChunkFile = 48,               // (dep.)
     audioMasterGetInputSpeakerArrangement = 49, // (dep.)
 };
 
@@ -321,8 +320,8 @@ enum VstEventTypes : VstInt32
 
 struct VstEvent
 {
-    VstInt32 type; // VstEventTypes
-    VstInt32 byteSize; // of the whole event less the first two fields
+    VstInt32 type;        // VstEventTypes
+    VstInt32 byteSize;    // of the whole event less the first two fields
     VstInt32 deltaFrames; // sample offset in the block
     VstInt32 flags;
     char data[16];
@@ -335,14 +334,14 @@ enum VstMidiEventFlags : VstInt32
 
 struct VstMidiEvent
 {
-    VstInt32 type; // kVstMidiType
+    VstInt32 type;     // kVstMidiType
     VstInt32 byteSize; // sizeof (VstMidiEvent)
     VstInt32 deltaFrames;
-    VstInt32 flags; // VstMidiEventFlags
+    VstInt32 flags;      // VstMidiEventFlags
     VstInt32 noteLength; // in samples, 0 when unknown
     VstInt32 noteOffset;
     char midiData[4]; // 1 to 3 bytes of the message, the rest zero
-    char detune; // cents, -64 to 63
+    char detune;      // cents, -64 to 63
     char noteOffVelocity;
     char reserved1;
     char reserved2;
@@ -408,20 +407,20 @@ enum VstSmpteFrameRate : VstInt32
 
 struct VstTimeInfo
 {
-    double samplePos; // always valid
-    double sampleRate; // always valid
-    double nanoSeconds; // system time, kVstNanosValid
-    double ppqPos; // in quarter notes, kVstPpqPosValid
-    double tempo; // BPM, kVstTempoValid
-    double barStartPos; // quarter notes of the last bar start, kVstBarsValid
+    double samplePos;     // always valid
+    double sampleRate;    // always valid
+    double nanoSeconds;   // system time, kVstNanosValid
+    double ppqPos;        // in quarter notes, kVstPpqPosValid
+    double tempo;         // BPM, kVstTempoValid
+    double barStartPos;   // quarter notes of the last bar start, kVstBarsValid
     double cycleStartPos; // kVstCyclePosValid
     double cycleEndPos;
     VstInt32 timeSigNumerator; // kVstTimeSigValid
     VstInt32 timeSigDenominator;
-    VstInt32 smpteOffset; // kVstSmpteValid
-    VstInt32 smpteFrameRate; // VstSmpteFrameRate
+    VstInt32 smpteOffset;        // kVstSmpteValid
+    VstInt32 smpteFrameRate;     // VstSmpteFrameRate
     VstInt32 samplesToNextClock; // kVstClockValid
-    VstInt32 flags; // VstTimeInfoFlags
+    VstInt32 flags;              // VstTimeInfoFlags
 };
 
 // ---------------------------------------------------------------------------
@@ -430,14 +429,14 @@ struct VstTimeInfo
 enum VstPinPropertiesFlags : VstInt32
 {
     kVstPinIsActive = 1 << 0,
-    kVstPinIsStereo = 1 << 1, // first of a stereo pair
+    kVstPinIsStereo = 1 << 1,   // first of a stereo pair
     kVstPinUseSpeaker = 1 << 2, // arrangementType is valid
 };
 
 struct VstPinProperties
 {
     char label[kVstMaxLabelLen];
-    VstInt32 flags; // VstPinPropertiesFlags
+    VstInt32 flags;           // VstPinPropertiesFlags
     VstInt32 arrangementType; // VstSpeakerArrangementType
     char shortLabel[kVstMaxShortLabelLen];
     char future[48];
@@ -562,7 +561,7 @@ struct VstParameterProperties
 struct MidiKeyName
 {
     VstInt32 thisProgramIndex;
-    VstInt32 thisKeyNumber; // 0 to 127
+    VstInt32 thisKeyNumber;       // 0 to 127
     char keyName[kVstMaxNameLen]; // zero-terminated, at most 63 bytes of text
     VstInt32 reserved;
     VstInt32 flags;

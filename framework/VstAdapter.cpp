@@ -40,7 +40,7 @@ vst::VstEvent** eventSlots(vst::VstEvents* list)
 const vst::VstEvent* const* eventSlots(const vst::VstEvents* list)
 {
     return reinterpret_cast<const vst::VstEvent* const*>(reinterpret_cast<const char*>(list)
-                                                          + offsetof(vst::VstEvents, events));
+                                                         + offsetof(vst::VstEvents, events));
 }
 
 // What one MIDI event takes in a MidiBuffer: position, size, bytes.
@@ -66,8 +66,7 @@ bool VstAdapter::onMessageThreadOrHandOver(const std::function<void()>& job)
 //==============================================================================
 VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<BasePlugin> p, const Identity& id,
                        std::unique_ptr<ModuleMessageThread::User> user, MessageLoop loop)
-    : messageThreadUser(std::move(user)), messageLoop(loop), host(hostCallback), processor(std::move(p)),
-      identity(id)
+    : messageThreadUser(std::move(user)), messageLoop(loop), host(hostCallback), processor(std::move(p)), identity(id)
 {
     const int numInputs = processor->getMaxNumInputChannels();
     const int numOutputs = processor->getMaxNumOutputChannels();
@@ -84,8 +83,8 @@ VstAdapter::VstAdapter(vst::audioMasterCallback hostCallback, std::unique_ptr<Ba
     effect.numParams = processor->getNumParameters();
     effect.numInputs = numInputs;
     effect.numOutputs = numOutputs;
-    effect.flags = vst::effFlagsHasEditor | vst::effFlagsCanReplacing | vst::effFlagsIsSynth
-                   | vst::effFlagsProgramChunks;
+    effect.flags =
+        vst::effFlagsHasEditor | vst::effFlagsCanReplacing | vst::effFlagsIsSynth | vst::effFlagsProgramChunks;
     effect.initialDelay = processor->getLatencySamples();
     effect.ioRatio = 1.0f;
     effect.object = this;
@@ -209,10 +208,8 @@ vst::VstIntPtr VstAdapter::dispatch(vst::VstInt32 opcode, vst::VstInt32 index, v
     auto* text = static_cast<char*>(ptr);
     switch (opcode)
     {
-        case vst::effOpen:
-            return 0;
-        case vst::effGetProgram:
-            return 0;
+        case vst::effOpen: return 0;
+        case vst::effGetProgram: return 0;
         case vst::effGetProgramName:
         case vst::effGetProgramNameIndexed:
             if (text != nullptr)
@@ -230,42 +227,23 @@ vst::VstIntPtr VstAdapter::dispatch(vst::VstInt32 opcode, vst::VstInt32 index, v
             if (text != nullptr)
                 copyUtf8(processor->getParameterName(index), text, parameterNameBytes);
             return 0;
-        case vst::effString2Parameter:
-            return setParameterFromText(index, text);
-        case vst::effSetSampleRate:
-            setSampleRate(opt);
-            return 0;
-        case vst::effSetBlockSize:
-            setBlockSize(value);
-            return 0;
-        case vst::effMainsChanged:
-            setMainsOn(value != 0);
-            return 0;
-        case vst::effEditGetRect:
-            return editorGetRect(static_cast<vst::ERect**>(ptr));
-        case vst::effEditOpen:
-            return editorOpen(ptr);
-        case vst::effEditClose:
-            onMessageThreadOrHandOver([this] { editorClose(); });
-            return 0;
-        case vst::effEditIdle:
-            editorIdle();
-            return 0;
-        case vst::effGetChunk:
-            return getChunk(index != 0, static_cast<void**>(ptr));
-        case vst::effSetChunk:
-            return setChunk(index != 0, ptr, value);
-        case vst::effProcessEvents:
-            receiveEvents(static_cast<const vst::VstEvents*>(ptr));
-            return 1;
-        case vst::effCanBeAutomated:
-            return processor->isParameterAutomatable(index) ? 1 : 0;
+        case vst::effString2Parameter: return setParameterFromText(index, text);
+        case vst::effSetSampleRate: setSampleRate(opt); return 0;
+        case vst::effSetBlockSize: setBlockSize(value); return 0;
+        case vst::effMainsChanged: setMainsOn(value != 0); return 0;
+        case vst::effEditGetRect: return editorGetRect(static_cast<vst::ERect**>(ptr));
+        case vst::effEditOpen: return editorOpen(ptr);
+        case vst::effEditClose: onMessageThreadOrHandOver([this] { editorClose(); }); return 0;
+        case vst::effEditIdle: editorIdle(); return 0;
+        case vst::effGetChunk: return getChunk(index != 0, static_cast<void**>(ptr));
+        case vst::effSetChunk: return setChunk(index != 0, ptr, value);
+        case vst::effProcessEvents: receiveEvents(static_cast<const vst::VstEvents*>(ptr)); return 1;
+        case vst::effCanBeAutomated: return processor->isParameterAutomatable(index) ? 1 : 0;
         case vst::effGetInputProperties:
             return getPinProperties(false, index, static_cast<vst::VstPinProperties*>(ptr));
         case vst::effGetOutputProperties:
             return getPinProperties(true, index, static_cast<vst::VstPinProperties*>(ptr));
-        case vst::effGetPlugCategory:
-            return vst::kPlugCategSynth;
+        case vst::effGetPlugCategory: return vst::kPlugCategSynth;
         case vst::effGetEffectName:
             if (text != nullptr)
                 copyUtf8(processor->getName(), text, vst::kVstMaxEffectNameLen);
@@ -278,23 +256,15 @@ vst::VstIntPtr VstAdapter::dispatch(vst::VstInt32 opcode, vst::VstInt32 index, v
             if (text != nullptr)
                 copyUtf8(processor->getName(), text, vst::kVstMaxProductStrLen);
             return 1;
-        case vst::effGetVendorVersion:
-            return identity.version;
-        case vst::effCanDo:
-            return canDo(text);
-        case vst::effGetTailSize:
-            return 0;
-        case vst::effGetVstVersion:
-            return vst::kVstVersion;
-        case vst::effGetMidiKeyName:
-            return getMidiKeyName(static_cast<vst::MidiKeyName*>(ptr));
-        case vst::effSetProcessPrecision:
-            return value == vst::kVstProcessPrecision32 ? 1 : 0;
+        case vst::effGetVendorVersion: return identity.version;
+        case vst::effCanDo: return canDo(text);
+        case vst::effGetTailSize: return 0;
+        case vst::effGetVstVersion: return vst::kVstVersion;
+        case vst::effGetMidiKeyName: return getMidiKeyName(static_cast<vst::MidiKeyName*>(ptr));
+        case vst::effSetProcessPrecision: return value == vst::kVstProcessPrecision32 ? 1 : 0;
         case vst::effGetNumMidiInputChannels:
-        case vst::effGetNumMidiOutputChannels:
-            return 16;
-        default:
-            return 0;
+        case vst::effGetNumMidiOutputChannels: return 16;
+        default: return 0;
     }
 }
 
@@ -302,8 +272,8 @@ vst::VstIntPtr VstAdapter::canDo(const char* text) const
 {
     if (text == nullptr)
         return 0;
-    static const char* const yes[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents",
-                                       "sendVstEvents",    "sendVstMidiEvent",    "sendVstMidiEvents",
+    static const char* const yes[] = { "receiveVstEvents",   "receiveVstMidiEvent",  "receiveVstMidiEvents",
+                                       "sendVstEvents",      "sendVstMidiEvent",     "sendVstMidiEvents",
                                        "receiveVstTimeInfo", "conformsToWindowRules" };
     for (auto* capability : yes)
         if (std::strcmp(text, capability) == 0)
@@ -419,8 +389,8 @@ void VstAdapter::receiveEvents(const vst::VstEvents* events)
     if (events == nullptr)
         return;
     int expected = 0;
-    const bool here = std::this_thread::get_id() == renderingThread.load()
-                      && deliveredHereState.compare_exchange_strong(expected, 1);
+    const bool here =
+        std::this_thread::get_id() == renderingThread.load() && deliveredHereState.compare_exchange_strong(expected, 1);
     const auto* const* list = eventSlots(events);
     for (int i = 0; i < events->numEvents; ++i)
     {
@@ -514,8 +484,8 @@ void VstAdapter::process(float** outputs, int numFrames, bool accumulate)
     const int numChannels = juce::jmin(renderChannels, juce::jmax(effect.numOutputs, wanted));
 
     // The accumulating call adds to what the host's channels hold: it renders aside.
-    const bool direct = !accumulate && numChannels == numHostOutputs
-                        && canRenderIntoHostChannels(outputs, numChannels, numFrames);
+    const bool direct =
+        !accumulate && numChannels == numHostOutputs && canRenderIntoHostChannels(outputs, numChannels, numFrames);
 
     int outgoingCount = 0;
     for (int start = 0; start < numFrames;)
@@ -678,7 +648,8 @@ vst::VstIntPtr VstAdapter::getPinProperties(bool output, int index, vst::VstPinP
 
     // The processor names its channels through JUCE's channel-name operations.
     const auto name = output ? processor->getOutputChannelName(index) : processor->getInputChannelName(index);
-    const bool stereo = output ? processor->isOutputChannelStereoPair(index) : processor->isInputChannelStereoPair(index);
+    const bool stereo =
+        output ? processor->isOutputChannelStereoPair(index) : processor->isInputChannelStereoPair(index);
     std::memset(pin, 0, sizeof(*pin));
     copyUtf8(name, pin->label, sizeof(pin->label));
     copyUtf8(name, pin->shortLabel, sizeof(pin->shortLabel));
@@ -808,7 +779,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> VstAdapter::getPosition() cons
     if ((info->flags & vst::kVstBarsValid) != 0)
         position.setPpqPositionOfLastBarStart(info->barStartPos);
     if ((info->flags & vst::kVstTimeSigValid) != 0)
-        position.setTimeSignature(juce::AudioPlayHead::TimeSignature { info->timeSigNumerator, info->timeSigDenominator });
+        position.setTimeSignature(
+            juce::AudioPlayHead::TimeSignature { info->timeSigNumerator, info->timeSigDenominator });
     position.setIsPlaying((info->flags & vst::kVstTransportPlaying) != 0);
     position.setIsRecording((info->flags & vst::kVstTransportRecording) != 0);
     position.setIsLooping((info->flags & vst::kVstTransportCycleActive) != 0);

@@ -132,7 +132,7 @@ private:
 
     // Set by the dispatcher's thread under the processor's callback lock.
     double sampleRate = 0.0; // 0 until the host names a valid rate
-    int blockSize = 0; // 0 until the host names one
+    int blockSize = 0;       // 0 until the host names one
     bool mainsOn = false;
     bool prepared = false; // the processor may render
     int renderChannels = 0;

@@ -111,7 +111,10 @@ void XMLCALL entityDeclaration(void* userData, const XML_Char*, int, const XML_C
     static_cast<Check*>(userData)->refuse();
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 const char* find(const char* from, const char* end, const char* what, std::size_t length)
 {

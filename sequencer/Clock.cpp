@@ -179,9 +179,9 @@ bool Clock::prepareSchedule() noexcept
     anchorSamples = finiteBeats ? anchorPosition * samplesPerBeat : 0.0;
     finite = finiteBeats && std::isfinite(k) && k > 0.0;
 
-    const bool belowZero = finite ? !(static_cast<double>(samplesSinceAnchor) >= -anchorSamples
-                                                                                     - snapTolerance(anchorSamples, 0.0))
-                                  : !(position >= 0.0);
+    const bool belowZero =
+        finite ? !(static_cast<double>(samplesSinceAnchor) >= -anchorSamples - snapTolerance(anchorSamples, 0.0))
+               : !(position >= 0.0);
     if (belowZero)
     {
         // Recomputed at every sample until the position reaches 0.
@@ -206,7 +206,8 @@ std::int64_t Clock::samplesUntil(double steps) const noexcept
         return neverCountdown;
     const double target = steps * samplesPerBeat / stepsPerBeat - anchorSamples;
     const double nearest = std::round(target);
-    const double whole = std::abs(target - nearest) <= snapTolerance(target, anchorSamples) ? nearest : std::ceil(target);
+    const double whole =
+        std::abs(target - nearest) <= snapTolerance(target, anchorSamples) ? nearest : std::ceil(target);
     const double countdown = whole - static_cast<double>(samplesSinceAnchor);
     if (std::isnan(countdown) || countdown >= static_cast<double>(neverCountdown))
         return neverCountdown;

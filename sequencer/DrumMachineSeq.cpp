@@ -33,8 +33,7 @@ juce::File fileFromPath(const juce::String& path)
 } // namespace
 
 DrumMachineSeq::DrumMachineSeq(SequencerOwner& ownerToUse)
-    : owner(&ownerToUse),
-      numTracks(juce::jmax(0, ownerToUse.getNumTracks())),
+    : owner(&ownerToUse), numTracks(juce::jmax(0, ownerToUse.getNumTracks())),
       random(static_cast<std::uint32_t>(std::time(nullptr)))
 {
     const auto n = static_cast<size_t>(numTracks);

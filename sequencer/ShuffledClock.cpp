@@ -66,12 +66,8 @@ void ShuffledClock::schedulePairs() noexcept
             else
                 setSchedule(1, 0);
             break;
-        case 1:
-            setSchedule(2, row <= 1 ? samplesUntil(second) : 0);
-            break;
-        case 2:
-            setSchedule(3, row <= 2 ? samplesUntil(secondOff) : 0);
-            break;
+        case 1: setSchedule(2, row <= 1 ? samplesUntil(second) : 0); break;
+        case 2: setSchedule(3, row <= 2 ? samplesUntil(secondOff) : 0); break;
         default:
             if (row == 0) // followed into the first moment of a pair: turns on at once
                 setSchedule(0, isAbove(start + tolerance) ? samplesUntil(end) : 0);

@@ -356,8 +356,8 @@ void TalvorenSeq::playStep(const SimplePattern& pattern, int step, PatternType t
     // Taps deferred to this step are written first, so that they sound in it.
     flushRecordedSteps(type);
 
-    const bool accentOn = (pattern.getStep(accentTrack, step) & stepstate::on) != 0
-                          && !isHiddenByRandomizer(&pattern, accentTrack, step);
+    const bool accentOn =
+        (pattern.getStep(accentTrack, step) & stepstate::on) != 0 && !isHiddenByRandomizer(&pattern, accentTrack, step);
     if (accentOn)
     {
         const double level = owner->getBaseTriggerLevel() + owner->getAccentTrackLevel() * owner->getAccentLevel()

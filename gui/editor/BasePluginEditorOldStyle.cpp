@@ -23,7 +23,9 @@ BasePluginEditorOldStyle::BasePluginEditorOldStyle(BasePluginOldStyle& plugin)
     presetBrowserWindow = std::make_unique<OldStylePresetBrowserWindow>(plugin);
     addChildComponent(*presetBrowserWindow);
     presetBrowserWindow->setSize(OldStylePresetBrowserWindow::defaultWidth, OldStylePresetBrowserWindow::defaultHeight);
-    presetBrowserWindow->onFileProblem = [this](const juce::String& text) { getStatusBar().setMessage(text, settingsNoticePriority, true); };
+    presetBrowserWindow->onFileProblem = [this](const juce::String& text) {
+        getStatusBar().setMessage(text, settingsNoticePriority, true);
+    };
 
     presetsPage = std::make_unique<PresetsSettingsComponent>(plugin, plugin.getPresetBankFileWildcards());
     presetsPage->getDefaultPresetsButtons().addListener(this);

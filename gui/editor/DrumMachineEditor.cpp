@@ -125,81 +125,80 @@ void DrumMachineEditor::parameterChanged(Parameter* parameter)
 
     switch (id)
     {
-    case drumids::internalSequencerStateId:
-        if (patternNumberDisplay != nullptr)
-            patternNumberDisplay->setEnabled(value);
-        if (patternNameDisplay != nullptr)
-            patternNameDisplay->setEnabled(value);
-        break;
-    case drumids::internalSyncStateId:
-        if (tempoDisplay != nullptr)
-            tempoDisplay->setEnabled(value);
-        break;
-    case drumids::hostModeStateId:
-        if (patternNumberDisplay != nullptr)
-        {
-            const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::bankAndSlotPattern;
-            if (patternNumberDisplay->displayMode != mode)
+        case drumids::internalSequencerStateId:
+            if (patternNumberDisplay != nullptr)
+                patternNumberDisplay->setEnabled(value);
+            if (patternNameDisplay != nullptr)
+                patternNameDisplay->setEnabled(value);
+            break;
+        case drumids::internalSyncStateId:
+            if (tempoDisplay != nullptr)
+                tempoDisplay->setEnabled(value);
+            break;
+        case drumids::hostModeStateId:
+            if (patternNumberDisplay != nullptr)
             {
-                patternNumberDisplay->displayMode = mode;
-                patternNumberDisplay->clampToModeRange();
-                patternNumberDisplay->updateDigits();
+                const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::bankAndSlotPattern;
+                if (patternNumberDisplay->displayMode != mode)
+                {
+                    patternNumberDisplay->displayMode = mode;
+                    patternNumberDisplay->clampToModeRange();
+                    patternNumberDisplay->updateDigits();
+                }
             }
-        }
-        break;
-    case drumids::writeModeStateId:
-        if (shuffleKnob != nullptr)
-            shuffleKnob->setEnabled(value);
-        break;
-    case drumids::randomizerStateId:
-        setBlinking(randomizerButton, value);
-        if (!value)
-            getStatusBar().clearMessage(hintPriority);
-        break;
-    case drumids::randomizerFilledId:
-        if (value)
-            setMessage("Tune the amount of randomised tracks with Level knobs. You may random once again with "
-                       "Prev/Next or Accept/Undo the result.",
-                       false);
-        break;
-    case drumids::randomizerNotFilledId:
-        if (value)
-            setMessage("Choose tracks to be randomised. Then you can random a sequence using Prev/Next buttons.",
-                       false);
-        break;
-    case drumids::lengthModeStateId:
-        setBlinking(lengthModeButton, value);
-        if (value)
-            setMessage("Set pattern length using step buttons.", true);
-        break;
-    case drumids::nativeModeReadyStateId:
-        if (patternNameDisplay != nullptr)
-        {
+            break;
+        case drumids::writeModeStateId:
+            if (shuffleKnob != nullptr)
+                shuffleKnob->setEnabled(value);
+            break;
+        case drumids::randomizerStateId:
+            setBlinking(randomizerButton, value);
+            if (!value)
+                getStatusBar().clearMessage(hintPriority);
+            break;
+        case drumids::randomizerFilledId:
             if (value)
-                patternNameDisplay->blinkPeriodMs = patternNameBlinkMs;
-            setBlinking(patternNameDisplay, value);
-        }
-        break;
-    case drumids::clipboardTracksStateId:
-        if (value)
-            setMessage("Tracks have been copied to clipboard.", true);
-        break;
-    case drumids::clipboardPatternStateId:
-        if (value)
-            setMessage("Pattern has been copied to clipboard.", true);
-        break;
-    case drumids::patternNameEditionStateId:
-        if (patternNameDisplay != nullptr)
-            patternNameDisplay->setEditable(value);
-        break;
-    case drumids::patternTempoStateId:
-        if (tempoDisplay != nullptr)
-            tempoDisplay->mouseEditable = value;
-        if (tempoKnob != nullptr)
-            tempoKnob->setEnabled(value);
-        break;
-    default:
-        break;
+                setMessage("Tune the amount of randomised tracks with Level knobs. You may random once again with "
+                           "Prev/Next or Accept/Undo the result.",
+                           false);
+            break;
+        case drumids::randomizerNotFilledId:
+            if (value)
+                setMessage("Choose tracks to be randomised. Then you can random a sequence using Prev/Next buttons.",
+                           false);
+            break;
+        case drumids::lengthModeStateId:
+            setBlinking(lengthModeButton, value);
+            if (value)
+                setMessage("Set pattern length using step buttons.", true);
+            break;
+        case drumids::nativeModeReadyStateId:
+            if (patternNameDisplay != nullptr)
+            {
+                if (value)
+                    patternNameDisplay->blinkPeriodMs = patternNameBlinkMs;
+                setBlinking(patternNameDisplay, value);
+            }
+            break;
+        case drumids::clipboardTracksStateId:
+            if (value)
+                setMessage("Tracks have been copied to clipboard.", true);
+            break;
+        case drumids::clipboardPatternStateId:
+            if (value)
+                setMessage("Pattern has been copied to clipboard.", true);
+            break;
+        case drumids::patternNameEditionStateId:
+            if (patternNameDisplay != nullptr)
+                patternNameDisplay->setEditable(value);
+            break;
+        case drumids::patternTempoStateId:
+            if (tempoDisplay != nullptr)
+                tempoDisplay->mouseEditable = value;
+            if (tempoKnob != nullptr)
+                tempoKnob->setEnabled(value);
+            break;
+        default: break;
     }
 }
 

@@ -59,9 +59,10 @@ void EditorFileChooser::launch(const Request& request, Answer answer)
         return;
     }
     chooser = std::make_unique<juce::FileChooser>(request.title, request.startFolder, request.filePatterns, true);
-    const int flags = request.saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                           | juce::FileBrowserComponent::warnAboutOverwriting
-                                     : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    const int flags = request.saving
+                          ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                | juce::FileBrowserComponent::warnAboutOverwriting
+                          : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     chooser->launchAsync(flags, [answered](const juce::FileChooser& fc) { answered(fc.getResult()); });
 }
 

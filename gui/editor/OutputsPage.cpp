@@ -63,8 +63,8 @@ DrumMachineEditor::OutputsSettingsComponent::OutputsSettingsComponent(DrumMachin
     triggerOutputCombo.menu = outputsMenu;
     triggerOutputCombo.updateSelection();
     triggerOutputCombo.addListener(this);
-    for (auto* c : std::initializer_list<juce::Component*> { &sourceLabel, &sourceCombo, &outputLabel,
-                                                              &triggerOutputCombo })
+    for (auto* c :
+         std::initializer_list<juce::Component*> { &sourceLabel, &sourceCombo, &outputLabel, &triggerOutputCombo })
         triggerContent.addAndMakeVisible(c);
     triggerPanel.setContentComponent(&triggerContent);
 

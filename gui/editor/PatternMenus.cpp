@@ -84,19 +84,17 @@ void DrumMachineEditor::savePatterns(bool bank)
     auto* sequencer = drumMachine.getSequencer();
     if (sequencer == nullptr)
         return;
-    const EditorFileChooser::Request request { bank ? "Save pattern bank" : "Save current pattern",
-                                               drumMachine.recentlyUsedDirectory,
-                                               bank ? sequencer->getPatternBankFileWildcard()
-                                                    : sequencer->getPatternFileWildcard(),
-                                               true,
-                                               bank ? sequencer->getPatternBankFileExtension()
-                                                    : sequencer->getPatternFileExtension() };
+    const EditorFileChooser::Request request {
+        bank ? "Save pattern bank" : "Save current pattern", drumMachine.recentlyUsedDirectory,
+        bank ? sequencer->getPatternBankFileWildcard() : sequencer->getPatternFileWildcard(), true,
+        bank ? sequencer->getPatternBankFileExtension() : sequencer->getPatternFileExtension()
+    };
     patternFileChooser.launch(request, [this, bank](const juce::File& chosen) {
         auto* seq = drumMachine.getSequencer();
         if (seq == nullptr)
             return;
-        const auto file = EditorFileChooser::withEnforcedExtension(
-            chosen, bank ? seq->getPatternBankFileExtension() : seq->getPatternFileExtension());
+        const auto file = EditorFileChooser::withEnforcedExtension(chosen, bank ? seq->getPatternBankFileExtension()
+                                                                                : seq->getPatternFileExtension());
         const bool written = bank ? seq->savePatternBankFile(file) : seq->savePatternFile(file);
         drumMachine.setRecentlyUsedDirectory(file.getParentDirectory());
         if (!written)

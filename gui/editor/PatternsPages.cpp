@@ -34,18 +34,21 @@ DrumMachineEditor::PatternsSettingsComponent::PatternsSettingsComponent(DrumMach
     auto& seq = sequencer;
     if (seq.supportsHostMode())
     {
-        addChoice("Default host patterns", patterntype::host, seq.defaultHostPatterns,
-                  [&seq] { return seq.getUserDefinedHostPatternsFile(); },
-                  [&seq](const juce::File& f) { seq.setUserDefinedHostPatternsFile(f); });
-        addChoice("Default native patterns", patterntype::native, seq.defaultNativePatterns,
-                  [&seq] { return seq.getUserDefinedNativePatternsFile(); },
-                  [&seq](const juce::File& f) { seq.setUserDefinedNativePatternsFile(f); });
+        addChoice(
+            "Default host patterns", patterntype::host, seq.defaultHostPatterns,
+            [&seq] { return seq.getUserDefinedHostPatternsFile(); },
+            [&seq](const juce::File& f) { seq.setUserDefinedHostPatternsFile(f); });
+        addChoice(
+            "Default native patterns", patterntype::native, seq.defaultNativePatterns,
+            [&seq] { return seq.getUserDefinedNativePatternsFile(); },
+            [&seq](const juce::File& f) { seq.setUserDefinedNativePatternsFile(f); });
     }
     else
     {
-        addChoice("Default patterns", patterntype::generic, seq.defaultPatterns,
-                  [&seq] { return seq.getUserDefinedPatternsFile(); },
-                  [&seq](const juce::File& f) { seq.setUserDefinedPatternsFile(f); });
+        addChoice(
+            "Default patterns", patterntype::generic, seq.defaultPatterns,
+            [&seq] { return seq.getUserDefinedPatternsFile(); },
+            [&seq](const juce::File& f) { seq.setUserDefinedPatternsFile(f); });
     }
     for (auto& choice : choices)
     {

@@ -85,8 +85,7 @@ int OldStylePresetsBrowser::getSelectedGroup() const
 
 //==============================================================================
 OldStylePresetsBrowser::CommonColumn::CommonColumn(OldStylePresetsBrowser* owner, BasePluginOldStyle* p,
-                                                   const juce::String& iconName,
-                                                   const juce::String& selectedIconName)
+                                                   const juce::String& iconName, const juce::String& selectedIconName)
     : ListColumn(owner), presetsBrowser(owner), plugin(p), icon(getBuiltInImage(iconName)),
       selectedIcon(getBuiltInImage(selectedIconName))
 {

@@ -36,8 +36,7 @@ OldStylePresetBrowserWindow::OldStylePresetBrowserWindow(BasePluginOldStyle& p) 
     for (auto* entry : { &presetLabel, &bankLabel })
     {
         entry->setText(entry == &presetLabel ? "Preset" : "Bank", juce::dontSendNotification);
-        entry->setSize((int) std::ceil(font.getStringWidthFloat(entry->getText())) + labelBorderAllowance,
-                       labelHeight);
+        entry->setSize((int) std::ceil(font.getStringWidthFloat(entry->getText())) + labelBorderAllowance, labelHeight);
         entry->setJustificationType(juce::Justification::centredRight);
         entry->setFont(font);
     }
@@ -264,8 +263,9 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     }
     else if (button == savePresetButton.get())
     {
-        launchChooser("Save current settings as preset", plugin.getPresetFileWildcard(), true,
-                      [this](const juce::File& file) { savePreset(file); }, plugin.getPresetFileExtension());
+        launchChooser(
+            "Save current settings as preset", plugin.getPresetFileWildcard(), true,
+            [this](const juce::File& file) { savePreset(file); }, plugin.getPresetFileExtension());
     }
     else if (button == loadBankButton.get())
     {
@@ -274,8 +274,9 @@ void OldStylePresetBrowserWindow::buttonClicked(juce::Button* button)
     }
     else if (button == saveBankButton.get())
     {
-        launchChooser("Save preset bank", plugin.getPresetBankFileWildcard(), true,
-                      [this](const juce::File& file) { saveBank(file); }, plugin.getPresetBankFileExtension());
+        launchChooser(
+            "Save preset bank", plugin.getPresetBankFileWildcard(), true,
+            [this](const juce::File& file) { saveBank(file); }, plugin.getPresetBankFileExtension());
     }
     else
     {

@@ -50,8 +50,7 @@ public:
 private:
     static constexpr std::array<int, numModes> stateParameterIds { drumids::internalSequencerStateId,
                                                                    drumids::internalSyncStateId,
-                                                                   drumids::hostModeStateId,
-                                                                   drumids::noteOffStateId };
+                                                                   drumids::hostModeStateId, drumids::noteOffStateId };
 
     DrumMachine& drumMachine;
 

@@ -18,29 +18,27 @@ void TalvorenEditor::parameterChanged(Parameter* parameter)
     const bool value = parameter->getBoolValue();
     switch (parameter->getId())
     {
-    case paramids::lengthModeStateWithoutClear:
-        if (value)
-            getStatusBar().setMessage("Set pattern length using step buttons.", hintPriority, true);
-        break;
-    case paramids::lengthModeStateWithClear:
-        if (value)
-            getStatusBar().setMessage("Set pattern length using step buttons (or clear).", hintPriority, true);
-        break;
-    case drumids::hostModeStateId:
-        if (patternNumberDisplay != nullptr)
-        {
-            const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern;
-            if (patternNumberDisplay->displayMode != mode)
+        case paramids::lengthModeStateWithoutClear:
+            if (value)
+                getStatusBar().setMessage("Set pattern length using step buttons.", hintPriority, true);
+            break;
+        case paramids::lengthModeStateWithClear:
+            if (value)
+                getStatusBar().setMessage("Set pattern length using step buttons (or clear).", hintPriority, true);
+            break;
+        case drumids::hostModeStateId:
+            if (patternNumberDisplay != nullptr)
             {
-                patternNumberDisplay->displayMode = mode;
-                patternNumberDisplay->clampToModeRange();
-                patternNumberDisplay->updateDigits();
+                const int mode = value ? PatternNumberDisplay::notePattern : PatternNumberDisplay::numericPattern;
+                if (patternNumberDisplay->displayMode != mode)
+                {
+                    patternNumberDisplay->displayMode = mode;
+                    patternNumberDisplay->clampToModeRange();
+                    patternNumberDisplay->updateDigits();
+                }
             }
-        }
-        break;
-    default:
-        DrumMachineEditor::parameterChanged(parameter);
-        break;
+            break;
+        default: DrumMachineEditor::parameterChanged(parameter); break;
     }
 }
 

@@ -12,7 +12,6 @@ public:
     static constexpr int optionsWindowWidth = 710;
     static constexpr int optionsWindowHeight = 480;
 
-
     explicit TalvorenEditor(Talvoren& talvoren);
     ~TalvorenEditor() override;
 

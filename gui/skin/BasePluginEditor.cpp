@@ -307,12 +307,8 @@ void BasePluginEditor::controllerEventTriggered(GUIController* controller, int e
             optionsWindow->show();
             statusBar->clearMessage(-1);
             break;
-        case builtinevents::about:
-            aboutWindow->show();
-            break;
-        case builtinevents::toggleMidiLearn:
-            plugin.midiControl->setLearnMode(!plugin.midiControl->isLearning());
-            break;
+        case builtinevents::about: aboutWindow->show(); break;
+        case builtinevents::toggleMidiLearn: plugin.midiControl->setLearnMode(!plugin.midiControl->isLearning()); break;
         default:
             plugin.handleEvent(eventId);
             if (controller != nullptr)

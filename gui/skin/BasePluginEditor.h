@@ -90,7 +90,6 @@ public:
     // The fallback fill (ARGB) when there is no background image.
     static constexpr juce::uint32 backgroundArgb = 0xffe5e5e5;
 
-
     // Status priorities.
     static constexpr int settingsNoticePriority = 4;
     static constexpr int controllerMovedPriority = 5;

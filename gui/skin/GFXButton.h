@@ -11,8 +11,8 @@ class GFXButton : public BaseGFXController, public juce::Button
 public:
     // Both lists: the controller's (the editor) and the library's.
     using GUIController::addListener;
-    using juce::Button::addListener;
     using GUIController::removeListener;
+    using juce::Button::addListener;
     using juce::Button::removeListener;
 
     explicit GFXButton(const juce::String& name);

@@ -11,8 +11,8 @@ class GFXKnob : public BaseGFXController, public juce::Slider
 public:
     // Both lists: the controller's (the editor) and the library's.
     using GUIController::addListener;
-    using juce::Slider::addListener;
     using GUIController::removeListener;
+    using juce::Slider::addListener;
     using juce::Slider::removeListener;
 
     explicit GFXKnob(const juce::String& name);

@@ -36,8 +36,8 @@ void GFXMultiStateButton::updateFromParameter(Parameter* parameter)
     setState(static_cast<int>(std::floor(static_cast<float>(numStates - 1) * value + 0.5f)));
 }
 
-void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters,
-                                      NameIdMap& events, BasePluginEditor* editor)
+void GFXMultiStateButton::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
+                                      BasePluginEditor* editor)
 {
     // Past BaseGFXController on purpose: the strip's frame count follows
     // from the states here, not from "framesNum".
@@ -137,6 +137,6 @@ void GFXMultiStateButton::paintButton(juce::Graphics& g, bool mouseOver, bool bu
     g.setColour(juce::Colours::black);
     g.drawRect(square, 1);
     const float diameter = static_cast<float>(state) / static_cast<float>(numStates - 1) * 10.0f + 2.0f;
-    g.fillEllipse(static_cast<float>(x0 + 8) - diameter / 2.0f, static_cast<float>(y0 + 8) - diameter / 2.0f,
-                  diameter, diameter);
+    g.fillEllipse(static_cast<float>(x0 + 8) - diameter / 2.0f, static_cast<float>(y0 + 8) - diameter / 2.0f, diameter,
+                  diameter);
 }

@@ -12,8 +12,8 @@ class GFXMultiStateButton : public BaseGFXController, public juce::Button, publi
 public:
     // Both lists: the controller's (the editor) and the library's.
     using GUIController::addListener;
-    using juce::Button::addListener;
     using GUIController::removeListener;
+    using juce::Button::addListener;
     using juce::Button::removeListener;
 
     explicit GFXMultiStateButton(const juce::String& name);

@@ -10,8 +10,8 @@ class GFXSwitch : public BaseGFXController, public juce::Slider
 public:
     // Both lists: the controller's (the editor) and the library's.
     using GUIController::addListener;
-    using juce::Slider::addListener;
     using GUIController::removeListener;
+    using juce::Slider::addListener;
     using juce::Slider::removeListener;
 
     enum Mode

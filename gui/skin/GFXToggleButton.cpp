@@ -18,8 +18,7 @@ GFXToggleButtonDragGroup::Group* GFXToggleButtonDragGroup::find(Owner owner, con
     return it == groups.end() ? nullptr : &it->second;
 }
 
-const GFXToggleButtonDragGroup::Group* GFXToggleButtonDragGroup::findGroup(Owner owner,
-                                                                           const juce::String& name) const
+const GFXToggleButtonDragGroup::Group* GFXToggleButtonDragGroup::findGroup(Owner owner, const juce::String& name) const
 {
     const auto it = groups.find({ owner, name });
     return it == groups.end() ? nullptr : &it->second;

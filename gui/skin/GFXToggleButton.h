@@ -65,8 +65,8 @@ class GFXToggleButton : public BaseGFXController, public juce::Button
 public:
     // Both lists: the controller's (the editor) and the library's.
     using GUIController::addListener;
-    using juce::Button::addListener;
     using GUIController::removeListener;
+    using juce::Button::addListener;
     using juce::Button::removeListener;
 
     explicit GFXToggleButton(const juce::String& name);

@@ -142,8 +142,8 @@ void MidiControlComponent::ListComponent::paint(juce::Graphics& g)
         g.setColour(juce::Colours::white);
         g.setFont(headerFont);
         g.drawText("CC", x, content.getY(), controllerColumnWidth, headerHeight, juce::Justification::centred, false);
-        g.drawText("Parameter", x + controllerColumnWidth + 5, content.getY(), parameterColumnWidth - 10,
-                   headerHeight, juce::Justification::centredLeft, false);
+        g.drawText("Parameter", x + controllerColumnWidth + 5, content.getY(), parameterColumnWidth - 10, headerHeight,
+                   juce::Justification::centredLeft, false);
     }
 
     g.setColour(headerBand);
@@ -328,8 +328,7 @@ void MidiControlComponent::launchChooser(const juce::String& title, bool saving,
         launcher(title, startFolder, saving, answered);
         return;
     }
-    chooser = std::make_unique<juce::FileChooser>(title, startFolder, saving ? getExtensionWildcard() : wildcard,
-                                                  true);
+    chooser = std::make_unique<juce::FileChooser>(title, startFolder, saving ? getExtensionWildcard() : wildcard, true);
     const int flags = saving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                    | juce::FileBrowserComponent::warnAboutOverwriting
                              : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;

@@ -89,8 +89,8 @@ public:
     using ChooserAnswer = std::function<void(const juce::File&)>;
     // Stands in for the system's dialog (tests answer it themselves); null
     // restores the dialog.
-    using ChooserLauncher
-        = std::function<void(const juce::String& title, const juce::File& startFolder, bool saving, ChooserAnswer)>;
+    using ChooserLauncher =
+        std::function<void(const juce::String& title, const juce::File& startFolder, bool saving, ChooserAnswer)>;
     static void setChooserLauncher(ChooserLauncher launcher);
 
     MidiControlComponent(MidiControl& midiControl, const juce::String& mapFileExtension,

@@ -99,7 +99,8 @@ void ParameterModulationMatrix::replaceEntry(int index, const Entry& entry)
         // The lists point at the stored entry, so a new amount is seen there.
         // A new source or destination empties them first: a reader never
         // finds the entry in the list of its old source or destination.
-        const bool reroutes = before.sourceType != entry.sourceType || before.destinationIndex != entry.destinationIndex;
+        const bool reroutes =
+            before.sourceType != entry.sourceType || before.destinationIndex != entry.destinationIndex;
         if (reroutes)
             clearRouting();
         {
@@ -232,8 +233,8 @@ juce::Array<int> ParameterModulationMatrix::getDestinations(bool typesThreeAndFo
     return juce::Array<int>(list.begin(), list.size());
 }
 
-std::vector<ParameterModulationMatrix::Entry> ParameterModulationMatrix::getEntriesOfDestination(bool typesThreeAndFour,
-                                                                                                int destinationIndex) const
+std::vector<ParameterModulationMatrix::Entry>
+ParameterModulationMatrix::getEntriesOfDestination(bool typesThreeAndFour, int destinationIndex) const
 {
     const auto& map = typesThreeAndFour ? mapThreeAndFour : otherMap;
     const juce::ScopedLock sl(map.lock);

@@ -5,8 +5,8 @@
 #include "gui/skin/SkinResources.h"
 
 PatternNumberDisplay::PatternNumberDisplayDigit::PatternNumberDisplayDigit(int numFrames, int x,
-                                                                           const juce::Image& strip,
-                                                                           int defaultWidth, int defaultHeight)
+                                                                           const juce::Image& strip, int defaultWidth,
+                                                                           int defaultHeight)
     : GFXAnimation({})
 {
     setTopLeftPosition(x, 0);
@@ -98,8 +98,8 @@ void PatternNumberDisplay::updateFromParameter(Parameter* parameter)
         setPatternNumber(parameter->getIntValue());
 }
 
-void PatternNumberDisplay::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters,
-                                       NameIdMap& events, BasePluginEditor* editor)
+void PatternNumberDisplay::loadFromXml(const juce::XmlElement& element, ParameterManager& parameters, NameIdMap& events,
+                                       BasePluginEditor* editor)
 {
     GUIController::loadFromXml(element, parameters, events, editor);
     if (!xml::tagIs(element, "PatternNumberDisplay"))
@@ -220,16 +220,13 @@ void PatternNumberDisplay::updateDigits()
             set(11, 11 + noteToWhiteKeyIndex(key), sharp ? 11 : 12, key / 12 + 1);
             break;
         }
-        case numericPattern:
-            set(0, n / 10 + 1, n % 10 + 1, 0);
-            break;
+        case numericPattern: set(0, n / 10 + 1, n % 10 + 1, 0); break;
         case bankAndSlotPattern:
         {
             const int slot = (n - 1) % slotMax + 1;
             set((n - 1) / slotMax + 2, 18, slot / 10 + 1, slot % 10 + 1);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

@@ -21,8 +21,7 @@ public:
     class PatternNumberDisplayDigit : public GFXAnimation
     {
     public:
-        PatternNumberDisplayDigit(int framesNum, int x, const juce::Image& strip, int defaultWidth,
-                                  int defaultHeight);
+        PatternNumberDisplayDigit(int framesNum, int x, const juce::Image& strip, int defaultWidth, int defaultHeight);
 
         // Stores the frame, repainting when it changed.
         void setValue(int newValue);

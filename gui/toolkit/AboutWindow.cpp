@@ -89,9 +89,8 @@ void AboutWindow::paint(juce::Graphics& g)
     text(designation.getBuildNumber() + "; " + designation.getBuildDate(), toolkitfonts::plain(12.0f),
          { versionArea.getX(), versionArea.getY() + 19, versionArea.getWidth(), 12 }, right);
     g.setFont(toolkitfonts::plain(12.0f));
-    g.drawFittedText(designation.getPluginFilePath(), { versionArea.getX(), versionArea.getY() + 30,
-                                                        versionArea.getWidth(), 30 },
-                     right, 2, 1.0f);
+    g.drawFittedText(designation.getPluginFilePath(),
+                     { versionArea.getX(), versionArea.getY() + 30, versionArea.getWidth(), 30 }, right, 2, 1.0f);
 
     const auto years = makeYearText(designation.getFirstReleaseYear(), juce::Time::getCurrentTime().formatted("%Y"));
     text("Copyright (c) " + years + " the " + designation.getSoftwareName() + " developers. All rights reserved.",

@@ -67,8 +67,7 @@ void ColumnBrowser::openColumn(Column* column)
         auto* last = columns.removeAndReturn(columns.size() - 1);
         // The source of a running drag stays alive until the drop, which
         // still reads its items and its selection.
-        if (isDragRunning() && dragSourceColumn != nullptr
-            && last == static_cast<Column*>(dragSourceColumn))
+        if (isDragRunning() && dragSourceColumn != nullptr && last == static_cast<Column*>(dragSourceColumn))
         {
             last->previousColumn = nullptr;
             last->nextColumn = nullptr;

@@ -86,8 +86,8 @@ ColumnBrowser::ListColumn* ColumnBrowser::ListColumn::getSourceColumn(const Sour
 bool ColumnBrowser::ListColumn::isInterestedInDragSource(const SourceDetails& details)
 {
     auto* source = getSourceColumn(details);
-    return source != nullptr && details.description.isString()
-           && details.description.toString() == dragDescription && source->getBrowser() == browser;
+    return source != nullptr && details.description.isString() && details.description.toString() == dragDescription
+           && source->getBrowser() == browser;
 }
 
 void ColumnBrowser::ListColumn::itemDragEnter(const SourceDetails& details)
@@ -218,7 +218,7 @@ int ColumnBrowser::ListColumn::List::getNumRows()
 }
 
 juce::Component* ColumnBrowser::ListColumn::List::refreshComponentForRow(int row, bool isSelected,
-                                                                        juce::Component* existing)
+                                                                         juce::Component* existing)
 {
     if (auto* item = dynamic_cast<ItemComponent*>(existing))
     {

@@ -10,10 +10,10 @@
 
 namespace
 {
-const char* const iconNames[DefaultLookAndFeel::numIcons] = {
-    "Close", "Copy", "Cut", "Paste", "DeleteEntry", "Down", "Up", "Left", "Right",
-    "Add", "Remove", "Open", "Trash", "Refresh", "Settings", "Load", "Save"
-};
+const char* const iconNames[DefaultLookAndFeel::numIcons] = { "Close",  "Copy", "Cut",   "Paste",   "DeleteEntry",
+                                                              "Down",   "Up",   "Left",  "Right",   "Add",
+                                                              "Remove", "Open", "Trash", "Refresh", "Settings",
+                                                              "Load",   "Save" };
 
 juce::Image iconImage(int icon, int size, bool down)
 {
@@ -61,8 +61,12 @@ DefaultLookAndFeel::DefaultLookAndFeel()
         setColour(c.first, juce::Colour(c.second));
 
     upArrow.startNewSubPath(4.0f, 11.0f);
-    for (const auto& p : { juce::Point<float>(4.0f, 8.0f), { 1.75f, 8.0f }, { 6.5f, 1.6f }, { 11.25f, 8.0f },
-                           { 9.0f, 8.0f }, { 9.0f, 11.0f } })
+    for (const auto& p : { juce::Point<float>(4.0f, 8.0f),
+                           { 1.75f, 8.0f },
+                           { 6.5f, 1.6f },
+                           { 11.25f, 8.0f },
+                           { 9.0f, 8.0f },
+                           { 9.0f, 11.0f } })
         upArrow.lineTo(p);
     upArrow.closeSubPath();
     const auto turned = [this](float angle) {
@@ -81,32 +85,110 @@ DefaultLookAndFeel::DefaultLookAndFeel()
 DefaultLookAndFeel::~DefaultLookAndFeel() = default;
 
 //==============================================================================
-juce::Image DefaultLookAndFeel::getCheckBoxImage() { return getBuiltInImage("CheckBox.png"); }
-juce::Image DefaultLookAndFeel::getCheckBoxTickedImage() { return getBuiltInImage("CheckBoxTicked.png"); }
-juce::Font DefaultLookAndFeel::getCheckBoxFont() { return plainFont; }
-int DefaultLookAndFeel::getCheckBoxTextGap() { return 5; }
-juce::Image DefaultLookAndFeel::getRadioButtonImage() { return getBuiltInImage("RadioButton.png"); }
-juce::Image DefaultLookAndFeel::getRadioButtonSelectedImage() { return getBuiltInImage("RadioButtonSelected.png"); }
-juce::Font DefaultLookAndFeel::getRadioButtonsTitleFont() { return boldFont; }
-juce::Font DefaultLookAndFeel::getRadioButtonsFont() { return plainFont; }
-int DefaultLookAndFeel::getRadioButtonsTitleIndent() { return 13; }
-int DefaultLookAndFeel::getRadioButtonsTitlePadding() { return 4; }
-int DefaultLookAndFeel::getRadioButtonsHorizontalMargin() { return 6; }
-int DefaultLookAndFeel::getRadioButtonsVerticalMargin() { return 2; }
-int DefaultLookAndFeel::getRadioButtonsRowHeight() { return 20; }
-float DefaultLookAndFeel::getRadioButtonsCornerSize() { return 4.0f; }
-int DefaultLookAndFeel::getRadioButtonsLabelGap() { return 6; }
-juce::Font DefaultLookAndFeel::getPanelTitleFont() { return boldFont; }
-int DefaultLookAndFeel::getPanelTitleIndent() { return 13; }
-int DefaultLookAndFeel::getPanelTitlePadding() { return 4; }
-juce::BorderSize<int> DefaultLookAndFeel::getPanelContentBorder() { return { 18, 8, 8, 8 }; }
-juce::Font DefaultLookAndFeel::getTabButtonFont() { return boldFont; }
-int DefaultLookAndFeel::getTabBarDepth() { return 23; }
-int DefaultLookAndFeel::getTabBarIndent() { return 8; }
-juce::Font DefaultLookAndFeel::getStatusBarFont() { return plainFont; }
-int DefaultLookAndFeel::getStatusBarHeight() { return statusBarHeight; }
-int DefaultLookAndFeel::getDefaultIconSize() { return 1; }
-int DefaultLookAndFeel::getDefaultTextButtonStyle() { return 1; }
+juce::Image DefaultLookAndFeel::getCheckBoxImage()
+{
+    return getBuiltInImage("CheckBox.png");
+}
+juce::Image DefaultLookAndFeel::getCheckBoxTickedImage()
+{
+    return getBuiltInImage("CheckBoxTicked.png");
+}
+juce::Font DefaultLookAndFeel::getCheckBoxFont()
+{
+    return plainFont;
+}
+int DefaultLookAndFeel::getCheckBoxTextGap()
+{
+    return 5;
+}
+juce::Image DefaultLookAndFeel::getRadioButtonImage()
+{
+    return getBuiltInImage("RadioButton.png");
+}
+juce::Image DefaultLookAndFeel::getRadioButtonSelectedImage()
+{
+    return getBuiltInImage("RadioButtonSelected.png");
+}
+juce::Font DefaultLookAndFeel::getRadioButtonsTitleFont()
+{
+    return boldFont;
+}
+juce::Font DefaultLookAndFeel::getRadioButtonsFont()
+{
+    return plainFont;
+}
+int DefaultLookAndFeel::getRadioButtonsTitleIndent()
+{
+    return 13;
+}
+int DefaultLookAndFeel::getRadioButtonsTitlePadding()
+{
+    return 4;
+}
+int DefaultLookAndFeel::getRadioButtonsHorizontalMargin()
+{
+    return 6;
+}
+int DefaultLookAndFeel::getRadioButtonsVerticalMargin()
+{
+    return 2;
+}
+int DefaultLookAndFeel::getRadioButtonsRowHeight()
+{
+    return 20;
+}
+float DefaultLookAndFeel::getRadioButtonsCornerSize()
+{
+    return 4.0f;
+}
+int DefaultLookAndFeel::getRadioButtonsLabelGap()
+{
+    return 6;
+}
+juce::Font DefaultLookAndFeel::getPanelTitleFont()
+{
+    return boldFont;
+}
+int DefaultLookAndFeel::getPanelTitleIndent()
+{
+    return 13;
+}
+int DefaultLookAndFeel::getPanelTitlePadding()
+{
+    return 4;
+}
+juce::BorderSize<int> DefaultLookAndFeel::getPanelContentBorder()
+{
+    return { 18, 8, 8, 8 };
+}
+juce::Font DefaultLookAndFeel::getTabButtonFont()
+{
+    return boldFont;
+}
+int DefaultLookAndFeel::getTabBarDepth()
+{
+    return 23;
+}
+int DefaultLookAndFeel::getTabBarIndent()
+{
+    return 8;
+}
+juce::Font DefaultLookAndFeel::getStatusBarFont()
+{
+    return plainFont;
+}
+int DefaultLookAndFeel::getStatusBarHeight()
+{
+    return statusBarHeight;
+}
+int DefaultLookAndFeel::getDefaultIconSize()
+{
+    return 1;
+}
+int DefaultLookAndFeel::getDefaultTextButtonStyle()
+{
+    return 1;
+}
 
 juce::ImageButton* DefaultLookAndFeel::createIconButton(const juce::String& name, int icon, int size)
 {
@@ -261,9 +343,8 @@ void DefaultLookAndFeel::positionDocumentWindowButtons(juce::DocumentWindow&, in
                                                        juce::Button*, juce::Button*, juce::Button* closeButton, bool)
 {
     if (closeButton != nullptr)
-        closeButton->setBounds(titleBarW - closeButton->getWidth() - 1,
-                               (titleBarH - closeButton->getHeight()) / 2 + 3, closeButton->getWidth(),
-                               closeButton->getHeight());
+        closeButton->setBounds(titleBarW - closeButton->getWidth() - 1, (titleBarH - closeButton->getHeight()) / 2 + 3,
+                               closeButton->getWidth(), closeButton->getHeight());
 }
 
 int DefaultLookAndFeel::getTabButtonBestWidth(juce::TabBarButton& button, int)
@@ -284,8 +365,8 @@ void DefaultLookAndFeel::createTabButtonShape(juce::TabBarButton& button, juce::
     path = p.createPathWithRoundedCorners(4.0f);
 }
 
-void DefaultLookAndFeel::fillTabButtonShape(juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path,
-                                            bool, bool)
+void DefaultLookAndFeel::fillTabButtonShape(juce::TabBarButton& button, juce::Graphics& g, const juce::Path& path, bool,
+                                            bool)
 {
     const auto colour = button.getTabBackgroundColour();
     g.setColour(button.isFrontTab() ? colour : colour.withAlpha(0.66f));

@@ -48,12 +48,12 @@ void PanelComponent::updateLayout()
     const juce::ScopedValueSetter<bool> guard(layingOut, true);
     if (content != nullptr)
         content->setTopLeftPosition(contentBorder.getLeft(), contentBorder.getTop());
-    const int height = (content != nullptr ? content->getHeight() : 0) + contentBorder.getTop()
-                       + contentBorder.getBottom();
-    const int width = fixedWidth > 0 ? fixedWidth
-                                     : juce::jmax((content != nullptr ? content->getWidth() : 0)
-                                                      + contentBorder.getLeftAndRight(),
-                                                  titleRect.getRight() + contentBorder.getRight());
+    const int height =
+        (content != nullptr ? content->getHeight() : 0) + contentBorder.getTop() + contentBorder.getBottom();
+    const int width = fixedWidth > 0
+                          ? fixedWidth
+                          : juce::jmax((content != nullptr ? content->getWidth() : 0) + contentBorder.getLeftAndRight(),
+                                       titleRect.getRight() + contentBorder.getRight());
     setSize(width, height);
     frameRect = getLocalBounds().withTop(static_cast<int>(titleFont.getHeight() * 0.5f));
     repaint();
@@ -110,7 +110,7 @@ void ComponentRow::updateLayout()
     for (auto* child : getChildren())
     {
         const int childThickness = isVertical ? child->getWidth() : child->getHeight();
-        const int across = alignment == 1 ? (thickness - childThickness) / 2
+        const int across = alignment == 1   ? (thickness - childThickness) / 2
                            : alignment == 2 ? thickness - childThickness
                                             : 0;
         if (isVertical)

@@ -43,8 +43,8 @@ public:
         if (left.isValid() && middle.isValid() && right.isValid())
         {
             g.drawImageAt(left, 0, 0);
-            g.drawImage(middle, left.getWidth(), 0, w - left.getWidth() - right.getWidth(), h, 0, 0,
-                        middle.getWidth(), middle.getHeight());
+            g.drawImage(middle, left.getWidth(), 0, w - left.getWidth() - right.getWidth(), h, 0, 0, middle.getWidth(),
+                        middle.getHeight());
             g.drawImageAt(right, w - right.getWidth(), 0);
             g.drawImage(images[6], left.getWidth(), 0, w - left.getWidth() - right.getWidth(), h, 0, 0,
                         images[6].getWidth(), images[6].getHeight());

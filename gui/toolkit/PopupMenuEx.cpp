@@ -175,7 +175,8 @@ void PopupMenuEx::Window::updateSize()
     // Bold rows are measured in bold, so that their text is not cut.
     int widest = 0;
     for (int i = 0; i < menu.getNumItems(); ++i)
-        widest = juce::jmax(widest, juce::roundToInt(fontFor(menu.getItem(i)).getStringWidthFloat(menu.getItem(i).text)));
+        widest =
+            juce::jmax(widest, juce::roundToInt(fontFor(menu.getItem(i)).getStringWidthFloat(menu.getItem(i).text)));
     setSize(widest + 12, rowHeight * menu.getNumItems() + 8);
 }
 

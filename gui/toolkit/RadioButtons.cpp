@@ -70,7 +70,8 @@ void RadioButtons::updateLayout()
         tallestButton = juce::jmax(tallestButton, button->getHeight());
     }
     for (int j = 0; j < buttons.size(); ++j)
-        buttons[j]->setTopLeftPosition(horizontalMargin + 1, rowHeight * j + (rowHeight - tallestButton) / 2 + firstRowY);
+        buttons[j]->setTopLeftPosition(horizontalMargin + 1,
+                                       rowHeight * j + (rowHeight - tallestButton) / 2 + firstRowY);
 
     labelX = horizontalMargin + labelGap + widestButton + 1;
     widestLabelWidth = 0;

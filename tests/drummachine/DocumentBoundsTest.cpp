@@ -88,7 +88,8 @@ void expectFilesWithinTheirBounds(TestTalvoren& tv)
     } files[] = {
         { "preset bank", tv.createPresetBankXml(), documentfiles::maxPresetBankFileBytes },
         { "preset", tv.createPresetXmlAt(0), documentfiles::maxPresetFileBytes },
-        { "host pattern bank", tv.seq().createPatternBankXml(patterntype::host), documentfiles::maxPatternBankFileBytes },
+        { "host pattern bank", tv.seq().createPatternBankXml(patterntype::host),
+          documentfiles::maxPatternBankFileBytes },
         { "native pattern bank", tv.seq().createPatternBankXml(patterntype::native),
           documentfiles::maxPatternBankFileBytes },
         { "host pattern", tv.seq().createPatternXml(0, patterntype::host), documentfiles::maxPatternFileBytes },
@@ -162,9 +163,7 @@ TEST(DocumentBounds, EveryAcceptedStateSavesIntoAChunkThatLoadsAgain)
                 EXPECT_EQ(tv.getPresetName(0), escapeHeavyName(c.nameLength)) << c.what;
                 expectFilesWithinTheirBounds(tv);
                 break;
-            case refused:
-                EXPECT_EQ(saved, before) << c.what;
-                break;
+            case refused: EXPECT_EQ(saved, before) << c.what; break;
             case bankKept:
                 EXPECT_EQ(savedPresets->getIntAttribute("currentPreset"), 5) << c.what; // the rest is read
                 savedPresets->setAttribute("currentPreset", presetsBefore.getStringAttribute("currentPreset"));
@@ -245,15 +244,14 @@ TEST(DocumentBounds, OnlyTheBankThatStandsAtTheEndIsRead)
         const char* bankName;
         int currentPreset;
     } cases[] = {
-        { "the last bank that fits", "<PresetsState currentPreset=\"4\">" + bank("A", 1) + bank("B", 2) + tooMany
-                                         + "</PresetsState>",
-          "B", 4 },
+        { "the last bank that fits",
+          "<PresetsState currentPreset=\"4\">" + bank("A", 1) + bank("B", 2) + tooMany + "</PresetsState>", "B", 4 },
         { "a later presets state without a bank",
           "<PresetsState currentPreset=\"4\">" + bank("A", 1) + "</PresetsState><PresetsState currentPreset=\"6\"/>",
           "A", 6 },
-        { "many banks", "<PresetsState currentPreset=\"2\">"
-                            + juce::String::repeatedString("<PresetBank name=\"x\"/>", 100000) + bank("last", 1)
-                            + "</PresetsState>",
+        { "many banks",
+          "<PresetsState currentPreset=\"2\">" + juce::String::repeatedString("<PresetBank name=\"x\"/>", 100000)
+              + bank("last", 1) + "</PresetsState>",
           "last", 2 },
     };
     for (const auto& c : cases)

@@ -208,8 +208,8 @@ TEST_F(DrumMachineTest, EchoNotesAreClosedOnTheKeysTheyWentOutOn)
     ASSERT_EQ(notes.size(), 4u);
     int at = notes[0].position;
     EXPECT_GT(at, 0);
-    EXPECT_EQ(notes, (std::vector<Note> { { false, 35, 0, at }, { false, 36, 0, at }, { true, 35, 127, at },
-                                          { true, 36, 127, at } }));
+    EXPECT_EQ(notes, (std::vector<Note> {
+                         { false, 35, 0, at }, { false, 36, 0, at }, { true, 35, 127, at }, { true, 36, 127, at } }));
 
     // the map changes: the notes close at once on their old keys, and the
     // next step opens the new keys with nothing left to close
@@ -221,8 +221,8 @@ TEST_F(DrumMachineTest, EchoNotesAreClosedOnTheKeysTheyWentOutOn)
     ASSERT_EQ(notes.size(), 4u);
     at = notes[2].position;
     EXPECT_GT(at, 0);
-    EXPECT_EQ(notes, (std::vector<Note> { { false, 35, 0, 0 }, { false, 36, 0, 0 }, { true, 36, 127, at },
-                                          { true, 99, 127, at } }));
+    EXPECT_EQ(notes, (std::vector<Note> {
+                         { false, 35, 0, 0 }, { false, 36, 0, 0 }, { true, 36, 127, at }, { true, 99, 127, at } }));
 }
 
 TEST_F(DrumMachineTest, HostTransportStartsAndStopsTheNativeSequence)
@@ -465,8 +465,8 @@ TEST_F(DrumMachineTest, UserDefaultMapThatCannotBeReadFallsBackToTheFactoryMap)
     temp.file("preset.tvdrmap").replaceWithText("<Preset application='Talvoren'/>");
     temp.file("hang.tvdrmap").replaceWithText(juce::String::fromUTF8("<a><?\xef?>"));
     for (const auto& path : { juce::String("/nonexistent/map.tvdrmap"), temp.file("garbage.tvdrmap").getFullPathName(),
-                              temp.file("preset.tvdrmap").getFullPathName(), temp.file("hang.tvdrmap").getFullPathName(),
-                              temp.folder.getFullPathName() })
+                              temp.file("preset.tvdrmap").getFullPathName(),
+                              temp.file("hang.tvdrmap").getFullPathName(), temp.folder.getFullPathName() })
     {
         TestDrumMachine dmUser;
         dmUser.setUserDefinedDrumMapFile(path);

@@ -14,11 +14,11 @@ TEST(DrumMap, FactoryResourceIsTheGeneralMidiMap)
     EXPECT_EQ(map.getName(), "General Midi");
 
     const std::pair<int, int> expected[] = {
-        { 35, BassDrum }, { 36, BassDrum }, { 38, SnareDrum }, { 40, SnareDrum }, { 61, LowConga },
-        { 64, LowConga }, { 63, MidConga }, { 60, HiConga },   { 62, HiConga },   { 41, LowTom },
-        { 45, LowTom },   { 47, MidTom },   { 48, MidTom },    { 43, HiTom },     { 50, HiTom },
-        { 75, Claves },   { 37, RimShot },  { 70, Maracas },   { 39, HandClap },  { 56, CowBell },
-        { 58, LaserGun }, { 49, Cymbal },   { 51, Cymbal },    { 52, Cymbal },    { 59, Cymbal },
+        { 35, BassDrum },  { 36, BassDrum },    { 38, SnareDrum },   { 40, SnareDrum }, { 61, LowConga },
+        { 64, LowConga },  { 63, MidConga },    { 60, HiConga },     { 62, HiConga },   { 41, LowTom },
+        { 45, LowTom },    { 47, MidTom },      { 48, MidTom },      { 43, HiTom },     { 50, HiTom },
+        { 75, Claves },    { 37, RimShot },     { 70, Maracas },     { 39, HandClap },  { 56, CowBell },
+        { 58, LaserGun },  { 49, Cymbal },      { 51, Cymbal },      { 52, Cymbal },    { 59, Cymbal },
         { 46, OpenHiHat }, { 42, ClosedHiHat }, { 44, ClosedHiHat },
     };
     int mapped = 0;
@@ -51,7 +51,8 @@ TEST(DrumMap, VersionsAttributesAndBadAssignments)
         { "<DrumMap ver='2.0'><assign midiKey='36' instrument='BD'/></DrumMap>", 36, DrumMap::none, "" },
         // the accent code, unknown codes, out-of-range and missing keys are skipped
         { "<DrumMap ver='1.1'><assign midiKey='36' instrument='AC'/><assign midiKey='36' instrument='ZZ'/>"
-          "<assign midiKey='128' instrument='BD'/><assign instrument='BD'/></DrumMap>", 36, DrumMap::none, "" },
+          "<assign midiKey='128' instrument='BD'/><assign instrument='BD'/></DrumMap>",
+          36, DrumMap::none, "" },
         // a key that is not a number counts as key 0
         { "<DrumMap ver='1.1'><assign midiKey='abc' instrument='CY'/></DrumMap>", 0, Cymbal, "" },
     };

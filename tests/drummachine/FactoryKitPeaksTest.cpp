@@ -97,8 +97,10 @@ void play(int kit, double rate, bool host, int index, bool variationB, Loudest& 
             {
                 loudest.peak = peak;
                 loudest.where = (host ? "host pattern " : "native pattern ") + std::to_string(index)
-                                + (host ? "" : variationB ? "B" : "A") + ", output "
-                                + std::to_string(c / channelsPerPair + 1) + ", "
+                                + (host         ? ""
+                                   : variationB ? "B"
+                                                : "A")
+                                + ", output " + std::to_string(c / channelsPerPair + 1) + ", "
                                 + std::to_string(static_cast<int>(rate)) + " Hz";
             }
         }

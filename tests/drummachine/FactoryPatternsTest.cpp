@@ -20,9 +20,9 @@ namespace
     {
         const auto name = expected.getAttributeName(i);
         if (xml::getAttribute(actual, name) != expected.getAttributeValue(i))
-            return ::testing::AssertionFailure() << expected.getTagName() << " " << name << ": "
-                                                 << expected.getAttributeValue(i) << " read back as "
-                                                 << xml::getAttribute(actual, name);
+            return ::testing::AssertionFailure()
+                   << expected.getTagName() << " " << name << ": " << expected.getAttributeValue(i) << " read back as "
+                   << xml::getAttribute(actual, name);
     }
     if (expected.getNumAttributes() != actual.getNumAttributes())
         return ::testing::AssertionFailure() << expected.getTagName() << ": attributes differ";
@@ -67,8 +67,8 @@ TEST_F(FactoryPatternsTest, EveryPatternReadsBackUnchangedNamedUniquelyAndSounds
         PatternType type;
         int size;
     };
-    for (const auto& bank : { Bank { "default.tvptrbH", patterntype::host, 96 },
-                              Bank { "default.tvptrbN", patterntype::native, 16 } })
+    for (const auto& bank :
+         { Bank { "default.tvptrbH", patterntype::host, 96 }, Bank { "default.tvptrbN", patterntype::native, 16 } })
     {
         const auto root = xml::parse(loadResourceAsString(bank.resource));
         ASSERT_NE(root, nullptr) << bank.resource;

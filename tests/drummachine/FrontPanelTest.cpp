@@ -13,7 +13,6 @@ namespace
 using DM = DrumMachine;
 using namespace drumids;
 
-
 class FrontPanelTest : public ::testing::Test
 {
 protected:
@@ -40,10 +39,10 @@ protected:
 // The mode fields, clipboard and transport as one comparable value.
 std::vector<int> panelSnapshot(DrumMachine& dm)
 {
-    std::vector<int> v { dm.isInternalSyncOn(), dm.isHostModeOn(),     dm.isNoteOffModeOn(),
-                         dm.isPatternWriteModeOn(), dm.isAutoFollowOn(), dm.isRandomizerOn(),
-                         dm.isLengthModeOn(),   dm.isTapModeOn(),       dm.isFlamModeOn(),
-                         dm.hasTracksInClipboard(),    dm.hasPatternInClipboard(),    dm.getTransportRequest(),
+    std::vector<int> v { dm.isInternalSyncOn(),     dm.isHostModeOn(),          dm.isNoteOffModeOn(),
+                         dm.isPatternWriteModeOn(), dm.isAutoFollowOn(),        dm.isRandomizerOn(),
+                         dm.isLengthModeOn(),       dm.isTapModeOn(),           dm.isFlamModeOn(),
+                         dm.hasTracksInClipboard(), dm.hasPatternInClipboard(), dm.getTransportRequest(),
                          dm.isTapPending() };
     for (bool s : dm.getSelectedTracks())
         v.push_back(s);
@@ -55,14 +54,14 @@ TEST_F(FrontPanelTest, StartsWithTheDefaultModesPublishedAndTheBassDrumSelected)
 {
     for (int id : { internalSequencerStateId, internalSyncStateId, writeModeActivityId, nativeModeReadyStateId })
         EXPECT_TRUE(state(id)) << id;
-    for (int id : { hostModeStateId, noteOffStateId, playStateId, writeModeStateId, autoFollowStateId,
-                    randomizerStateId, lengthModeStateId, tapModeStateId, flamModeStateId, patternNameEditionStateId,
-                    patternTempoStateId })
+    for (int id :
+         { hostModeStateId, noteOffStateId, playStateId, writeModeStateId, autoFollowStateId, randomizerStateId,
+           lengthModeStateId, tapModeStateId, flamModeStateId, patternNameEditionStateId, patternTempoStateId })
         EXPECT_FALSE(state(id)) << id;
     EXPECT_TRUE(dm.getSelectedTracks()[BassDrum]);
     EXPECT_EQ(value(instrumentSelectionId), 0.0f);
     EXPECT_EQ(value(instrumentSelectionAccentFirstId), 1.0f);
-    EXPECT_FALSE(state(firstSelectionId)); // not lit outside edit mode
+    EXPECT_FALSE(state(firstSelectionId));                       // not lit outside edit mode
     EXPECT_EQ(dm.parameterManager.getTextOf(patternNameId), ""); // native play mode shows the native name
     EXPECT_EQ(value(patternNumberId), 1.0f);
     EXPECT_EQ(dm.eventsMap.getNameOf(3046), "Press Step 01 With Ctrl");
@@ -82,15 +81,19 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     ASSERT_TRUE(folder.getFile().createDirectory());
     const auto map = folder.getFile().getChildFile("mine.tvdrmap");
     map.replaceWithText("<DrumMap ver='1.1' name='Mine'><assign midiKey='60' instrument='CB'/></DrumMap>");
-    folder.getFile().getChildFile("Talvoren.ini").replaceWithText(
-        "<UserSettings application='Talvoren'>"
-        "<ResourcesSettings><DrumMap default='userDefinedDrumMap' file='" + map.getFullPathName() + "'/>"
-        "</ResourcesSettings>"
-        "<AudioOutputSettings><OutCharacteristics type='mono'/><OutAssignations><SD out='5'/></OutAssignations>"
-        "</AudioOutputSettings>"
-        "<InternalSequencer><IntSeq state='on'/><IntSync state='off'/><HostMode state='ON'/>"
-        "<NoteOff state='on'/><HostPlayDetection type='byLowestCNoteOn'/></InternalSequencer>"
-        "</UserSettings>");
+    folder.getFile()
+        .getChildFile("Talvoren.ini")
+        .replaceWithText(
+            "<UserSettings application='Talvoren'>"
+            "<ResourcesSettings><DrumMap default='userDefinedDrumMap' file='"
+            + map.getFullPathName()
+            + "'/>"
+              "</ResourcesSettings>"
+              "<AudioOutputSettings><OutCharacteristics type='mono'/><OutAssignations><SD out='5'/></OutAssignations>"
+              "</AudioOutputSettings>"
+              "<InternalSequencer><IntSeq state='on'/><IntSync state='off'/><HostMode state='ON'/>"
+              "<NoteOff state='on'/><HostPlayDetection type='byLowestCNoteOn'/></InternalSequencer>"
+              "</UserSettings>");
 
     TestDrumMachine user;
     user.settingsFolder = folder.getFile();
@@ -106,8 +109,8 @@ TEST_F(FrontPanelTest, StartUpReadsTheUserDefaultsFromTheSettingsFile)
     EXPECT_FALSE(on(internalSyncStateId));
     EXPECT_TRUE(on(writeModeStateId)); // host mode is an edit mode
     EXPECT_FALSE(on(writeModeActivityId));
-    EXPECT_FALSE(on(patternTempoStateId)); // no tempo editing without internal sync
-    EXPECT_TRUE(on(firstSelectionId)); // the bass drum selection, lit in edit mode
+    EXPECT_FALSE(on(patternTempoStateId));                               // no tempo editing without internal sync
+    EXPECT_TRUE(on(firstSelectionId));                                   // the bass drum selection, lit in edit mode
     EXPECT_EQ(user.parameterManager.getValueOf(patternNumberId), 12.0f); // host pattern 0 is key 12
     EXPECT_EQ(user.getMaxNumOutputChannels(), 12);
     EXPECT_EQ(user.getOutputNumber(SnareDrum), 5);
@@ -160,61 +163,118 @@ TEST_F(FrontPanelTest, EventsActOnlyWhenAllowed)
     const std::vector<Case> cases {
         { "write mode in host mode", [](M& m) { m.setHostMode(true); }, evTogglePatternWriteMode,
           [](M& m) { return !m.isPatternWriteModeOn(); } },
-        { "auto follow in tap mode", [&](M& m) { edit(m); m.setTapModeOn(true); }, evToggleAutoFollowMode,
-          [](M& m) { return !m.isAutoFollowOn(); } },
+        { "auto follow in tap mode",
+          [&](M& m) {
+              edit(m);
+              m.setTapModeOn(true);
+          },
+          evToggleAutoFollowMode, [](M& m) { return !m.isAutoFollowOn(); } },
         { "auto follow in edit mode", edit, evToggleAutoFollowMode,
           [&](M& m) { return m.isAutoFollowOn() && on(m, autoFollowStateId); } },
-        { "prev while auto follow is active", [&](M& m) { edit(m); ev(m, evToggleAutoFollowMode); }, evPrev,
-          [](M& m) { return m.seq().edited == 0; } },
+        { "prev while auto follow is active",
+          [&](M& m) {
+              edit(m);
+              ev(m, evToggleAutoFollowMode);
+          },
+          evPrev, [](M& m) { return m.seq().edited == 0; } },
         { "prev", edit, evPrev,
           [](M& m) { return m.seq().edited == 3 && m.parameterManager.getValueOf(patternNumberId) == 4.0f; } },
-        { "undo empties the clipboard", [&](M& m) { edit(m); ev(m, evCopyTracks); }, evUndo,
-          [&](M& m) { return !m.hasTracksInClipboard() && !on(m, clipboardTracksStateId); } },
-        { "clear with copied tracks", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); ev(m, evCopyTracks); }, evClear,
-          [&](M& m) { return !m.hasTracksInClipboard() && pat(m).getStep(0, 3) == 1; } },
-        { "clear", [&](M& m) { edit(m); pat(m).setStep(0, 3, 1); }, evClear,
-          [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
+        { "undo empties the clipboard",
+          [&](M& m) {
+              edit(m);
+              ev(m, evCopyTracks);
+          },
+          evUndo, [&](M& m) { return !m.hasTracksInClipboard() && !on(m, clipboardTracksStateId); } },
+        { "clear with copied tracks",
+          [&](M& m) {
+              edit(m);
+              pat(m).setStep(0, 3, 1);
+              ev(m, evCopyTracks);
+          },
+          evClear, [&](M& m) { return !m.hasTracksInClipboard() && pat(m).getStep(0, 3) == 1; } },
+        { "clear",
+          [&](M& m) {
+              edit(m);
+              pat(m).setStep(0, 3, 1);
+          },
+          evClear, [&](M& m) { return pat(m).getStep(0, 3) == 0; } },
         { "start/stop after a start", [](M& m) { m.setTransportState(DM::startRequest); }, evStartStop,
           [](M& m) { return m.getTransportRequest() == DM::stopRequest; } },
-        { "press step 05 in length mode", [&](M& m) { edit(m); ev(m, evToggleLengthMode); }, evFirstPressStep + 4,
+        { "press step 05 in length mode",
+          [&](M& m) {
+              edit(m);
+              ev(m, evToggleLengthMode);
+          },
+          evFirstPressStep + 4,
           [&](M& m) {
               return pat(m).length.get() == 5 && on(m, firstStepLengthStateId + 4)
                      && !on(m, firstStepLengthStateId + 5);
           } },
         { "press step in native play mode", [](M&) {}, evFirstPressStep,
           [&](M& m) { return pat(m).getStep(0, 0) == 0; } },
-        { "scale with the randomizer on", [&](M& m) { edit(m); ev(m, evToggleRandomizer); }, evSelectScale6,
+        { "scale with the randomizer on",
+          [&](M& m) {
+              edit(m);
+              ev(m, evToggleRandomizer);
+          },
+          evSelectScale6,
           [&](M& m) { return pat(m).stepsPerBeat.get() == 6 && on(m, scale6StateId) && !on(m, scale4StateId); } },
         { "shift with the randomizer on",
-          [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); ev(m, evToggleRandomizer); }, evShiftLeft,
-          [&](M& m) { return pat(m).getStep(0, 1) == 1; } },
-        { "shift", [&](M& m) { edit(m); pat(m).setStep(0, 1, 1); }, evShiftLeft,
-          [&](M& m) { return pat(m).getStep(0, 0) == 1; } },
-        { "length mode ends the randomizer and tap mode", [&](M& m) { edit(m); ev(m, evToggleRandomizer); },
+          [&](M& m) {
+              edit(m);
+              pat(m).setStep(0, 1, 1);
+              ev(m, evToggleRandomizer);
+          },
+          evShiftLeft, [&](M& m) { return pat(m).getStep(0, 1) == 1; } },
+        { "shift",
+          [&](M& m) {
+              edit(m);
+              pat(m).setStep(0, 1, 1);
+          },
+          evShiftLeft, [&](M& m) { return pat(m).getStep(0, 0) == 1; } },
+        { "length mode ends the randomizer and tap mode",
+          [&](M& m) {
+              edit(m);
+              ev(m, evToggleRandomizer);
+          },
           evToggleLengthMode,
           [&](M& m) {
-              return m.isLengthModeOn() && !m.isRandomizerOn() && !on(m, randomizerStateId)
-                     && on(m, lengthModeStateId);
+              return m.isLengthModeOn() && !m.isRandomizerOn() && !on(m, randomizerStateId) && on(m, lengthModeStateId);
           } },
-        { "tap with the randomizer on", [&](M& m) { edit(m); ev(m, evToggleRandomizer); }, evTapEvent,
-          [](M& m) { return !m.isTapPending(); } },
+        { "tap with the randomizer on",
+          [&](M& m) {
+              edit(m);
+              ev(m, evToggleRandomizer);
+          },
+          evTapEvent, [](M& m) { return !m.isTapPending(); } },
         { "tap fills the record of the selected tracks", edit, evTapEvent,
-          [](M& m) {
-              return m.getPendingTapState(BassDrum) == 1 && m.getPendingTapState(SnareDrum) == 0;
-          } },
+          [](M& m) { return m.getPendingTapState(BassDrum) == 1 && m.getPendingTapState(SnareDrum) == 0; } },
         { "select outside edit mode", [](M&) {}, firstSelect + Cymbal,
           [](M& m) { return !m.getSelectedTracks()[Cymbal]; } },
         { "toggling the only selected track", edit, firstToggleSelection + BassDrum,
           [](M& m) { return m.getSelectedTracks()[BassDrum]; } },
-        { "toggling one of two", [&](M& m) { edit(m); ev(m, firstToggleSelection + SnareDrum); },
+        { "toggling one of two",
+          [&](M& m) {
+              edit(m);
+              ev(m, firstToggleSelection + SnareDrum);
+          },
           firstToggleSelection + SnareDrum,
           [&](M& m) { return !m.getSelectedTracks()[SnareDrum] && !on(m, firstSelectionId + SnareDrum); } },
-        { "host mode ends a copied pattern", [&](M& m) { edit(m); ev(m, evCopyPattern); }, evToggleHostMode,
+        { "host mode ends a copied pattern",
+          [&](M& m) {
+              edit(m);
+              ev(m, evCopyPattern);
+          },
+          evToggleHostMode,
           [&](M& m) {
               return !m.hasPatternInClipboard() && !on(m, clipboardPatternStateId) && on(m, hostModeStateId);
           } },
-        { "host mode keeps copied tracks", [&](M& m) { edit(m); ev(m, evCopyTracks); }, evToggleHostMode,
-          [&](M& m) { return m.hasTracksInClipboard() && on(m, clipboardTracksStateId); } },
+        { "host mode keeps copied tracks",
+          [&](M& m) {
+              edit(m);
+              ev(m, evCopyTracks);
+          },
+          evToggleHostMode, [&](M& m) { return m.hasTracksInClipboard() && on(m, clipboardTracksStateId); } },
         { "events the presets layer knows", [](M&) {}, builtinevents::selectNextPreset,
           [](M& m) { return m.getCurrentPresetIndex() == 1; } },
     };
@@ -249,10 +309,25 @@ TEST_F(FrontPanelTest, SwitchingTheInternalSequencerOffDarkensThePanel)
     const float flam = value(patternFlamId);
 
     dm.setInternalSequencerOn(false);
-    for (int id : { internalSequencerStateId, internalSyncStateId, hostModeStateId, noteOffStateId, writeModeStateId,
-                    writeModeActivityId, autoFollowStateId, randomizerStateId, randomizerFilledId,
-                    randomizerNotFilledId, lengthModeStateId, tapModeStateId, flamModeStateId, nativeModeReadyStateId,
-                    patternNameEditionStateId, patternTempoStateId, scale6StateId, scale3StateId, scale8StateId,
+    for (int id : { internalSequencerStateId,
+                    internalSyncStateId,
+                    hostModeStateId,
+                    noteOffStateId,
+                    writeModeStateId,
+                    writeModeActivityId,
+                    autoFollowStateId,
+                    randomizerStateId,
+                    randomizerFilledId,
+                    randomizerNotFilledId,
+                    lengthModeStateId,
+                    tapModeStateId,
+                    flamModeStateId,
+                    nativeModeReadyStateId,
+                    patternNameEditionStateId,
+                    patternTempoStateId,
+                    scale6StateId,
+                    scale3StateId,
+                    scale8StateId,
                     scale4StateId })
         EXPECT_FALSE(state(id)) << id;
     for (int t = 0; t < 18; ++t)
@@ -300,7 +375,7 @@ TEST_F(FrontPanelTest, TheRandomizerBacksUpRestoresAndExcludesLengthMode)
     EXPECT_TRUE(state(randomizerFilledId));
     EXPECT_TRUE(state(firstRandStateId + BassDrum));
     EXPECT_TRUE(state(firstRandSelectionId + BassDrum)); // the randomizer track shown
-    event(evToggleFlamMode); // flam mode is locked while a randomization shows
+    event(evToggleFlamMode);                             // flam mode is locked while a randomization shows
     EXPECT_FALSE(dm.isFlamModeOn());
 
     // switching it off brings the backed-up track back
@@ -456,7 +531,7 @@ TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
     dm.parameterManager.setValueOf(patternTempoId, 99.04f);
     EXPECT_EQ(pattern().tempo.get(), 99.0);
     EXPECT_EQ(value(patternTempoId), 99.0f); // shows what the pattern kept
-    event(evToggleInternalSync); // internal sync off: no tempo editing
+    event(evToggleInternalSync);             // internal sync off: no tempo editing
     dm.parameterManager.setValueOf(patternTempoId, 150.0f);
     EXPECT_EQ(pattern().tempo.get(), 99.0);
 
@@ -487,13 +562,13 @@ TEST_F(FrontPanelTest, TheListenerEditsTheSelectionAndTheEditedPattern)
 TEST_F(FrontPanelTest, ParameterTexts)
 {
     editNativePatterns();
-    const std::vector<std::pair<int, float>> settings { { 0, 0.5f }, { 58, 0.25f }, { 59, 1.0f }, { 93, 0.2f },
+    const std::vector<std::pair<int, float>> settings { { 0, 0.5f },      { 58, 0.25f },  { 59, 1.0f },    { 93, 0.2f },
                                                         { 3027, 120.0f }, { 3028, 0.4f }, { 3029, 0.121f } };
     for (const auto& [id, v] : settings)
         dm.parameterManager.setValueOf(id, v);
     const std::vector<std::pair<int, juce::String>> texts {
-        { 0, "0.500" }, { 58, "0.250" }, { 59, "On" },    { 60, "Off" }, { 93, "20%" }, { 111, "1" },
-        { 3027, "120.0" }, { 3028, "50%" }, { 3029, "0%" }, { 3000, "" }, { 128, "" }, { 212, "" },
+        { 0, "0.500" },    { 58, "0.250" }, { 59, "On" },   { 60, "Off" }, { 93, "20%" }, { 111, "1" },
+        { 3027, "120.0" }, { 3028, "50%" }, { 3029, "0%" }, { 3000, "" },  { 128, "" },   { 212, "" },
     };
     for (const auto& [id, text] : texts)
         EXPECT_EQ(dm.getParameterTextById(id), text) << id;

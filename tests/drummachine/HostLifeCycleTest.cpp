@@ -114,9 +114,10 @@ TEST(HostLifeCycle, AHostFollowingSequencePlaysOnThroughSuspendAndAllNotesOff)
         const long long cut = rig.elapsed;
         if (c.interruption == Interruption::suspend)
             rig.suspendAndResume();
-        rig.block(512, c.interruption == Interruption::allNotesOff
-                       ? std::vector<std::pair<int, juce::MidiMessage>> { { 100, juce::MidiMessage::allNotesOff(1) } }
-                       : std::vector<std::pair<int, juce::MidiMessage>> {});
+        rig.block(512,
+                  c.interruption == Interruption::allNotesOff
+                      ? std::vector<std::pair<int, juce::MidiMessage>> { { 100, juce::MidiMessage::allNotesOff(1) } }
+                      : std::vector<std::pair<int, juce::MidiMessage>> {});
         // the sounding echo notes close at the cut
         const auto offs = rig.echoesSince(cut, false);
         ASSERT_GE(offs.size(), 2u);
@@ -139,8 +140,8 @@ TEST(HostLifeCycle, AHostFollowingSequencePlaysOnThroughSuspendAndAllNotesOff)
             EXPECT_EQ(ons[0].position, restart);
         else
         {
-            const double pairs = static_cast<double>(ons[0].position + static_cast<long long>(rate / 2.0))
-                                 / (2.0 * samplesPerStep);
+            const double pairs =
+                static_cast<double>(ons[0].position + static_cast<long long>(rate / 2.0)) / (2.0 * samplesPerStep);
             EXPECT_NEAR(pairs, std::round(pairs), 1.5 / samplesPerStep);
             EXPECT_LE(ons[0].position, restart + static_cast<long long>(2.0 * samplesPerStep) + 1);
         }

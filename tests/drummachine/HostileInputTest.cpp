@@ -103,9 +103,9 @@ TEST(HostileInput, StateAndProgramChunksThatAreRefusedChangeNothing)
     // and its tree built and deleted, within the same small stack.
     auto state = juce::AudioProcessor::getXmlFromBinary(before.getData(), static_cast<int>(before.getSize()));
     ASSERT_NE(state, nullptr);
-    const auto deep = state->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                          .replace("</PluginState>",
-                                   juce::String(nested("x", xmlreader::maximumDepth - 1)) + "</PluginState>");
+    const auto deep =
+        state->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+            .replace("</PluginState>", juce::String(nested("x", xmlreader::maximumDepth - 1)) + "</PluginState>");
     const auto deepChunk = chunk(deep.toStdString());
     tv.parameterManager.setNormalisedValueOf(paramids::bassDrumLevel, 0.75f);
     runWithStack(1 << 20, [&] { tv.setStateInformation(deepChunk.data(), static_cast<int>(deepChunk.size())); });
@@ -125,7 +125,9 @@ enum class Kind
 
 Kind kindOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(file.getFullPathName().toRawUTF8(), &info) != 0)
         return Kind::missing;
     if (S_ISLNK(info.st_mode))
@@ -186,7 +188,8 @@ TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
         { "hanging bytes", text("<a><?\xef?>") },
         { "deep nesting", text("<UserSettings application=\"Talvoren\">" + nested("a", 30000) + "</UserSettings>") },
         { "broken UTF-8 in a valid document", text(valid.substr(0, valid.size() - 16) + "\xc3</UserSettings>") },
-        { "FIFO", [](const juce::File& f, const juce::File&) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); } },
+        { "FIFO", [](const juce::File& f,
+                     const juce::File&) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); } },
         { "link to a device", linkTo("/dev/null") },
         { "dangling link", linkTo("/nonexistent/Talvoren.ini") },
         { "link to a FIFO",
@@ -214,7 +217,9 @@ TEST(HostileInput, SettingsFilesThatWereNotReadAreLeftAsTheyWere)
         EXPECT_EQ(kindOf(settings), kind) << c.what;
         EXPECT_EQ(linkTarget(settings), target) << c.what;
         EXPECT_EQ(bytesOf(settings), bytes) << c.what;
-        EXPECT_EQ(temp.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), std::string(c.what) == "link to a FIFO" ? 2 : 1) << c.what;
+        EXPECT_EQ(temp.folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories),
+                  std::string(c.what) == "link to a FIFO" ? 2 : 1)
+            << c.what;
     }
     testsupport::pumpMessages();
 }

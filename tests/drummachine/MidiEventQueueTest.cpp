@@ -120,8 +120,8 @@ TEST(MidiEventQueue, EventsAtTheHorizonAreDroppedAndLongMessagesKeepTheirStart)
 TEST(MidiEventQueue, AppendedAndClampedBuffersReadLikeJucesOwn)
 {
     const std::vector<std::pair<juce::MidiMessage, int>> events = {
-        { juce::MidiMessage::noteOn(1, 36, 1.0f), -5 },     { juce::MidiMessage::programChange(3, 7), 0 },
-        { juce::MidiMessage::noteOff(16, 36), 0 },          { juce::MidiMessage::controllerEvent(1, 7, 9), 40 },
+        { juce::MidiMessage::noteOn(1, 36, 1.0f), -5 }, { juce::MidiMessage::programChange(3, 7), 0 },
+        { juce::MidiMessage::noteOff(16, 36), 0 },      { juce::MidiMessage::controllerEvent(1, 7, 9), 40 },
         { juce::MidiMessage(0xf8, 0.0), 700 },
     };
     juce::MidiBuffer added, appended;

@@ -108,21 +108,26 @@ TEST(LegacyParameterNames, OneRowForEachTrackParameterAndOneForTheHiHatFilter)
         const char* shortNames;
         std::vector<int> ids;
     } rows[] = {
-        { "Level", "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH AC",
+        { "Level",
+          "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH AC",
           { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17 } },
         { "Tone", "BD SD MA CP CY OH CH", { 18, 21, 43, 44, 51, 53, 55 } },
-        { "Decay", "BD SD LC MC HC LT MT HT CL RS CB LG CY OH CH",
+        { "Decay",
+          "BD SD LC MC HC LT MT HT CL RS CB LG CY OH CH",
           { 19, 22, 25, 27, 29, 31, 34, 37, 40, 42, 47, 49, 52, 54, 56 } },
         { "Sweep", "BD LG", { 20, 50 } },
         { "Snappy", "SD LT MT HT", { 23, 32, 35, 38 } },
         { "Tunning", "LC MC HC LT MT HT CL RS CB", { 24, 26, 28, 30, 33, 36, 39, 41, 46 } },
         { "Reverb", "CP", { 45 } },
         { "Depth", "LG", { 48 } },
-        { "Mute", "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH",
+        { "Mute",
+          "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH",
           { 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75 } },
-        { "Solo", "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH",
+        { "Solo",
+          "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH",
           { 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92 } },
-        { "Rand Threshold", "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH AC",
+        { "Rand Threshold",
+          "BD SD LC MC HC LT MT HT CL RS MA CP CB LG CY OH CH AC",
           { 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 } },
     };
     int rowsChecked = 0;
@@ -160,16 +165,23 @@ TEST(OlderDocuments, EdgeCases)
         Check check;
     };
     const Case cases[] = {
-        { "older root in any case, older name in the older list", stateChunk,
-          R"(<talvorenBANK><NotPresetParams><param name="BD Mute" value="1"/></NotPresetParams></talvorenBANK>)", {},
+        { "older root in any case, older name in the older list",
+          stateChunk,
+          R"(<talvorenBANK><NotPresetParams><param name="BD Mute" value="1"/></NotPresetParams></talvorenBANK>)",
+          {},
           [](Talvoren& tv) { EXPECT_EQ(value(tv, 59), 1.0f); } },
-        { "current name in the older list: the second pass", stateChunk,
+        { "current name in the older list: the second pass",
+          stateChunk,
           R"(<TalvorenBank><notpresetparams><PARAM NAME="Bass Drum Mute" Value="1"/></notpresetparams></TalvorenBank>)",
-          {}, [](Talvoren& tv) { EXPECT_EQ(value(tv, 59), 1.0f); } },
-        { "a name in other letter case sets nothing", stateChunk,
+          {},
+          [](Talvoren& tv) { EXPECT_EQ(value(tv, 59), 1.0f); } },
+        { "a name in other letter case sets nothing",
+          stateChunk,
           R"(<TalvorenBank><NotPresetParams><param name="Bass Drum mute" value="1"/></NotPresetParams></TalvorenBank>)",
-          {}, [](Talvoren& tv) { EXPECT_EQ(value(tv, 59), 0.0f); } },
-        { "the current list takes current names only; the main volume arrives by its own name", stateChunk,
+          {},
+          [](Talvoren& tv) { EXPECT_EQ(value(tv, 59), 0.0f); } },
+        { "the current list takes current names only; the main volume arrives by its own name",
+          stateChunk,
           R"(<TalvorenBank><NotPresetableParams><param name="BD Mute" value="1"/>
              <param name="Main Volume" value="0.25"/></NotPresetableParams></TalvorenBank>)",
           {},
@@ -219,7 +231,8 @@ TEST(OlderDocuments, EdgeCases)
                   EXPECT_FLOAT_EQ(presetValue(tv, 5, id), expected[id]) << "id " << id;
               EXPECT_FLOAT_EQ(presetValue(tv, 5, 4), 0.42f);
           } },
-        { "an older bank file: one group of its presets, then the unused ones", bankFile,
+        { "an older bank file: one group of its presets, then the unused ones",
+          bankFile,
           R"(<TalvorenPresetBank name="Old"><TalvorenPreset name="A"/><TalvorenPreset name="B"/>
              <TalvorenPreset/></TalvorenPresetBank>)",
           {},
@@ -230,7 +243,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(tv.getPresetName(2), "unnamed");
               EXPECT_EQ(tv.getPresetName(3), "Preset 3");
           } },
-        { "older and current presets side by side; another product's is skipped", bankFile,
+        { "older and current presets side by side; another product's is skipped",
+          bankFile,
           R"(<talvorenpresetbank name="Mixed">
              <TalvorenPreset name="A"><param name="BD Level" value="0.1"/></TalvorenPreset>
              <Preset application="Other" name="X"/>
@@ -247,7 +261,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_FLOAT_EQ(presetValue(tv, 0, 0), 0.1f);
               EXPECT_FLOAT_EQ(presetValue(tv, 1, 0), 0.2f);
           } },
-        { "an older bank in the current presets state", stateChunk,
+        { "an older bank in the current presets state",
+          stateChunk,
           R"(<PluginState application="Talvoren"><PresetsState currentPreset="2">
              <TalvorenPresetBank name="Kept"><TalvorenPreset name="P0"/></TalvorenPresetBank>
              </PresetsState></PluginState>)",
@@ -268,7 +283,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(tv.midiControl->getNumAssignments(), 0);
               EXPECT_TRUE(tv.midiControl->isLearning());
           } },
-        { "older map: older names only, controllers 0 to 127, a missing CC is 0", stateChunk,
+        { "older map: older names only, controllers 0 to 127, a missing CC is 0",
+          stateChunk,
           R"(<TalvorenBank><MIDICCMAP name="Talvoren"><assign param="SD Level" CC="7"/>
              <assign param="BD Level" CC="200"/><assign param="OH Level" CC="-1"/><assign param="CY Level"/>
              <assign param="Snare Drum Level" CC="8"/><assign param="MV Level" CC="9"/></MIDICCMAP></TalvorenBank>)",
@@ -280,7 +296,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(controlled(tv, 9), "-");
               EXPECT_EQ(tv.midiControl->getNumAssignments(), 2);
           } },
-        { "older map: a later assign of the same parameter moves it", stateChunk,
+        { "older map: a later assign of the same parameter moves it",
+          stateChunk,
           R"(<TalvorenBank><MidiCCMap><assign param="SD Level" CC="7"/><assign param="BD Level" CC="7"/>
              <assign param="SD Level" CC="9"/></MidiCCMap></TalvorenBank>)",
           {},
@@ -298,7 +315,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(controlled(tv, 8), "-");
               EXPECT_FALSE(tv.midiControl->isLearning());
           } },
-        { "older pattern banks of both kinds replace both; a preset under the root is ignored", stateChunk,
+        { "older pattern banks of both kinds replace both; a preset under the root is ignored",
+          stateChunk,
           R"(<TalvorenBank><Preset application="Talvoren" name="Direct"/>
              <TalvorenSimplePatternBank><TalvorenSimplePattern name="Old host" length="5"><BD>o.O</BD>
              </TalvorenSimplePattern></TalvorenSimplePatternBank>
@@ -312,7 +330,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(seq.nativePatterns[0].name, "Old native");
               EXPECT_NE(tv.getPresetName(0), "Direct");
           } },
-        { "a bank without a type is read as host patterns", stateChunk,
+        { "a bank without a type is read as host patterns",
+          stateChunk,
           R"(<TalvorenBank><PatternBank><Pattern application="Talvoren" name="Untyped"/></PatternBank></TalvorenBank>)",
           {},
           [](Talvoren& tv) {
@@ -320,7 +339,8 @@ TEST(OlderDocuments, EdgeCases)
               EXPECT_EQ(seq.hostPatterns[0].name, "Untyped");
               EXPECT_NE(seq.nativePatterns[0].name, "Untyped");
           } },
-        { "a current native bank is read as one", stateChunk,
+        { "a current native bank is read as one",
+          stateChunk,
           R"(<TalvorenBank><PatternBank type="nativePattern"><Pattern application="Talvoren" name="Typed"/>
              </PatternBank></TalvorenBank>)",
           {},
@@ -463,8 +483,8 @@ TEST(OlderDocuments, AnOlderStateComesBackCurrentAndRestoresIntoAFreshInstance)
 
     const auto savedText = textOfChunk(saved);
     ASSERT_TRUE(savedText.startsWith("<PluginState application=\"Talvoren\">")) << savedText.substring(0, 80);
-    for (const char* olderText : { "TalvorenBank", "TalvorenPreset", "MidiCCMap", "NotPresetParams",
-                                   "TalvorenSimple", "TalvorenExtended", "\"BD Level\"", "\"SD Level\"" })
+    for (const char* olderText : { "TalvorenBank", "TalvorenPreset", "MidiCCMap", "NotPresetParams", "TalvorenSimple",
+                                   "TalvorenExtended", "\"BD Level\"", "\"SD Level\"" })
         EXPECT_FALSE(savedText.contains(olderText)) << olderText;
 
     StartedTalvoren second;
@@ -504,10 +524,14 @@ TEST(OlderDocuments, BrokenOlderDocumentsAreRefusedAndChangeNothing)
         { "an older state as a program", programChunk, whole, nullptr },
         { "an older bank as a program", programChunk, chunkOf("<TalvorenPresetBank name=\"X\"/>"), nullptr },
         { "a truncated older program", programChunk, juce::MemoryBlock(olderProgram.getData(), 20), nullptr },
-        { "an older preset file that does not parse", presetFileAt5, {},
+        { "an older preset file that does not parse",
+          presetFileAt5,
+          {},
           R"(<TalvorenPreset name="X"><param name="BD Level" value="1")" },
         { "an older bank as a preset file", presetFileAt5, {}, R"(<TalvorenPresetBank name="X"/>)" },
-        { "an older bank file that does not parse", bankFile, {},
+        { "an older bank file that does not parse",
+          bankFile,
+          {},
           R"(<TalvorenPresetBank name="X"><TalvorenPreset name="A">)" },
         { "an older preset as a bank file", bankFile, {}, R"(<TalvorenPreset name="X"/>)" },
     };

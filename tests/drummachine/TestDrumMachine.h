@@ -67,10 +67,7 @@ public:
     void clearTrack(int track) override { pattern().clearTrack(track); }
     void clearAllTracks() override { pattern().clearTrack(-1); }
     void copyTrack(int track) override { copySteps(pattern(), track, trackClipboard, track); }
-    void pasteTrack(int source, int destination) override
-    {
-        copySteps(trackClipboard, source, pattern(), destination);
-    }
+    void pasteTrack(int source, int destination) override { copySteps(trackClipboard, source, pattern(), destination); }
     void copyPattern() override { patternClipboard = pattern(); }
     void pastePattern() override { pattern() = patternClipboard; }
     StepState getTapStepState() override { return stepstate::on; }
@@ -167,7 +164,7 @@ public:
         if (playsHostSteps && !secondPass && playedInstrument >= 0)
             getOwner().triggerAccented(playedInstrument, stepAccented, accentTrackOn);
     }
-        void recordStep(int track, StepState state, PatternType type) override
+    void recordStep(int track, StepState state, PatternType type) override
     {
         recorded.push_back({ track, state, type });
     }
@@ -219,7 +216,6 @@ public:
     double getAccentTrackLevel() const override { return 0.623; }
 
     RecordingSequencer& seq() { return static_cast<RecordingSequencer&>(*getSequencer()); }
-
 };
 
 // A host transport: playing or not, at a tempo and position.

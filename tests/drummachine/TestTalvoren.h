@@ -33,7 +33,6 @@ public:
 
     TalvorenSeq& seq() { return static_cast<TalvorenSeq&>(*getSequencer()); }
 
-
     std::vector<Hit> hits;
 };
 

@@ -74,7 +74,9 @@ struct ScopedEnvironment
 
 struct stat statOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::lstat(file.getFullPathName().toRawUTF8(), &info);
     return info;
 }
@@ -169,10 +171,10 @@ TEST(UserSettings, AReadOnlyModuleFolderKeepsTheSettingsInTheUsersFolder)
         }
         ASSERT_EQ(::chmod(module.getFullPathName().toRawUTF8(), 0555), 0);
         const ScopedEnvironment home("HOME", temp.file("home").getFullPathName());
-        const ScopedEnvironment config("XDG_CONFIG_HOME",
-                                       !c.configHome              ? std::nullopt
-                                       : *c.configHome == "relative" ? std::optional<juce::String>("relative/config")
-                                                                     : temp.file(*c.configHome).getFullPathName());
+        const ScopedEnvironment config("XDG_CONFIG_HOME", !c.configHome ? std::nullopt
+                                                          : *c.configHome == "relative"
+                                                              ? std::optional<juce::String>("relative/config")
+                                                              : temp.file(*c.configHome).getFullPathName());
         const auto userFile = temp.folder.getChildFile(c.userFolder).getChildFile("Talvoren.ini");
         {
             Instance first(module);
@@ -223,7 +225,7 @@ TEST(UserSettings, EmptyAndBrokenFiles)
                 const auto notice = instance.tv.takeUserSettingsNotice();
                 EXPECT_TRUE(notice.contains("Talvoren.ini.unreadable")) << notice;
                 EXPECT_EQ(valueIn(file, "OutCharacteristics", "type"), "mono"); // at once, not at close
-                EXPECT_TRUE(instance.tv.takeUserSettingsNotice().isEmpty()); // once
+                EXPECT_TRUE(instance.tv.takeUserSettingsNotice().isEmpty());    // once
                 instance.tv.setDefaultNoteOffModeOn(true);
             }
         }
@@ -288,7 +290,9 @@ TEST(UserSettings, ModeKeptAndSwappedFilesLeftAlone)
           } },
         { "garbage", [](const juce::File& settings, const juce::File&) { settings.replaceWithText("garbage"); } },
         { "another program's document",
-          [](const juce::File& settings, const juce::File&) { settings.replaceWithText("<Other application=\"x\"/>"); } },
+          [](const juce::File& settings, const juce::File&) {
+              settings.replaceWithText("<Other application=\"x\"/>");
+          } },
     };
     for (const auto& s : swaps)
     {
@@ -348,7 +352,8 @@ TEST(UserSettings, DocumentsNamedByTheSettingsAreReadUpToTheirBounds)
             auto bank = maker.createPresetBankXml();
             bank->setAttribute("name", "Mine");
             ASSERT_TRUE(documentfiles::writeXmlFile(*bank, presets));
-            for (const auto& [file, type] : { std::pair(hostBank, patterntype::host), std::pair(nativeBank, patterntype::native) })
+            for (const auto& [file, type] :
+                 { std::pair(hostBank, patterntype::host), std::pair(nativeBank, patterntype::native) })
             {
                 auto patterns = maker.seq().createPatternBankXml(type);
                 renameFirst(*patterns);
@@ -369,15 +374,25 @@ TEST(UserSettings, DocumentsNamedByTheSettingsAreReadUpToTheirBounds)
         padTo(nativeBank, documentfiles::maxPatternBankFileBytes + extra);
         padTo(drumMap, documentfiles::maxDrumMapFileBytes + extra);
         padTo(controllerMap, documentfiles::maxControllerMapFileBytes + extra);
-        ASSERT_TRUE(temp.file("Talvoren.ini")
-                        .replaceWithText(settingsWith(
-                            "<ResourcesSettings>"
-                            "<Presets default=\"userDefinedPresets\" file=\"" + presets.getFullPathName() + "\"/>"
-                            "<MidiCCMap default=\"userDefinedMidiCCMap\" file=\"" + controllerMap.getFullPathName() + "\"/>"
-                            "<DMSeqRes><HostPatterns default=\"userDefinedPatterns\" file=\"" + hostBank.getFullPathName() + "\"/>"
-                            "<NativePatterns default=\"userDefinedPatterns\" file=\"" + nativeBank.getFullPathName() + "\"/></DMSeqRes>"
-                            "<DrumMap default=\"userDefinedDrumMap\" file=\"" + drumMap.getFullPathName() + "\"/>"
-                            "</ResourcesSettings>")));
+        ASSERT_TRUE(
+            temp.file("Talvoren.ini")
+                .replaceWithText(settingsWith("<ResourcesSettings>"
+                                              "<Presets default=\"userDefinedPresets\" file=\""
+                                              + presets.getFullPathName()
+                                              + "\"/>"
+                                                "<MidiCCMap default=\"userDefinedMidiCCMap\" file=\""
+                                              + controllerMap.getFullPathName()
+                                              + "\"/>"
+                                                "<DMSeqRes><HostPatterns default=\"userDefinedPatterns\" file=\""
+                                              + hostBank.getFullPathName()
+                                              + "\"/>"
+                                                "<NativePatterns default=\"userDefinedPatterns\" file=\""
+                                              + nativeBank.getFullPathName()
+                                              + "\"/></DMSeqRes>"
+                                                "<DrumMap default=\"userDefinedDrumMap\" file=\""
+                                              + drumMap.getFullPathName()
+                                              + "\"/>"
+                                                "</ResourcesSettings>")));
 
         Instance instance(temp.folder);
         auto& tv = instance.tv;
@@ -447,10 +462,13 @@ TEST(UserSettings, WhatIsNoSettingsFileOfOursIsNeverWritten)
         const char* what;
         Make make;
     } cases[] = {
-        { "another product's", [](const juce::File& f, const juce::File&) { f.replaceWithText("<UserSettings application=\"Other\"/>"); } },
-        { "another document", [](const juce::File& f, const juce::File&) { f.replaceWithText("<PluginState application=\"Talvoren\"/>"); } },
+        { "another product's",
+          [](const juce::File& f, const juce::File&) { f.replaceWithText("<UserSettings application=\"Other\"/>"); } },
+        { "another document", [](const juce::File& f,
+                                 const juce::File&) { f.replaceWithText("<PluginState application=\"Talvoren\"/>"); } },
         { "a folder", [](const juce::File& f, const juce::File&) { f.createDirectory(); } },
-        { "a FIFO", [](const juce::File& f, const juce::File&) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); } },
+        { "a FIFO", [](const juce::File& f,
+                       const juce::File&) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0644), 0); } },
         { "a link to a device", linkTo("/dev/null") },
         { "a dangling link", linkTo("/nonexistent/Talvoren.ini") },
     };

@@ -11,8 +11,8 @@ namespace
 struct BassDrumProbe : TalvorenBassDrum
 {
     using TalvorenBassDrum::gateA;
-    using TalvorenBassDrum::pitchHighPass;
     using TalvorenBassDrum::pitchEnvelope;
+    using TalvorenBassDrum::pitchHighPass;
     using TalvorenBassDrum::pulse;
     using TalvorenBassDrum::pulseRate;
     using TalvorenBassDrum::rampDone;
@@ -39,7 +39,10 @@ TEST(TalvorenBassDrum, ParameterCurves)
 {
     TalvorenBassDrum bd;
     bd.setSampleRate(44100.0f);
-    const struct { double x, damping, sweep; } table[] = { { 0.0, 0.3, 5.0 }, { 0.5, 0.033, 1.0 }, { 1.0, 0.01, 0.05 } };
+    const struct
+    {
+        double x, damping, sweep;
+    } table[] = { { 0.0, 0.3, 5.0 }, { 0.5, 0.033, 1.0 }, { 1.0, 0.01, 0.05 } };
     for (const auto& row : table)
     {
         bd.setDecay(row.x);
@@ -151,8 +154,10 @@ TEST(TalvorenConga, CountdownEndsOnTick43)
 
 TEST(TalvorenConga, RingsAtItsTunedPitch)
 {
-    const struct { double tuning, decay, frequency, damping; } table[] = {
-        { 0.5, 0.5, 285.0, 0.028 }, { 0.0, 1.0, 285.0 * 0.905, 0.007 }, { 1.0, 0.0, 285.0 * 1.131, 0.112 } };
+    const struct
+    {
+        double tuning, decay, frequency, damping;
+    } table[] = { { 0.5, 0.5, 285.0, 0.028 }, { 0.0, 1.0, 285.0 * 0.905, 0.007 }, { 1.0, 0.0, 285.0 * 1.131, 0.112 } };
     for (const auto& row : table)
     {
         TalvorenMidConga c;

@@ -69,9 +69,9 @@ TEST(TalvorenCore, ParametersReachTheirVoices)
     core.setParameter(paramids::lowTomDecay, 0.5f);
     core.setParameter(paramids::openHiHatDecay, 0.0f);
     core.setParameter(paramids::mainVolume, 0.75f);
-    core.setParameter(-1, 1.0f);   // ignored
+    core.setParameter(-1, 1.0f);                          // ignored
     core.setParameter(TalvorenCore::numParameters, 1.0f); // ignored
-    core.setParameter(1000, 1.0f); // ignored
+    core.setParameter(1000, 1.0f);                        // ignored
     double frame[numInstruments];
     core.renderNextSample(frame);
 
@@ -93,7 +93,7 @@ TEST(TalvorenCore, MainVolumeFadesInAndScalesEveryVoice)
     core.setParameter(paramids::mainVolume, 0.0f);
     core.trigger(BassDrum, 1.0f);
     for (const auto& f : renderCore(core, 2000))
-        ASSERT_LT(std::abs(f.v[BassDrum]), 1e-15); // only the anti-denormal offset remains
+        ASSERT_LT(std::abs(f.v[BassDrum]), 1e-15);   // only the anti-denormal offset remains
     EXPECT_TRUE(core.getVoice(BassDrum).isActive()); // silenced, still running
 
     core.setParameter(paramids::mainVolume, 1.0f);

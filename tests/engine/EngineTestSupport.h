@@ -30,7 +30,10 @@ inline std::vector<double> render(TalvorenInstrument& voice, int count,
     return out;
 }
 
-inline double tickPlain(TalvorenInstrument& v, int) { return v.tick(); }
+inline double tickPlain(TalvorenInstrument& v, int)
+{
+    return v.tick();
+}
 
 // Frequency from the rising zero crossings of a stretch of signal, interpolated.
 inline double measureFrequency(const std::vector<double>& x, size_t from, size_t to, double sampleRate)
@@ -62,7 +65,8 @@ inline double spectralPeak(const std::vector<double>& x, size_t from, size_t cou
     const double pi = 3.141592653589793;
     std::vector<double> windowed(count);
     for (size_t i = 0; i < count; ++i)
-        windowed[i] = x[from + i] * (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(count)));
+        windowed[i] =
+            x[from + i] * (0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(count)));
     double best = 0.0, bestFrequency = 0.0;
     for (double f = low; f <= high; f += 0.25)
     {

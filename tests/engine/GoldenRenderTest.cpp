@@ -56,7 +56,10 @@ std::uint64_t renderVoice(int voice, float rate, GoldenRender& samples)
 
 TEST(GoldenRender, EveryVoiceAtDefaultSettings)
 {
-    const struct { std::uint64_t at44100, at48000; } golden[numInstruments] = {
+    const struct
+    {
+        std::uint64_t at44100, at48000;
+    } golden[numInstruments] = {
         { 0x5a1b8e4c7717ea44ull, 0x41943367d24c9c6bull }, // BD
         { 0x734d495eb8df8433ull, 0xe3d9314a4094874full }, // SD
         { 0xaa016072a0bf76d5ull, 0xdbfb890b8531dd7cull }, // LC

@@ -20,7 +20,10 @@ TEST(SampleRateConstants, SmoothingFactorByRate)
     EXPECT_DOUBLE_EQ(c.rateRatio, 2.0);
     EXPECT_DOUBLE_EQ(c.smoothingCubed, c.smoothing * c.smoothing * c.smoothing);
 
-    const struct { double rate, k; } table[] = { { 48000.0, 0.9421 }, { 96000.0, 0.5454 }, { 192000.0, 0.2944 } };
+    const struct
+    {
+        double rate, k;
+    } table[] = { { 48000.0, 0.9421 }, { 96000.0, 0.5454 }, { 192000.0, 0.2944 } };
     for (const auto& row : table)
     {
         setSampleRateConstants(c, row.rate);

@@ -44,7 +44,10 @@ std::vector<double> strike(int voice, float rate, Settings settings, double seco
     return out;
 }
 
-size_t at(double seconds, float rate) { return static_cast<size_t>(seconds * rate); }
+size_t at(double seconds, float rate)
+{
+    return static_cast<size_t>(seconds * rate);
+}
 
 struct RimShotProbe : TalvorenRimShot
 {
@@ -59,7 +62,13 @@ constexpr double low = 0.905, high = 1.131;
 TEST(MeasuredSound, ResonatorsRingAtTheirTunedPitch)
 {
     // Snappy 0 leaves the toms pure resonators.
-    const struct { int voice; Settings settings; double hz; float rate; } table[] = {
+    const struct
+    {
+        int voice;
+        Settings settings;
+        double hz;
+        float rate;
+    } table[] = {
         { LowConga, { { 24, 0.0f } }, 190.0 * low, 44100.0f },
         { MidConga, { { 26, 0.5f } }, 285.0, 44100.0f },
         { HiConga, { { 28, 1.0f } }, 400.0 * high, 96000.0f },
@@ -79,7 +88,12 @@ TEST(MeasuredSound, ResonatorsRingAtTheirTunedPitch)
 
 TEST(MeasuredSound, CowBellOscillatorsAreItsStrongestPartials)
 {
-    const struct { Settings settings; double first, second; float rate; } table[] = {
+    const struct
+    {
+        Settings settings;
+        double first, second;
+        float rate;
+    } table[] = {
         { { { 46, 0.5f } }, 543.5, 806.5, 44100.0f },
         { { { 46, 0.0f } }, 210.1 * 0.5 * 2.58686, 210.1 * 0.5 * 3.8386482, 48000.0f },
         { { { 46, 1.0f } }, 210.1 * 1.5 * 2.58686, 210.1 * 1.5 * 3.8386482, 96000.0f },
@@ -96,9 +110,13 @@ TEST(MeasuredSound, RimShotResonatorsRingAtTheirTunedPitch)
 {
     // The sound itself is the resonators through a one-sided switch and a
     // resonant 570 Hz high-pass, so the resonators are measured where they ring.
-    const struct { double tuning, first, second; float rate; } table[] = {
-        { 0.5, 442.0, 1745.0, 44100.0f }, { 1.0, 442.0 * high, 1745.0 * high, 96000.0f }, { 0.0, 442.0 * low, 1745.0 * low, 48000.0f }
-    };
+    const struct
+    {
+        double tuning, first, second;
+        float rate;
+    } table[] = { { 0.5, 442.0, 1745.0, 44100.0f },
+                  { 1.0, 442.0 * high, 1745.0 * high, 96000.0f },
+                  { 0.0, 442.0 * low, 1745.0 * low, 48000.0f } };
     for (const auto& row : table)
     {
         RimShotProbe rs;
@@ -114,7 +132,8 @@ TEST(MeasuredSound, RimShotResonatorsRingAtTheirTunedPitch)
             second.push_back(rs.resonator2.band);
         }
         EXPECT_NEAR(measureFrequency(first, at(0.002, row.rate), first.size(), row.rate), row.first, 0.005 * row.first);
-        EXPECT_NEAR(measureFrequency(second, at(0.002, row.rate), second.size(), row.rate), row.second, 0.005 * row.second);
+        EXPECT_NEAR(measureFrequency(second, at(0.002, row.rate), second.size(), row.rate), row.second,
+                    0.005 * row.second);
     }
 }
 
@@ -146,7 +165,14 @@ TEST(MeasuredSound, ResonatorsFallBySixtyDecibelsAsTheirDampingSays)
 {
     // A resonator with frequency coefficient g = 2 sin(pi f / rate) and damping q
     // loses a factor sqrt(1 - g q) per sample.
-    const struct { int voice; Settings settings; double hz, q; float rate; double from, to; } table[] = {
+    const struct
+    {
+        int voice;
+        Settings settings;
+        double hz, q;
+        float rate;
+        double from, to;
+    } table[] = {
         { LowConga, { { 25, 0.5f } }, 190.0, 0.023, 44100.0f, 0.02, 0.5 },
         { MidConga, { { 27, 1.0f } }, 285.0, 0.028 / 4, 44100.0f, 0.02, 1.0 },
         { HiConga, { { 29, 0.0f } }, 400.0, 0.03 * 4, 96000.0f, 0.01, 0.045 },

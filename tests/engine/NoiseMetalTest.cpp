@@ -49,7 +49,10 @@ std::function<double(TalvorenInstrument&, int)> metalTick(unsigned seed)
 
 TEST(TalvorenMaracas, FoldingCurveAndTheFallAfterTwentyMilliseconds)
 {
-    const struct { double in, out; } table[] = { { 0.0, 0.0 }, { -0.3, -0.3 }, { -0.5, -0.5 }, { 0.5, -0.4375 }, { 1.0, -2.0 } };
+    const struct
+    {
+        double in, out;
+    } table[] = { { 0.0, 0.0 }, { -0.3, -0.3 }, { -0.5, -0.5 }, { 0.5, -0.4375 }, { 1.0, -2.0 } };
     for (const auto& row : table)
         EXPECT_DOUBLE_EQ(TalvorenMaracas::fold(row.in), row.out) << row.in;
 
@@ -181,8 +184,10 @@ TEST(TalvorenHiHat, ClosedHatIsShorterThanTheOpenHat)
     EXPECT_GT(peak(o), 0.01);
     EXPECT_GT(peak(c), 0.01);
     EXPECT_FALSE(ch.isActive());
-    const int closedLength = static_cast<int>(std::find_if(c.rbegin(), c.rend(), [](double v) { return v != 0.0; }).base() - c.begin());
-    const int openLength = static_cast<int>(std::find_if(o.rbegin(), o.rend(), [](double v) { return v != 0.0; }).base() - o.begin());
+    const int closedLength =
+        static_cast<int>(std::find_if(c.rbegin(), c.rend(), [](double v) { return v != 0.0; }).base() - c.begin());
+    const int openLength =
+        static_cast<int>(std::find_if(o.rbegin(), o.rend(), [](double v) { return v != 0.0; }).base() - o.begin());
     EXPECT_LT(closedLength, openLength);
 }
 

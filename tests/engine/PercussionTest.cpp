@@ -26,7 +26,10 @@ struct LaserGunProbe : TalvorenLaserGun
 
 TEST(TalvorenClaves, DecaySetsTheDampingAndTheRing)
 {
-    const struct { double decay, damping; } table[] = { { 0.0, 0.06 }, { 0.5, 0.015 }, { 1.0, 0.00375 } };
+    const struct
+    {
+        double decay, damping;
+    } table[] = { { 0.0, 0.06 }, { 0.5, 0.015 }, { 1.0, 0.00375 } };
     int previousLength = 0;
     for (const auto& row : table)
     {

@@ -19,7 +19,10 @@ void setAll(TalvorenCore& core, float value)
 }
 
 // A value that may leave the engine: finite and not a denormal.
-bool isClean(double v) { return std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL; }
+bool isClean(double v)
+{
+    return std::isfinite(v) && std::fpclassify(v) != FP_SUBNORMAL;
+}
 } // namespace
 
 TEST(TalvorenCore, UnusableSampleRatesAreIgnored)
@@ -82,7 +85,10 @@ TEST(DrumMachineCore, ImpulseTrainTakesItsLimitAtWholePeriods)
 {
     // At 44100 and 96000 Hz: without the limit these are 0 / 0 at x = 0 and
     // rounding noise (about 0.57 and 3.5) at whole periods.
-    const struct { double harmonics, period; } trains[] = { { 40091.0, 40090.90909090909 }, { 87273.0, 87272.72727272726 } };
+    const struct
+    {
+        double harmonics, period;
+    } trains[] = { { 40091.0, 40090.90909090909 }, { 87273.0, 87272.72727272726 } };
     for (const auto& t : trains)
     {
         for (double x : { 0.0, t.period, 2.0 * t.period, -t.period, t.period * (1.0 + 1e-15) })
@@ -90,8 +96,8 @@ TEST(DrumMachineCore, ImpulseTrainTakesItsLimitAtWholePeriods)
         // elsewhere the quotient itself, bounded by 1
         for (double x : { 0.9, -59.1, 1234.9, t.period * 0.5 - 0.1, t.period + 0.4 })
         {
-            const double direct = std::sin(synth::pi * t.harmonics * x / t.period)
-                                  / (t.harmonics * std::sin(synth::pi * x / t.period));
+            const double direct =
+                std::sin(synth::pi * t.harmonics * x / t.period) / (t.harmonics * std::sin(synth::pi * x / t.period));
             EXPECT_EQ(synth::impulseTrain(x, t.harmonics, t.period), direct) << x;
             EXPECT_LE(std::abs(direct), 1.0);
         }
@@ -119,7 +125,10 @@ TEST(TalvorenCore, OutputsStayCleanUnderRandomAndExtremeSettings)
             for (int id = 0; id < TalvorenCore::numParameters; ++id)
             {
                 const int style = round % 4;
-                const float value = style == 0 ? unit(gen) : style == 1 ? 0.0f : style == 2 ? 1.0f : (gen() & 1 ? 1.0f : 0.0f);
+                const float value = style == 0   ? unit(gen)
+                                    : style == 1 ? 0.0f
+                                    : style == 2 ? 1.0f
+                                                 : (gen() & 1 ? 1.0f : 0.0f);
                 core.setParameter(id, value);
             }
             if (round % 6 == 5)
@@ -184,8 +193,8 @@ TEST(TalvorenCore, TriggerStormsStayNearTheSingleHitPeak)
             ASSERT_GT(single, 1e-3) << instrumentShortNames[voice] << " at " << setting;
             for (const auto& storm : storms)
                 EXPECT_LE(peakOf(voice, setting, storm.hits, storm.gap), bound * single)
-                    << instrumentShortNames[voice] << " at " << setting << ": " << storm.hits << " hits "
-                    << storm.gap << " samples apart";
+                    << instrumentShortNames[voice] << " at " << setting << ": " << storm.hits << " hits " << storm.gap
+                    << " samples apart";
         }
     }
 }

@@ -22,9 +22,11 @@ TEST(BasePlugin, ConstructionLoadsDefinitionsEventsAndBuiltInEvents)
     TestPlugin plugin;
     EXPECT_NE(plugin.parameterManager.getParameterById(212), nullptr);
     EXPECT_EQ(plugin.eventsMap.getNameOf(108), "Tap/IntroSet/FillInTrigger/Accept");
-    const char* builtIn[] = { "Options",        "About",         "Select next preset",  "Select previous preset",
-                              "Browse presets", "Save Preset",   "Save Preset As",      "Copy current preset",
-                              "Paste copied preset", "Store current preset", "Toggle Midi Learn" };
+    const char* builtIn[] = {
+        "Options",          "About",          "Select next preset",  "Select previous preset", "Browse presets",
+        "Save Preset",      "Save Preset As", "Copy current preset", "Paste copied preset",    "Store current preset",
+        "Toggle Midi Learn"
+    };
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(plugin.eventsMap.getNameOf(1000 + i), builtIn[i]);
     EXPECT_EQ(plugin.getName(), "Talvoren");
@@ -131,8 +133,8 @@ TEST(BasePlugin, HostChangesAreNotEchoedButOtherChangesReachTheHost)
     auto* visible = plugin.parameterManager.getParameterById(3);
     visible->beginChangeGesture();
     visible->endChangeGesture();
-    EXPECT_EQ(host.gestureBegins, std::vector<int>{ 3 });
-    EXPECT_EQ(host.gestureEnds, std::vector<int>{ 3 });
+    EXPECT_EQ(host.gestureBegins, std::vector<int> { 3 });
+    EXPECT_EQ(host.gestureEnds, std::vector<int> { 3 });
     plugin.removeListener(&host);
 }
 
@@ -159,15 +161,34 @@ TEST(BasePlugin, TypedTextsAreReadAsEachKindShowsThemAndOthersAreRefused)
         const char* typed;
         const char* shown; // afterwards; nullptr: refused, the text before stays
     } cases[] = {
-        { 0, "Fast", "Fast" },      { 0, "Two words", "Two words" }, { 0, " Medium ", "Medium" },
-        { 0, "1", "Two words" },       { 0, "fast", nullptr },          { 0, "Quick", nullptr },
-        { 1, "C#5", "C#5" },        { 1, "G-X", "G-X" },             { 1, "0.5", "E-5" },
-        { 1, "c-5", nullptr },      { 1, "H-4", nullptr },           { 2, "on", "on" },
-        { 2, "Off", "off" },        { 2, "yes", "on" },              { 2, "0", "off" },
-        { 2, "maybe", nullptr },    { 3, "any text", "any text" },   { 3, "", "" },
-        { 4, "7", "7" },            { 4, " 12 ", "12" },             { 4, "7 bars", nullptr },
-        { 5, "0.25", "0.250000000" }, { 5, "1e-1", "0.100000001" },            { 5, "loud", nullptr },
-        { 5, "0.250000000", "0.250000000" }, { 5, "0.5abc", nullptr }, { 5, "nan", nullptr }, { 5, "", nullptr },
+        { 0, "Fast", "Fast" },
+        { 0, "Two words", "Two words" },
+        { 0, " Medium ", "Medium" },
+        { 0, "1", "Two words" },
+        { 0, "fast", nullptr },
+        { 0, "Quick", nullptr },
+        { 1, "C#5", "C#5" },
+        { 1, "G-X", "G-X" },
+        { 1, "0.5", "E-5" },
+        { 1, "c-5", nullptr },
+        { 1, "H-4", nullptr },
+        { 2, "on", "on" },
+        { 2, "Off", "off" },
+        { 2, "yes", "on" },
+        { 2, "0", "off" },
+        { 2, "maybe", nullptr },
+        { 3, "any text", "any text" },
+        { 3, "", "" },
+        { 4, "7", "7" },
+        { 4, " 12 ", "12" },
+        { 4, "7 bars", nullptr },
+        { 5, "0.25", "0.250000000" },
+        { 5, "1e-1", "0.100000001" },
+        { 5, "loud", nullptr },
+        { 5, "0.250000000", "0.250000000" },
+        { 5, "0.5abc", nullptr },
+        { 5, "nan", nullptr },
+        { 5, "", nullptr },
     };
     for (const auto& c : cases)
     {
@@ -306,12 +327,13 @@ TEST(BasePlugin, HostileChunksAreRefusedQuietly)
     source.getStateInformation(chunk);
 
     std::vector<juce::MemoryBlock> hostile;
-    hostile.emplace_back(chunk.getData(), chunk.getSize() / 2);     // truncated
-    hostile.emplace_back(chunk.getData(), 7);                       // shorter than its header
+    hostile.emplace_back(chunk.getData(), chunk.getSize() / 2); // truncated
+    hostile.emplace_back(chunk.getData(), 7);                   // shorter than its header
     juce::MemoryBlock wrongMagic(chunk);
     static_cast<char*>(wrongMagic.getData())[0] ^= 0x5a;
     hostile.push_back(wrongMagic);
-    for (const char* doc : { "<Other application='Talvoren' value='x'/>", "<PluginState application='Elsewhere' value='x'/>" })
+    for (const char* doc :
+         { "<Other application='Talvoren' value='x'/>", "<PluginState application='Elsewhere' value='x'/>" })
     {
         juce::MemoryBlock block;
         juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(doc), block);
@@ -445,7 +467,7 @@ TEST(BasePlugin, KeptEditorIsWrappedEachTimeTheHostOpensIt)
 TEST(StateElements, StateAttributeIsOnOrOffIgnoringCase)
 {
     const std::pair<const char*, bool> cases[] = {
-        { "<a state='on'/>", true }, { "<a state='ON'/>", true }, { "<a STATE='On'/>", true },
+        { "<a state='on'/>", true }, { "<a state='ON'/>", true },   { "<a STATE='On'/>", true },
         { "<a state='1'/>", false }, { "<a state='yes'/>", false }, { "<a/>", false },
     };
     for (const auto& [doc, on] : cases)

@@ -12,7 +12,9 @@ namespace
 {
 struct stat statOf(const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::lstat(file.getFullPathName().toRawUTF8(), &info);
     return info;
 }

@@ -136,12 +136,14 @@ TEST_F(MidiControlTest, MapDocumentsRoundTripAndForeignMapsAreRefused)
     };
     const Case cases[] = {
         // a later assign of the same controller replaces the earlier one
-        { "<MidiControlMap name='Talvoren'><assign CC='3' param='P0'/><assign CC='3' param='P1'/></MidiControlMap>", true, 1, 1 },
+        { "<MidiControlMap name='Talvoren'><assign CC='3' param='P0'/><assign CC='3' param='P1'/></MidiControlMap>",
+          true, 1, 1 },
         // older tag, product in "application"
         { "<midiccmap application='TALVOREN'><ASSIGN cc='3' PARAM='P2'/></midiccmap>", true, 1, 2 },
         // unknown, non-automatable, out-of-range and missing controllers are skipped; missing CC is 0
         { "<MidiControlMap name='Talvoren'><assign CC='3' param='nope'/><assign CC='3' param='P3'/>"
-          "<assign CC='128' param='P0'/><assign CC='-1' param='P1'/><assign param='P2'/></MidiControlMap>", true, 1, -1 },
+          "<assign CC='128' param='P0'/><assign CC='-1' param='P1'/><assign param='P2'/></MidiControlMap>",
+          true, 1, -1 },
         // another product's map, or another document, is refused and changes nothing
         { "<MidiControlMap name='Other'><assign CC='3' param='P0'/></MidiControlMap>", false, 1, -1 },
         { "<Something name='Talvoren'><assign CC='3' param='P0'/></Something>", false, 1, -1 },

@@ -8,9 +8,9 @@ TEST(MidiNoteNames, NumbersToNames)
     {
         int note;
         const char* name;
-    } cases[] = { { 0, "C-0" },  { 1, "C#0" },   { 4, "E-0" },   { 5, "F-0" },  { 59, "B-4" }, { 60, "C-5" },
-                  { 61, "C#5" }, { 70, "A#5" },  { 119, "B-9" }, { 120, "C-X" }, { 127, "G-X" },
-                  { 128, "" },   { -1, "" },     { 1000, "" } };
+    } cases[] = { { 0, "C-0" },   { 1, "C#0" },  { 4, "E-0" },  { 5, "F-0" },   { 59, "B-4" },
+                  { 60, "C-5" },  { 61, "C#5" }, { 70, "A#5" }, { 119, "B-9" }, { 120, "C-X" },
+                  { 127, "G-X" }, { 128, "" },   { -1, "" },    { 1000, "" } };
     for (const auto& c : cases)
         EXPECT_EQ(noteNumberToName(c.note), c.name) << c.note;
 
@@ -24,10 +24,9 @@ TEST(MidiNoteNames, NamesToNumbers)
     {
         const char* name;
         int note;
-    } cases[] = { { "C-5", 60 }, { "C#5", 61 }, { "B#3", 47 }, { "B-3", 47 }, { "E#0", 4 }, { "G-X", 127 },
-                  { "A-X", 127 }, { "G#X", 127 }, { "F#2", 30 },
-                  { "c-5", -1 }, { "C-x", -1 }, { "H-3", -1 }, { "C 5", -1 }, { "C-", -1 }, { "C-10", -1 },
-                  { "Cb5", -1 }, { "", -1 } };
+    } cases[] = { { "C-5", 60 },  { "C#5", 61 },  { "B#3", 47 },  { "B-3", 47 }, { "E#0", 4 },  { "G-X", 127 },
+                  { "A-X", 127 }, { "G#X", 127 }, { "F#2", 30 },  { "c-5", -1 }, { "C-x", -1 }, { "H-3", -1 },
+                  { "C 5", -1 },  { "C-", -1 },   { "C-10", -1 }, { "Cb5", -1 }, { "", -1 } };
     for (const auto& c : cases)
         EXPECT_EQ(noteNameToNumber(c.name), c.note) << c.name;
 
@@ -57,8 +56,8 @@ TEST(MidiNoteNames, PitchClassQuestions)
     {
         int note;
         const char* octave;
-    } octaves[] = { { -5, "0" }, { -11, "0" }, { -12, "" }, { 0, "0" }, { 119, "9" },
-                    { 120, "X" }, { 131, "X" }, { 132, "" } };
+    } octaves[] = { { -5, "0" },  { -11, "0" }, { -12, "" },  { 0, "0" },
+                    { 119, "9" }, { 120, "X" }, { 131, "X" }, { 132, "" } };
     for (const auto& o : octaves)
         EXPECT_EQ(noteOctaveText(o.note), o.octave) << o.note;
 }

@@ -28,10 +28,7 @@ public:
     }
     ~CommaLocale() { restore(); }
 
-    bool active() const
-    {
-        return std::localeconv()->decimal_point[0] == ',';
-    }
+    bool active() const { return std::localeconv()->decimal_point[0] == ','; }
 
 private:
     void restore() { std::setlocale(LC_ALL, previous.c_str()); }
@@ -76,8 +73,13 @@ TEST(NumberText, FormsAndReadings)
     {
         double value;
         const char* text;
-    } formats[] = { { 0.5, "0.5" }, { 1.0, "1" }, { 120.0, "120" }, { 1e-5, "1e-05" }, { 123456789.0, "123456789" },
-                    { 1234567890.0, "1.23456789e+09" }, { -0.25, "-0.25" } };
+    } formats[] = { { 0.5, "0.5" },
+                    { 1.0, "1" },
+                    { 120.0, "120" },
+                    { 1e-5, "1e-05" },
+                    { 123456789.0, "123456789" },
+                    { 1234567890.0, "1.23456789e+09" },
+                    { -0.25, "-0.25" } };
     for (const auto& f : formats)
         EXPECT_EQ(numbertext::formatG9(f.value), f.text) << f.value;
 
@@ -85,8 +87,8 @@ TEST(NumberText, FormsAndReadings)
     {
         const char* text;
         double value;
-    } doubles[] = { { "  0.5x", 0.5 }, { "-2.5e2dB", -250.0 }, { ".5", 0.5 }, { "abc", 0.0 }, { "", 0.0 },
-                    { "+3", 3.0 },     { "1e", 1.0 },          { "-", 0.0 } };
+    } doubles[] = { { "  0.5x", 0.5 }, { "-2.5e2dB", -250.0 }, { ".5", 0.5 }, { "abc", 0.0 },
+                    { "", 0.0 },       { "+3", 3.0 },          { "1e", 1.0 }, { "-", 0.0 } };
     for (const auto& d : doubles)
         EXPECT_EQ(numbertext::parseDouble(d.text), d.value) << d.text;
 }

@@ -50,13 +50,13 @@ std::vector<Expected> expectedDefinitions()
     perTrack(voices17, "Level", false, 0.5f, true);
     single("Accent Level", 0.5f, true);
     const char* voiceParameters[] = {
-        "Bass Drum Tone",    "Bass Drum Decay",   "Bass Drum Sweep",   "Snare Drum Tone",    "Snare Drum Decay",
-        "Snare Drum Snappy", "Low Conga Tunning", "Low Conga Decay",   "Mid Conga Tunning",  "Mid Conga Decay",
-        "Hi Conga Tunning",  "Hi Conga Decay",    "Low Tom Tunning",   "Low Tom Decay",      "Low Tom Snappy",
-        "Mid Tom Tunning",   "Mid Tom Decay",     "Mid Tom Snappy",    "Hi Tom Tunning",     "Hi Tom Decay",
-        "Hi Tom Snappy",     "Claves Tunning",    "Claves Decay",      "Rim Shot Tunning",   "Rim Shot Decay",
-        "Maracas Tone",      "Hand Clap Tone",    "Hand Clap Reverb",  "Cow Bell Tunning",   "Cow Bell Decay",
-        "Laser Gun Depth",   "Laser Gun Decay",   "Laser Gun Sweep",   "Cymbal Tone",        "Cymbal Decay",
+        "Bass Drum Tone",    "Bass Drum Decay",   "Bass Drum Sweep",    "Snare Drum Tone",     "Snare Drum Decay",
+        "Snare Drum Snappy", "Low Conga Tunning", "Low Conga Decay",    "Mid Conga Tunning",   "Mid Conga Decay",
+        "Hi Conga Tunning",  "Hi Conga Decay",    "Low Tom Tunning",    "Low Tom Decay",       "Low Tom Snappy",
+        "Mid Tom Tunning",   "Mid Tom Decay",     "Mid Tom Snappy",     "Hi Tom Tunning",      "Hi Tom Decay",
+        "Hi Tom Snappy",     "Claves Tunning",    "Claves Decay",       "Rim Shot Tunning",    "Rim Shot Decay",
+        "Maracas Tone",      "Hand Clap Tone",    "Hand Clap Reverb",   "Cow Bell Tunning",    "Cow Bell Decay",
+        "Laser Gun Depth",   "Laser Gun Decay",   "Laser Gun Sweep",    "Cymbal Tone",         "Cymbal Decay",
         "Open Hi Hat Tone",  "Open Hi Hat Decay", "Closed Hi Hat Tone", "Closed Hi Hat Decay",
     };
     const std::map<int, float> voiceExceptions = { { 32, 1.0f }, { 35, 1.0f }, { 38, 1.0f }, { 45, 1.0f },
@@ -75,11 +75,11 @@ std::vector<Expected> expectedDefinitions()
     perTrack(voices17, "Output Number", true, 1.0f, false);
     for (const char* word : { "Activity", "Rand State", "Selection", "Rand Selection" })
         perTrack(tracks18, word, false, 0.0f, false);
-    for (const char* name : { "Length Mode State Without Clear", "Length Mode State With Clear",
-                              "Variation A Edition State", "Variation B Edition State", "Part 1 Edition State",
-                              "Part 2 Edition State", "Variation A Playing State", "Variation B Playing State",
-                              "Part 1 Playing State", "Part 2 Playing State", "Auto Fill In", "Basic Variation Mode",
-                              "Intro/Fill In Variation Mode" })
+    for (const char* name :
+         { "Length Mode State Without Clear", "Length Mode State With Clear", "Variation A Edition State",
+           "Variation B Edition State", "Part 1 Edition State", "Part 2 Edition State", "Variation A Playing State",
+           "Variation B Playing State", "Part 1 Playing State", "Part 2 Playing State", "Auto Fill In",
+           "Basic Variation Mode", "Intro/Fill In Variation Mode" })
         single(name, 0.0f, false);
     return table;
 }
@@ -104,7 +104,10 @@ struct CountingListener : Parameter::Listener
 // Reports its own destruction.
 struct ProbeParameter : IntParameter
 {
-    ProbeParameter(int id, const juce::String& name, bool& deletedFlag) : IntParameter(id, name, 0, 1, 0), deleted(deletedFlag) {}
+    ProbeParameter(int id, const juce::String& name, bool& deletedFlag)
+        : IntParameter(id, name, 0, 1, 0), deleted(deletedFlag)
+    {
+    }
     ~ProbeParameter() override { deleted = true; }
     bool& deleted;
 };

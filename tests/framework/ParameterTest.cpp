@@ -212,8 +212,8 @@ TEST(BoolParameter, ConversionsAndTexts)
     {
         const char* text;
         bool expected;
-    } texts[] = { { "true", true }, { "TRUE", false }, { "on", true },     { "off", false }, { "yes", true },
-                  { "no", false },  { "1", true },     { "0", false },     { "0.7", true },  { "0.2", false },
+    } texts[] = { { "true", true }, { "TRUE", false }, { "on", true },    { "off", false }, { "yes", true },
+                  { "no", false },  { "1", true },     { "0", false },    { "0.7", true },  { "0.2", false },
                   { "", false },    { " 0.5x", true }, { "maybe", false } };
     for (const auto& c : texts)
     {

@@ -20,7 +20,8 @@ std::unique_ptr<juce::XmlElement> bankXml(const std::vector<int>& sizes)
         {
             auto* preset = group->createNewChildElement("Preset");
             preset->setAttribute("application", "Talvoren");
-            preset->setAttribute("name", juce::String::charToString(static_cast<juce::juce_wchar>('a' + g)) + juce::String(i));
+            preset->setAttribute("name",
+                                 juce::String::charToString(static_cast<juce::juce_wchar>('a' + g)) + juce::String(i));
         }
     }
     return bank;
@@ -212,16 +213,15 @@ TEST(PresetBank, MovesWhoseIndexesDoNotFitTheGroupsChangeNothing)
         int from, to, fromGroup, toGroup;
     };
     const std::vector<Case> cases = {
-        { 1, 1, 0, 1 },    // equal indexes across groups, but not at the border
-        { 1, 1, 0, 0 },    // equal indexes in one group
-        { 3, 0, 0, 0 },    // fromIndex outside its group
-        { 0, 3, 0, 0 },    // toIndex outside the same group
-        { 0, 6, 0, 1 },    // beyond the end of the later group
-        { 0, 1, 0, 1 },    // said to join G1 but landing inside G0
-        { 3, 4, 1, 0 },    // said to join G0 but landing inside G1
-        { 0, 1, 0, 3 },    // no such group
-        { -1, 1, 0, 0 },
-        { 0, 128, 0, 2 },
+        { 1, 1, 0, 1 }, // equal indexes across groups, but not at the border
+        { 1, 1, 0, 0 }, // equal indexes in one group
+        { 3, 0, 0, 0 }, // fromIndex outside its group
+        { 0, 3, 0, 0 }, // toIndex outside the same group
+        { 0, 6, 0, 1 }, // beyond the end of the later group
+        { 0, 1, 0, 1 }, // said to join G1 but landing inside G0
+        { 3, 4, 1, 0 }, // said to join G0 but landing inside G1
+        { 0, 1, 0, 3 }, // no such group
+        { -1, 1, 0, 0 }, { 0, 128, 0, 2 },
     };
     for (const auto& c : cases)
     {
@@ -263,14 +263,14 @@ TEST(PresetBank, MovePresetsToGroupKeepsTheirOrderInBothDirections)
     selection.addRange({ 2, 4 });
     plugin.movePresetsToGroup(1, 0, selection); // a0, a2, a3 to the end of G1
     EXPECT_EQ(picture(plugin, 6).names, names({ "a1", "b0", "b1", "a0", "a2", "a3" }));
-    EXPECT_EQ(picture(plugin, 6).sizes, (std::vector<int>{ 1, 5, 122 }));
+    EXPECT_EQ(picture(plugin, 6).sizes, (std::vector<int> { 1, 5, 122 }));
 
     juce::SparseSet<int> back;
     back.addRange({ 1, 2 });
     back.addRange({ 3, 5 });
     plugin.movePresetsToGroup(0, 1, back); // b1, a2, a3 to the end of G0
     EXPECT_EQ(picture(plugin, 6).names, names({ "a1", "b1", "a2", "a3", "b0", "a0" }));
-    EXPECT_EQ(picture(plugin, 6).sizes, (std::vector<int>{ 4, 2, 122 }));
+    EXPECT_EQ(picture(plugin, 6).sizes, (std::vector<int> { 4, 2, 122 }));
 }
 
 TEST(PresetBank, MoveGroupCarriesItsPresetsAsOneBlock)
@@ -287,7 +287,7 @@ TEST(PresetBank, MoveGroupCarriesItsPresetsAsOneBlock)
     other.readPresetBank(*bankXml({ 2, 3, 1 }));
     other.moveGroup(2, 0);
     EXPECT_EQ(picture(other, 6).names, names({ "c0", "a0", "a1", "b0", "b1", "b2" }));
-    EXPECT_EQ(picture(other, 6).sizes, (std::vector<int>{ 1, 2, 3, 122 }));
+    EXPECT_EQ(picture(other, 6).sizes, (std::vector<int> { 1, 2, 3, 122 }));
 
     // an empty group changes only the group order
     PresetTestPlugin empty;

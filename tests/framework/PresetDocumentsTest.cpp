@@ -11,8 +11,8 @@ namespace
 juce::String presetText(const juce::String& tag, const juce::String& application, const juce::String& name,
                         const juce::String& params)
 {
-    return "<" + tag + " application=\"" + application + "\"" + (name.isEmpty() ? "" : " name=\"" + name + "\"")
-           + ">" + params + "</" + tag + ">";
+    return "<" + tag + " application=\"" + application + "\"" + (name.isEmpty() ? "" : " name=\"" + name + "\"") + ">"
+           + params + "</" + tag + ">";
 }
 
 juce::String param(const juce::String& name, const juce::String& value)
@@ -65,7 +65,7 @@ TEST(PresetDocuments, PresetElementKeepsSixDecimalsInParameterOrder)
     PresetTestPlugin plugin;
     plugin.setPresetName(0, "empty");
     const std::pair<float, const char*> values[] = {
-        { 0.1234567f, "0.123457" }, { 1.0f, "1" }, { 0.5f, "0.5" }, { 0.0f, "0" },
+        { 0.1234567f, "0.123457" }, { 1.0f, "1" },       { 0.5f, "0.5" },   { 0.0f, "0" },
         { 0.0000004f, "0" },        { 0.9999996f, "1" }, { 0.25f, "0.25" },
     };
     for (int i = 0; i < 7; ++i)
@@ -189,8 +189,8 @@ TEST(PresetDocuments, LetterCaseAndOtherProducts)
     EXPECT_EQ(plugin.value(0), 0.9f);
 
     // no name, some values, and a parameter presets do not hold
-    auto partial = xml::parse(presetText("Preset", "Talvoren", "",
-                                         param("Snare Drum Level", "0.2") + param("Main Volume", "0.1")));
+    auto partial = xml::parse(
+        presetText("Preset", "Talvoren", "", param("Snare Drum Level", "0.2") + param("Main Volume", "0.1")));
     plugin.getPreset(5)->setValue(0, 0.33f);
     plugin.readPresetAt(*partial, 5);
     EXPECT_EQ(plugin.getPresetName(5), "unnamed");
@@ -203,7 +203,7 @@ TEST(PresetDocuments, ValuesAreHeldToTheUnitRange)
 {
     PresetTestPlugin plugin;
     const std::pair<const char*, float> cases[] = {
-        { "1.5", 1.0f }, { "-2", 0.0f }, { "nan", 0.0f }, { "inf", 0.0f },
+        { "1.5", 1.0f },   { "-2", 0.0f },     { "nan", 0.0f },   { "inf", 0.0f },
         { "1e999", 0.0f }, { "-1e999", 0.0f }, { "0.25", 0.25f }, { "junk", 0.0f },
     };
     juce::String params;

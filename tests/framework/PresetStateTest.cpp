@@ -57,8 +57,7 @@ TEST(PresetState, StartUpLoadsTheBankTheDefaultPresetsModeSelects)
         {
             folder.getChildFile("mine.tvprsb").replaceWithText(userBankText);
             folder.getChildFile("broken.tvprsb").replaceWithText("<PresetBank name=\"Half");
-            folder.getChildFile("preset.tvprsb")
-                .replaceWithText("<Preset application=\"Talvoren\" name=\"Alone\"/>");
+            folder.getChildFile("preset.tvprsb").replaceWithText("<Preset application=\"Talvoren\" name=\"Alone\"/>");
             folder.getChildFile("sub").createDirectory();
         }
         ~TempBanks() { folder.deleteRecursively(); }
@@ -110,11 +109,11 @@ TEST(PresetState, StartUpLoadsTheBankTheDefaultPresetsModeSelects)
 TEST(PresetState, SettingsModesAndTheirLetterCase)
 {
     const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
-    auto plugin = startUp(settingsText(
-        "<PluginDirectories><RecentlyUsed dir=\"" + folder.getFullPathName()
-        + "\"/></PluginDirectories><RESOURCESSETTINGS><MidiCCMap default=\"userDefinedMidiCCMap\" file=\"/nowhere.tvccmap\"/>"
-          "<MidiCCMap default=\"NoMapping\"/></RESOURCESSETTINGS>"
-          "<PresetSettings storing=\"Automatic\" changing=\"silent\"/>"));
+    auto plugin = startUp(settingsText("<PluginDirectories><RecentlyUsed dir=\"" + folder.getFullPathName()
+                                       + "\"/></PluginDirectories><RESOURCESSETTINGS><MidiCCMap "
+                                         "default=\"userDefinedMidiCCMap\" file=\"/nowhere.tvccmap\"/>"
+                                         "<MidiCCMap default=\"NoMapping\"/></RESOURCESSETTINGS>"
+                                         "<PresetSettings storing=\"Automatic\" changing=\"silent\"/>"));
     EXPECT_EQ(plugin->recentlyUsedDirectory, folder);
     EXPECT_TRUE(plugin->midiControl->isUsingMapFile()) << "NoMapping with a capital changes nothing";
     EXPECT_EQ(plugin->midiControl->getMapFilePath(), "/nowhere.tvccmap");

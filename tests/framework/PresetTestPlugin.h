@@ -11,10 +11,7 @@
 class PresetTestPlugin : public BasePluginOldStyle
 {
 public:
-    PresetTestPlugin() : BasePluginOldStyle(58, 53)
-    {
-        settingsFolder = testsupport::makeUniqueFolder("presets-test");
-    }
+    PresetTestPlugin() : BasePluginOldStyle(58, 53) { settingsFolder = testsupport::makeUniqueFolder("presets-test"); }
 
     // Shares a settings folder with another instance (state round trips).
     explicit PresetTestPlugin(const juce::File& folder) : BasePluginOldStyle(58, 53), ownsFolder(false)

@@ -128,9 +128,7 @@ TEST(ReadWriteLock, WriterMayReadAndReenterAndSoleReaderMayWrite)
     }));
 
     // everything was released: another thread writes at once
-    EXPECT_TRUE(finishesWithin([lock] {
-        const ScopedWriteLock writing(*lock);
-    }));
+    EXPECT_TRUE(finishesWithin([lock] { const ScopedWriteLock writing(*lock); }));
 
     // while one thread writes, nobody else reads or writes
     lock->enterWrite();
@@ -150,35 +148,37 @@ TEST(ReadWriteLock, ReadersShareAndWritersExclude)
     auto state = std::make_shared<std::array<std::atomic<int>, 3>>(); // readers, writers, faults
     auto total = std::make_shared<int>(0);
 
-    const bool finished = finishesWithin([lock, state, total] {
-        std::vector<std::thread> threads;
-        for (int t = 0; t < 8; ++t)
-            threads.emplace_back([lock, state, total, t] {
-                auto& [readers, writers, faults] = *state;
-                for (int i = 0; i < 2000; ++i)
-                {
-                    if ((i + t) % 4 == 0)
+    const bool finished = finishesWithin(
+        [lock, state, total] {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 8; ++t)
+                threads.emplace_back([lock, state, total, t] {
+                    auto& [readers, writers, faults] = *state;
+                    for (int i = 0; i < 2000; ++i)
                     {
-                        const ScopedWriteLock writing(*lock);
-                        if (writers.fetch_add(1) != 0 || readers.load() != 0)
-                            faults.fetch_add(1);
-                        ++*total;
-                        writers.fetch_sub(1);
+                        if ((i + t) % 4 == 0)
+                        {
+                            const ScopedWriteLock writing(*lock);
+                            if (writers.fetch_add(1) != 0 || readers.load() != 0)
+                                faults.fetch_add(1);
+                            ++*total;
+                            writers.fetch_sub(1);
+                        }
+                        else
+                        {
+                            const ScopedReadLock reading(*lock);
+                            const ScopedReadLock again(*lock);
+                            readers.fetch_add(1);
+                            if (writers.load() != 0)
+                                faults.fetch_add(1);
+                            readers.fetch_sub(1);
+                        }
                     }
-                    else
-                    {
-                        const ScopedReadLock reading(*lock);
-                        const ScopedReadLock again(*lock);
-                        readers.fetch_add(1);
-                        if (writers.load() != 0)
-                            faults.fetch_add(1);
-                        readers.fetch_sub(1);
-                    }
-                }
-            });
-        for (auto& thread : threads)
-            thread.join();
-    }, 30000);
+                });
+            for (auto& thread : threads)
+                thread.join();
+        },
+        30000);
     ASSERT_TRUE(finished);
     EXPECT_EQ((*state)[2].load(), 0);
     EXPECT_EQ(*total, 8 * 500);

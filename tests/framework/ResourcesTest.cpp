@@ -69,9 +69,9 @@ TEST(NameIdMap, EventsResourceHoldsTheProductEvents)
     map.loadEventsResource("events.xml");
     ASSERT_EQ(map.size(), 111);
 
-    const char* instruments[] = { "Bass Drum", "Snare Drum", "Low Conga", "Mid Conga", "Hi Conga", "Low Tom",
-                                  "Mid Tom", "Hi Tom", "Claves", "Rim Shot", "Maracas", "Hand Clap",
-                                  "Cow Bell", "Laser Gun", "Cymbal", "Open Hi Hat", "Closed Hi Hat", "Accent" };
+    const char* instruments[] = { "Bass Drum", "Snare Drum", "Low Conga", "Mid Conga",   "Hi Conga",      "Low Tom",
+                                  "Mid Tom",   "Hi Tom",     "Claves",    "Rim Shot",    "Maracas",       "Hand Clap",
+                                  "Cow Bell",  "Laser Gun",  "Cymbal",    "Open Hi Hat", "Closed Hi Hat", "Accent" };
     for (int i = 0; i < 17; ++i)
     {
         const juce::String name(instruments[i]);
@@ -86,8 +86,13 @@ TEST(NameIdMap, EventsResourceHoldsTheProductEvents)
         EXPECT_EQ(map.getNameOf(68 + i), "Select " + name);
         EXPECT_EQ(map.getNameOf(86 + i), "Toggle " + name + " Selection");
     }
-    const char* last[] = { "Select Variation A", "Select Variation B", "Select Part 1", "Select Part 2",
-                           "Tap/IntroSet/FillInTrigger/Accept", "IntroSet", "FillInTrigger" };
+    const char* last[] = { "Select Variation A",
+                           "Select Variation B",
+                           "Select Part 1",
+                           "Select Part 2",
+                           "Tap/IntroSet/FillInTrigger/Accept",
+                           "IntroSet",
+                           "FillInTrigger" };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(map.getNameOf(104 + i), last[i]);
 

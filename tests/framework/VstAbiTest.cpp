@@ -61,17 +61,17 @@ template <typename Ours, typename Theirs>
 constexpr bool sameCallShape = std::is_same_v<typename CallShape<Ours>::type, typename CallShape<Theirs>::type>;
 } // namespace
 
-#define EXPECT_SAME_NUMBER(ours, theirs)                                                                     \
+#define EXPECT_SAME_NUMBER(ours, theirs)                                                                               \
     EXPECT_EQ(static_cast<long long>(ours), static_cast<long long>(theirs)) << #ours " against fst's " #theirs
 #define EXPECT_SAME(name) EXPECT_SAME_NUMBER(vst::name, ::name)
-#define EXPECT_FST_PLACEHOLDER(ours, theirs)                                                                 \
-    EXPECT_TRUE(isFstPlaceholder(theirs)) << "fst now knows " #theirs ": compare it with " #ours;           \
+#define EXPECT_FST_PLACEHOLDER(ours, theirs)                                                                           \
+    EXPECT_TRUE(isFstPlaceholder(theirs)) << "fst now knows " #theirs ": compare it with " #ours;                      \
     EXPECT_FALSE(isFstPlaceholder(ours))
 
-#define EXPECT_SAME_OFFSET(ours, theirs, field)                                                              \
+#define EXPECT_SAME_OFFSET(ours, theirs, field)                                                                        \
     EXPECT_EQ(offsetof(vst::ours, field), offsetof(theirs, field)) << #ours "::" #field
-#define EXPECT_SAME_FIELD(ours, theirs, field)                                                               \
-    EXPECT_SAME_OFFSET(ours, theirs, field);                                                                 \
+#define EXPECT_SAME_FIELD(ours, theirs, field)                                                                         \
+    EXPECT_SAME_OFFSET(ours, theirs, field);                                                                           \
     EXPECT_EQ(sizeof(vst::ours::field), sizeof(theirs::field)) << #ours "::" #field " width"
 
 TEST(VstAbi, BasicTypesAndMagicMatchFst)

@@ -98,13 +98,9 @@ vst::VstIntPtr testHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst:
 {
     switch (opcode)
     {
-        case vst::audioMasterVersion:
-            return vst::kVstVersion;
-        case vst::audioMasterAutomate:
-            ++hostLog.automate;
-            return 0;
-        case vst::audioMasterGetSampleRate:
-            return hostLog.sampleRateAnswer;
+        case vst::audioMasterVersion: return vst::kVstVersion;
+        case vst::audioMasterAutomate: ++hostLog.automate; return 0;
+        case vst::audioMasterGetSampleRate: return hostLog.sampleRateAnswer;
         case vst::audioMasterProcessEvents:
         {
             const auto* list = static_cast<const vst::VstEvents*>(ptr);
@@ -115,8 +111,7 @@ vst::VstIntPtr testHost(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst:
                 hostLog.midiOutDeltas.push_back(events[i]->deltaFrames);
             return 1;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }
 
@@ -130,8 +125,8 @@ struct Instance
         processor->outputs = announcedOutputs;
         processor->initialise();
         plugin = processor.get();
-        adapter = new VstAdapter(&testHost, std::move(processor), { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" },
-                                 nullptr);
+        adapter = new VstAdapter(&testHost, std::move(processor),
+                                 { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" }, nullptr);
         effect = adapter->getEffect();
     }
     ~Instance() { dispatch(vst::effClose); }
@@ -225,8 +220,8 @@ TEST(VstAdapter, KeyNamesAskOnlyForMidiKeys)
         int key;
         bool asked;
     };
-    for (const auto& c : { Case { 0, true }, Case { 127, true }, Case { 128, false }, Case { -1, false },
-                           Case { 100000, false } })
+    for (const auto& c :
+         { Case { 0, true }, Case { 127, true }, Case { 128, false }, Case { -1, false }, Case { 100000, false } })
     {
         instance.plugin->keysAsked.clear();
         vst::MidiKeyName record {};
@@ -414,7 +409,8 @@ TEST(VstAdapter, RefusedChunksAnswerZeroAndChangeNothing)
 
     juce::MemoryBlock foreign;
     juce::AudioProcessor::copyXmlToBinary(*xml::parse("<PluginState application=\"Another\" value=\"9\"/>"), foreign);
-    EXPECT_EQ(instance.dispatch(vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(foreign.getSize()), foreign.getData()), 0);
+    EXPECT_EQ(instance.dispatch(vst::effSetChunk, 0, static_cast<vst::VstIntPtr>(foreign.getSize()), foreign.getData()),
+              0);
     EXPECT_EQ(instance.plugin->stateValue, 5);
 }
 

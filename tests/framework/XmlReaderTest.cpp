@@ -44,7 +44,10 @@ std::string chunk(const std::string& text, juce::uint32 length)
     return bytes + text;
 }
 
-bool accepted(const std::string& text) { return xmlreader::parse(text.data(), text.size()) != nullptr; }
+bool accepted(const std::string& text)
+{
+    return xmlreader::parse(text.data(), text.size()) != nullptr;
+}
 
 std::string repeated(const std::string& piece, int count)
 {
@@ -81,8 +84,8 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
         { "nesting past the limit", nested(xmlreader::maximumDepth + 1), false },
         { "too many attributes in one tag", withAttributeNames(xmlreader::maximumAttributeNames + 1), false },
         { "a million attributes in one tag", withAttributeNames(1000000), false },
-        { "too many attribute names in all",
-          "<r>" + withAttributeNames(600) + withAttributeNames(600, "m") + "</r>", false },
+        { "too many attribute names in all", "<r>" + withAttributeNames(600) + withAttributeNames(600, "m") + "</r>",
+          false },
         { "element names at the limit", withElementNames(xmlreader::maximumElementNames), true },
         { "too many element names", withElementNames(xmlreader::maximumElementNames + 1), false },
         { "a DTD", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>", false },
@@ -103,13 +106,12 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
         { "a name of escaped quotes past its bound",
           "<a name='" + repeated("&quot;", xmlreader::maximumNameLength + 1) + "'/>", false },
         { "a path at the bound of texts", "<a file='" + repeated("/", xmlreader::maximumTextLength) + "'/>", true },
-        { "any value past the bound of texts",
-          "<a file='" + repeated("/", xmlreader::maximumTextLength + 1) + "'/>", false },
+        { "any value past the bound of texts", "<a file='" + repeated("/", xmlreader::maximumTextLength + 1) + "'/>",
+          false },
         { "a text at its bound, in pieces", "<a>" + repeated("x&amp;", xmlreader::maximumTextLength / 2) + "</a>",
           true },
         { "a text past its bound", "<a>" + repeated("x", xmlreader::maximumTextLength + 1) + "</a>", false },
-        { "CDATA past the bound", "<a><![CDATA[" + repeated("x", xmlreader::maximumTextLength + 1) + "]]></a>",
-          false },
+        { "CDATA past the bound", "<a><![CDATA[" + repeated("x", xmlreader::maximumTextLength + 1) + "]]></a>", false },
         { "long white space between elements is no text",
           "<a>" + repeated(" \r\n", xmlreader::maximumTextLength) + "<b/></a>", true },
         { "texts at the bound in many elements",
@@ -121,8 +123,7 @@ TEST(XmlReader, RefusesWhatJuceCannotReadSafelyAndReadsTheRest)
     // What is read is JUCE's tree of the same text.
     auto root = xmlreader::parse("<a b='1'>text<c/></a>", 21);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()),
-              "<a b=\"1\">text<c/></a>");
+    EXPECT_EQ(root->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()), "<a b=\"1\">text<c/></a>");
 }
 
 TEST(XmlReader, ChunksKeepJucesFrame)

@@ -66,7 +66,10 @@ Instance& instance()
 }
 } // namespace
 
-Talvoren& product() { return instance().talvoren; }
+Talvoren& product()
+{
+    return instance().talvoren;
+}
 
 void FreshProduct::readPluginState(const juce::XmlElement& element)
 {

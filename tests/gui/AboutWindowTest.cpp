@@ -84,8 +84,7 @@ TEST(AboutWindow, OpensOnceAndAClickClosesIt)
 
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     const juce::MouseEvent e(mouse, { 300.0f, 300.0f }, {}, 1.0f, 0, 0, 0, 0, &about, &about,
-                             juce::Time::getCurrentTime(), { 300.0f, 300.0f }, juce::Time::getCurrentTime(), 1,
-                             false);
+                             juce::Time::getCurrentTime(), { 300.0f, 300.0f }, juce::Time::getCurrentTime(), 1, false);
     about.mouseDown(e);
     EXPECT_FALSE(about.isOpen());
     about.show();
@@ -98,7 +97,7 @@ TEST(AboutWindow, YearText)
     {
         const char *first, *current, *expected;
     };
-    for (const auto& c : { Case { "2007", "2026", "2007-26" }, Case { "2007", "2007", "2007" },
-                           Case { "2007", "2010", "2007-10" } })
+    for (const auto& c :
+         { Case { "2007", "2026", "2007-26" }, Case { "2007", "2007", "2007" }, Case { "2007", "2010", "2007-10" } })
         EXPECT_EQ(AboutWindow::makeYearText(c.first, c.current), c.expected) << c.current;
 }

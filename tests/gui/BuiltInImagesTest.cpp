@@ -70,8 +70,8 @@ TEST(BuiltInImagesTest, CheckBoxAndRadioButtonStatesReadApart)
     {
         SCOPED_TRACE(name);
         const auto off = getBuiltInImage(juce::String(name) + ".png");
-        const auto on = getBuiltInImage(juce::String(name) + (juce::String(name) == "CheckBox" ? "Ticked" : "Selected")
-                                        + ".png");
+        const auto on =
+            getBuiltInImage(juce::String(name) + (juce::String(name) == "CheckBox" ? "Ticked" : "Selected") + ".png");
         ASSERT_TRUE(off.isValid() && on.isValid());
         EXPECT_GT(darkestOfFace(off), 0.8f) << "a mark on the empty face";
         EXPECT_LT(darkestOfFace(on), 0.1f);

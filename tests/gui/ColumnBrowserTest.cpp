@@ -121,9 +121,9 @@ juce::Point<int> rowPoint(ListColumn& c, int r, int offset)
 
 juce::MouseEvent mouseAt(juce::Component& c, float x, float downX, int clicks = 1)
 {
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { x, 10.0f }, {}, 1.0f, 0, 0, 0, 0,
-                            &c, &c, juce::Time::getCurrentTime(), { downX, 10.0f }, juce::Time::getCurrentTime(),
-                            clicks, x != downX);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { x, 10.0f }, {}, 1.0f, 0, 0, 0, 0, &c,
+                            &c, juce::Time::getCurrentTime(), { downX, 10.0f }, juce::Time::getCurrentTime(), clicks,
+                            x != downX);
 }
 
 // Starts a drag of the source's selected rows as the list box does.
@@ -489,7 +489,8 @@ TEST(ColumnBrowserList, ADropCallsTheOperationOfItsModeThenRefreshesAll)
     for (const auto& d : drops)
     {
         const int before = target->refreshes;
-        const juce::DragAndDropTarget::SourceDetails details(description, &source->getList(), rowPoint(*target, 1, d.first));
+        const juce::DragAndDropTarget::SourceDetails details(description, &source->getList(),
+                                                             rowPoint(*target, 1, d.first));
         target->itemDragEnter(details);
         target->itemDropped(details);
         EXPECT_EQ(log.back(), "L1 " + d.second);
@@ -537,8 +538,8 @@ TEST(ColumnBrowserList, HoveringOverAnItemSelectsItOnceAndOpensItsColumn)
     EXPECT_EQ(source->getParentComponent(), &b.getViewportComponent());
 
     groups->itemDragMove(over);
-    groups->itemDragMove(juce::DragAndDropTarget::SourceDetails(description, &source->getList(),
-                                                                rowPoint(*groups, 1, 12)));
+    groups->itemDragMove(
+        juce::DragAndDropTarget::SourceDetails(description, &source->getList(), rowPoint(*groups, 1, 12)));
     EXPECT_EQ(log.size(), 2u) << "not again while the mouse stays on it";
 
     // The drop in the new column still reads the kept source.

@@ -35,8 +35,8 @@ struct Mouse
     {
         eventTime = eventTime + juce::RelativeTime::milliseconds(10);
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { x, y }, mods,
-                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                                &component, eventTime, downPosition, downTime, clicks, false);
+                                juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                                eventTime, downPosition, downTime, clicks, false);
     }
     void down(float x, float y, juce::ModifierKeys mods = {})
     {
@@ -121,12 +121,18 @@ TEST(KnobFrames, TheNearestFrameOfTheValueInSinglePrecision)
         int frames, frame;
     };
     const Case cases[] = {
-        { 0.0, 0.0, 1.0, 31, 0 },    { 0.483, 0.0, 1.0, 31, 14 }, { 0.49, 0.0, 1.0, 31, 15 },
-        { 0.5, 0.0, 1.0, 31, 15 },   { 1.0, 0.0, 1.0, 31, 30 },   { 0.7, 0.0, 1.0, 1, 0 },
+        { 0.0, 0.0, 1.0, 31, 0 },
+        { 0.483, 0.0, 1.0, 31, 14 },
+        { 0.49, 0.0, 1.0, 31, 15 },
+        { 0.5, 0.0, 1.0, 31, 15 },
+        { 1.0, 0.0, 1.0, 31, 30 },
+        { 0.7, 0.0, 1.0, 1, 0 },
         // The pitch bender's centre.
-        { 0.0, -1.0, 1.0, 31, 15 },  { -1.0, -1.0, 1.0, 31, 0 },
+        { 0.0, -1.0, 1.0, 31, 15 },
+        { -1.0, -1.0, 1.0, 31, 0 },
         // Before the skin is read there are no frames; an empty range has one place.
-        { 0.5, 0.0, 1.0, 0, 0 },     { 0.5, 1.0, 1.0, 31, 0 },
+        { 0.5, 0.0, 1.0, 0, 0 },
+        { 0.5, 1.0, 1.0, 31, 0 },
     };
     for (const auto& c : cases)
         EXPECT_EQ(GFXKnob::frameForValue(c.value, c.minimum, c.maximum, c.frames), c.frame)
@@ -150,8 +156,8 @@ TEST_F(ControlsTest, AKnobDragIsOneGestureOf250PixelsOverTheRange)
     mouse.up(10, 75);
     EXPECT_DOUBLE_EQ(knob.getValue(), 0.5);
     EXPECT_FLOAT_EQ(level.getNormalisedValue(), 0.5f);
-    EXPECT_EQ(log, (Log { "sync begin", "control begin", "sync 0.200", "control value", "sync 0.500",
-                          "control value", "sync end", "control end" }));
+    EXPECT_EQ(log, (Log { "sync begin", "control begin", "sync 0.200", "control value", "sync 0.500", "control value",
+                          "sync end", "control end" }));
     EXPECT_EQ(shownFrame(knob, 31), 15);
 
     // A wheel step is framed the same way.
@@ -236,8 +242,8 @@ TEST(SwitchFrames, ThePositionIsTheNearestFrameOfTheValue)
         double value;
         int frames, frame;
     };
-    const Case cases[] = { { 0.5, 6, 3 }, { 0.49, 6, 2 }, { 0.25, 3, 1 }, { 0.245, 3, 0 },
-                           { 0.5, 2, 1 }, { 0.495, 2, 0 }, { 1.0, 6, 5 }, { 0.3, 1, 0 } };
+    const Case cases[] = { { 0.5, 6, 3 }, { 0.49, 6, 2 },  { 0.25, 3, 1 }, { 0.245, 3, 0 },
+                           { 0.5, 2, 1 }, { 0.495, 2, 0 }, { 1.0, 6, 5 },  { 0.3, 1, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ(GFXSwitch::frameForValue(c.value, c.frames), c.frame) << c.value << " of " << c.frames;
 }
@@ -321,8 +327,10 @@ TEST_F(ControlsTest, PushButtonEventsFollowCtrlWithoutFallingBack)
         { "<action type='onClick' event='Start'/>", true, {}, "Start" },
         { "<action type='onClickWithCtrl' event='Accent tap'/>", false, {}, "" },
         { "<action type='onClickWithCtrl' event='Accent tap'/>", true, { "event 2002" }, "Accent tap" },
-        { "<action type='onClick' event='Start'/><action type='onClickWithCtrl' event='Accent tap'/>", true,
-          { "event 2002" }, "Accent tap" },
+        { "<action type='onClick' event='Start'/><action type='onClickWithCtrl' event='Accent tap'/>",
+          true,
+          { "event 2002" },
+          "Accent tap" },
         // Types are compared exactly.
         { "<action type='onclick' event='Start'/>", false, {}, "" },
     };

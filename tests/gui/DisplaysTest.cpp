@@ -188,7 +188,8 @@ TEST_F(DisplaysTest, OutputNumberDragStepsOnePer20PixelsAsOneGesture)
 
     drag(display, 2, 100, { 81, 80, 40, 0, -300, 120 });
     EXPECT_EQ(log, (Log { "sync begin", "control begin", "sync 6", "control value", "sync 8", "control value",
-                          "sync 10", "control value", "sync 12", "control value", "sync 4", "control value", "sync end", "control end" }));
+                          "sync 10", "control value", "sync 12", "control value", "sync 4", "control value", "sync end",
+                          "control end" }));
     EXPECT_EQ(digitsOf(display), " 4");
     EXPECT_EQ(display.isDragging(), false);
 
@@ -282,10 +283,10 @@ TEST_F(DisplaysTest, PatternNumberModesAndClamps)
         int kept;
     };
     const Case cases[] = {
-        { 0, 12, { 11, 11, 12, 2 }, 12 },   { 0, 61, { 11, 11, 11, 6 }, 61 }, { 0, 107, { 11, 17, 12, 9 }, 107 },
-        { 0, 125, { 11, 14, 12, 11 }, 125 }, { 1, 7, { 0, 1, 8, 0 }, 7 },     { 1, 16, { 0, 2, 7, 0 }, 16 },
-        { 1, 0, { 0, 1, 2, 0 }, 1 },        { 1, 60, { 0, 2, 7, 0 }, 16 },    { 2, 1, { 2, 18, 1, 2 }, 1 },
-        { 2, 12, { 2, 18, 2, 3 }, 12 },     { 2, 13, { 3, 18, 1, 2 }, 13 },   { 2, 96, { 9, 18, 2, 3 }, 96 },
+        { 0, 12, { 11, 11, 12, 2 }, 12 },    { 0, 61, { 11, 11, 11, 6 }, 61 }, { 0, 107, { 11, 17, 12, 9 }, 107 },
+        { 0, 125, { 11, 14, 12, 11 }, 125 }, { 1, 7, { 0, 1, 8, 0 }, 7 },      { 1, 16, { 0, 2, 7, 0 }, 16 },
+        { 1, 0, { 0, 1, 2, 0 }, 1 },         { 1, 60, { 0, 2, 7, 0 }, 16 },    { 2, 1, { 2, 18, 1, 2 }, 1 },
+        { 2, 12, { 2, 18, 2, 3 }, 12 },      { 2, 13, { 3, 18, 1, 2 }, 13 },   { 2, 96, { 9, 18, 2, 3 }, 96 },
         { 2, 200, { 9, 18, 2, 3 }, 96 },
     };
     for (const auto& c : cases)
@@ -446,12 +447,12 @@ TEST_F(DisplaysTest, TextEditScrollsToKeepTheCaretVisible)
     type(display, "abcd");
     EXPECT_EQ(display.getFirstVisibleChar(), 0);
     // The caret is the inverted space after the last character.
-    EXPECT_EQ(cellsOf(display), (std::vector<int> { glyph('a'), glyph('b'), glyph('c'), glyph('d'),
-                                                     glyph(' ', true) }));
+    EXPECT_EQ(cellsOf(display),
+              (std::vector<int> { glyph('a'), glyph('b'), glyph('c'), glyph('d'), glyph(' ', true) }));
     type(display, "ef");
     EXPECT_EQ(display.getFirstVisibleChar(), 2);
-    EXPECT_EQ(cellsOf(display), (std::vector<int> { glyph('c'), glyph('d'), glyph('e'), glyph('f'),
-                                                     glyph(' ', true) }));
+    EXPECT_EQ(cellsOf(display),
+              (std::vector<int> { glyph('c'), glyph('d'), glyph('e'), glyph('f'), glyph(' ', true) }));
     // Left to the start scrolls back, keeping one character beside the caret.
     for (int i = 0; i < 5; ++i)
         display.keyPressed(juce::KeyPress(juce::KeyPress::leftKey));

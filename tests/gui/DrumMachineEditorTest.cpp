@@ -251,8 +251,7 @@ TEST_F(DrumMachineEditorTest, ModesShowHideEnableAndBlinkTheirControls)
         int id;
         std::function<bool()> allowed;
     };
-    for (const Allow& a : { Allow { drumids::patternNameEditionStateId,
-                                    [name] { return name->isEditable(); } },
+    for (const Allow& a : { Allow { drumids::patternNameEditionStateId, [name] { return name->isEditable(); } },
                             Allow { drumids::patternTempoStateId, [tempo] { return tempo->mouseEditable; } } })
     {
         tell(a.id, false);
@@ -527,8 +526,7 @@ TEST_F(DrumMachineEditorTest, ThePresetsPageSetsTheBanksSettingsAndTellsOfTheDef
     editor->getStatusBar().clearMessage(-1);
 
     const auto bank = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("mine.tvprsb");
-    PathComponent::setChooserLauncher(
-        [&](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(bank); });
+    PathComponent::setChooserLauncher([&](const PathComponent&, PathComponent::ChooserAnswer answer) { answer(bank); });
     defaults.pathComponent.buttonClicked(&defaults.pathComponent.getBrowseButton());
     PathComponent::setChooserLauncher(nullptr);
     EXPECT_EQ(tv->userDefinedPresetsFile, bank);
@@ -609,21 +607,22 @@ TEST_F(DrumMachineEditorTest, EverySaveAsksBeforeReplacingTheFileItsExtensionNam
         std::function<void()> start;
     };
     const Save saves[] = {
-        { "preset", tv->getPresetFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSavePresetButton()); } },
-        { "bank", tv->getPresetBankFileExtension(), [this] { click(editor->getPresetBrowserWindow().getSaveBankButton()); } },
+        { "preset", tv->getPresetFileExtension(),
+          [this] { click(editor->getPresetBrowserWindow().getSavePresetButton()); } },
+        { "bank", tv->getPresetBankFileExtension(),
+          [this] { click(editor->getPresetBrowserWindow().getSaveBankButton()); } },
         { "pattern", seq->getPatternFileExtension(),
           [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternItem, false); } },
         { "pattern bank", seq->getPatternBankFileExtension(),
           [this] { editor->savePatternMenu.itemChosen(DrumMachineEditor::patternBankItem, false); } },
         { "drum map", tv->getDrumMapFileExtension(), [this] { click(editor->drumMapPage->getSaveButton()); } },
-        { "controller map", tv->getMidiMapFileExtension(), [this] { click(editor->getMidiControlPage().getSaveButton()); } },
+        { "controller map", tv->getMidiMapFileExtension(),
+          [this] { click(editor->getMidiControlPage().getSaveButton()); } },
     };
     const auto chosen = files.file("mine");
     answerDialogs(chosen);
-    MidiControlComponent::setChooserLauncher(
-        [chosen](const juce::String&, const juce::File&, bool, MidiControlComponent::ChooserAnswer answer) {
-            answer(chosen);
-        });
+    MidiControlComponent::setChooserLauncher([chosen](const juce::String&, const juce::File&, bool,
+                                                      MidiControlComponent::ChooserAnswer answer) { answer(chosen); });
     std::vector<juce::File> asked;
     bool agree = false;
     replaceconfirmation::setAsker([&](const juce::File& existing, std::function<void(bool)> answer) {

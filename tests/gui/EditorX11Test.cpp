@@ -44,8 +44,8 @@ juce::Button* findButton(juce::Component& root, const juce::String& text)
 {
     for (auto* child : root.getChildren())
     {
-        if (auto* button = dynamic_cast<juce::Button*>(child); button != nullptr && button->getButtonText() == text
-                                                               && button->isShowing())
+        if (auto* button = dynamic_cast<juce::Button*>(child);
+            button != nullptr && button->getButtonText() == text && button->isShowing())
             return button;
         if (auto* found = findButton(*child, text))
             return found;
@@ -441,9 +441,10 @@ TEST_F(EditorOnScreen, ASaveOverAnExistingFileAsksFirst)
             std::function<void(juce::Component&)> search = [&](juce::Component& c) {
                 for (auto* child : c.getChildren())
                 {
-                    if (auto* t = dynamic_cast<juce::TextEditor*>(child); t != nullptr && t->isShowing()
-                                                                         && dynamic_cast<juce::ComboBox*>(c.getParentComponent()) == nullptr
-                                                                         && dynamic_cast<juce::ComboBox*>(&c) == nullptr)
+                    if (auto* t = dynamic_cast<juce::TextEditor*>(child);
+                        t != nullptr && t->isShowing()
+                        && dynamic_cast<juce::ComboBox*>(c.getParentComponent()) == nullptr
+                        && dynamic_cast<juce::ComboBox*>(&c) == nullptr)
                         nameBox = t;
                     search(*child);
                 }

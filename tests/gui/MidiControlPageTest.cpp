@@ -78,10 +78,8 @@ protected:
     }
     void answerChooser(const juce::File& file)
     {
-        MidiControlComponent::setChooserLauncher(
-            [file](const juce::String&, const juce::File&, bool, MidiControlComponent::ChooserAnswer answer) {
-                answer(file);
-            });
+        MidiControlComponent::setChooserLauncher([file](const juce::String&, const juce::File&, bool,
+                                                        MidiControlComponent::ChooserAnswer answer) { answer(file); });
     }
 
     juce::ScopedJuceInitialiser_GUI gui;

@@ -99,9 +99,9 @@ TEST_F(ModalTextEditing, TheEditorOpensOverTheLabelWithAllTextSelectedAndItsColo
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 150, 20));
 
     // A double click opens the same editor.
-    label.mouseDoubleClick(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {},
-                                            1.0f, 0, 0, 0, 0, &label, &label, juce::Time::getCurrentTime(),
-                                            { 5.0f, 5.0f }, juce::Time::getCurrentTime(), 2, false));
+    label.mouseDoubleClick(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, {}, 1.0f,
+                                            0, 0, 0, 0, &label, &label, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
+                                            juce::Time::getCurrentTime(), 2, false));
     EXPECT_EQ(label.getEditor(), editor);
 }
 

@@ -65,10 +65,10 @@ TEST_F(OctaveKeyboard, LaysOutSevenWhiteAndFiveBlackKeysAndHidesTheRest)
     // Black keys: (x, -2, trunc(10) + 1, 2 + trunc(0.642 * 50)); white keys
     // from x - f * 10, round(g * 10) + 1 wide, 52 high.
     const Case cases[] = {
-        { 60, { 0, -2, 18, 52 } },   { 61, { 10, -2, 11, 34 } }, { 62, { 17, -2, 18, 52 } },
-        { 63, { 30, -2, 11, 34 } },  { 64, { 33, -2, 18, 52 } }, { 65, { 50, -2, 19, 52 } },
-        { 66, { 60, -2, 11, 34 } },  { 67, { 68, -2, 19, 52 } }, { 68, { 80, -2, 11, 34 } },
-        { 69, { 85, -2, 20, 52 } },  { 70, { 100, -2, 11, 34 } }, { 71, { 103, -2, 19, 52 } },
+        { 60, { 0, -2, 18, 52 } },  { 61, { 10, -2, 11, 34 } },  { 62, { 17, -2, 18, 52 } },
+        { 63, { 30, -2, 11, 34 } }, { 64, { 33, -2, 18, 52 } },  { 65, { 50, -2, 19, 52 } },
+        { 66, { 60, -2, 11, 34 } }, { 67, { 68, -2, 19, 52 } },  { 68, { 80, -2, 11, 34 } },
+        { 69, { 85, -2, 20, 52 } }, { 70, { 100, -2, 11, 34 } }, { 71, { 103, -2, 19, 52 } },
     };
     for (const auto& c : cases)
     {
@@ -94,18 +94,14 @@ TEST_F(OctaveKeyboard, FindsTheKeyInFrontAtBlackAndWhiteBorders)
         int x, y, note;
     };
     const Case cases[] = {
-        { 9, 10, 60 },  // C, left of the first black key
-        { 10, 10, 61 }, // the black key's left edge
-        { 20, 10, 61 }, // its right edge
-        { 21, 10, 62 }, // D, right of it
-        { 15, 31, 61 }, // the black key's lowest row
-        { 15, 32, 60 }, // below it: C, which lies over D where both reach
-        { 17, 40, 60 },
-        { 18, 40, 62 },
-        { 50, 10, 64 }, // E and F overlap: the lower note lies over the higher
-        { 51, 10, 65 },
-        { 119, 49, 71 },
-        { 125, 10, -1 }, // beyond every key
+        { 9, 10, 60 },                                    // C, left of the first black key
+        { 10, 10, 61 },                                   // the black key's left edge
+        { 20, 10, 61 },                                   // its right edge
+        { 21, 10, 62 },                                   // D, right of it
+        { 15, 31, 61 },                                   // the black key's lowest row
+        { 15, 32, 60 },                                   // below it: C, which lies over D where both reach
+        { 17, 40, 60 }, { 18, 40, 62 },  { 50, 10, 64 },  // E and F overlap: the lower note lies over the higher
+        { 51, 10, 65 }, { 119, 49, 71 }, { 125, 10, -1 }, // beyond every key
     };
     for (const auto& c : cases)
         EXPECT_EQ(noteAt(c.x, c.y), c.note) << c.x << ", " << c.y;

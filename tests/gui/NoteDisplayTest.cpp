@@ -43,8 +43,8 @@ protected:
 
     void load(NoteDisplay& display, const juce::String& body)
     {
-        display.loadFromXml(*juce::XmlDocument::parse("<NoteDisplay name='Note'>" + body + "</NoteDisplay>"),
-                            manager, events, nullptr);
+        display.loadFromXml(*juce::XmlDocument::parse("<NoteDisplay name='Note'>" + body + "</NoteDisplay>"), manager,
+                            events, nullptr);
         display.setVisible(true);
     }
 
@@ -63,7 +63,7 @@ TEST(NoteDisplayFrames, LetterMarkAndOctaveOfTheNote)
         int letter, mark, octave;
     };
     const Case cases[] = {
-        { 61, false, 1, 1, 6 }, { 60, false, 1, 2, 6 },  { 0, false, 1, 2, 1 },
+        { 61, false, 1, 1, 6 }, { 60, false, 1, 2, 6 },   { 0, false, 1, 2, 1 },
         { 71, false, 7, 2, 6 }, { 127, false, 5, 2, 11 }, { 61, true, 0, 0, 0 },
     };
     for (const auto& c : cases)

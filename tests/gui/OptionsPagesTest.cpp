@@ -392,8 +392,7 @@ TEST_F(OptionsPagesTest, TheOutputsPagesMenusOpenInsideTheEditor)
     editor->setVisible(true);
     showTab("Outputs");
     auto& page = outputs();
-    std::vector<ComboBoxEx*> boxes { &page.getOutputCombo(0),
-                                     &page.getOutputCombo(::numInstruments - 1),
+    std::vector<ComboBoxEx*> boxes { &page.getOutputCombo(0), &page.getOutputCombo(::numInstruments - 1),
                                      &page.getSourceCombo(), &page.getTriggerOutputCombo() };
     for (auto* box : boxes)
     {
@@ -401,8 +400,8 @@ TEST_F(OptionsPagesTest, TheOutputsPagesMenusOpenInsideTheEditor)
         const juce::Point<float> centre(box->getWidth() / 2.0f, box->getHeight() / 2.0f);
         box->mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre,
                                         juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                                        juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, box, box,
-                                        now, centre, now, 1, false));
+                                        juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, box, box, now,
+                                        centre, now, 1, false));
         auto* popup = box->menu.getComponent();
         ASSERT_TRUE(popup != nullptr && popup->isOpen()) << box->getName();
         auto* window = popup->getWindow(0);

@@ -77,8 +77,8 @@ protected:
                 tv->processBlock(buffer, midi);
             }
             audio += 1000.0 * blockSize / 44100.0;
-            testsupport::pumpMessagesFor(juce::jmax(0, static_cast<int>(start + audio
-                                                                        - juce::Time::getMillisecondCounterHiRes())));
+            testsupport::pumpMessagesFor(
+                juce::jmax(0, static_cast<int>(start + audio - juce::Time::getMillisecondCounterHiRes())));
         }
     }
 

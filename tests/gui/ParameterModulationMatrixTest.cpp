@@ -30,7 +30,10 @@ struct MatrixLog : ParameterModulationMatrix::Listener
     {
         log.push_back("changed " + text(before) + " " + text(after));
     }
-    void scaleValueChanged(ParameterModulationMatrix*, int note) override { log.push_back("scale " + juce::String(note)); }
+    void scaleValueChanged(ParameterModulationMatrix*, int note) override
+    {
+        log.push_back("scale " + juce::String(note));
+    }
     void matrixChanged(ParameterModulationMatrix*) override { log.push_back("matrix"); }
 
     static juce::String text(const Entry& e)
@@ -40,7 +43,6 @@ struct MatrixLog : ParameterModulationMatrix::Listener
     }
     std::vector<juce::String> log;
 };
-
 
 std::vector<juce::String> list(std::initializer_list<const char*> items)
 {
@@ -93,10 +95,10 @@ TEST_F(MatrixTest, RoutesEntriesBySourceTypeAndDestination)
     // Removing drops the entry from every list.
     matrix.removeEntry(0);
     matrix.removeEntry(2);
-    EXPECT_EQ(matrix.getEntriesOfSource(2), (std::vector<Entry> {  }));
+    EXPECT_EQ(matrix.getEntriesOfSource(2), (std::vector<Entry> {}));
     EXPECT_EQ(matrix.getEntriesOfSource(3), (std::vector<Entry> { { 3, 5, 0.25f } }));
     EXPECT_EQ(matrix.getDestinations(false), juce::Array<int>({ 2, 5 }));
-    EXPECT_EQ(matrix.getEntriesOfDestination(false, 7), (std::vector<Entry> {  }));
+    EXPECT_EQ(matrix.getEntriesOfDestination(false, 7), (std::vector<Entry> {}));
 }
 
 TEST_F(MatrixTest, TellsListenersOfEveryChangeAndIgnoresBadIndices)
@@ -116,8 +118,7 @@ TEST_F(MatrixTest, TellsListenersOfEveryChangeAndIgnoresBadIndices)
     matrix.moveEntry(1, 0); // neither rebuilds nor notifies
     EXPECT_EQ(matrix.getEntry(0), Entry({ 3, 4, 0.0f }));
     matrix.removeEntry(1);
-    EXPECT_EQ(listener.log,
-              list({ "added 1/2/500", "added 3/4/0", "changed 1/2/500 1/2/-500", "removed 1/2/-500" }));
+    EXPECT_EQ(listener.log, list({ "added 1/2/500", "added 3/4/0", "changed 1/2/500 1/2/-500", "removed 1/2/-500" }));
     EXPECT_EQ(matrix.getNumEntries(), 1);
 
     // Later listeners are told first; one may remove itself while told.

@@ -111,8 +111,8 @@ TEST_F(ModulatorTest, WithoutCollaboratorsRowsAreAddedAndTheOtherButtonsWaitForA
 
     // Nothing selected: delete and moves do nothing; a rebuild without a
     // matrix leaves no row; drawing sets nothing.
-    for (int button : { ParameterModulator::deleteRowButton, ParameterModulator::moveUpButton,
-                        ParameterModulator::moveDownButton })
+    for (int button :
+         { ParameterModulator::deleteRowButton, ParameterModulator::moveUpButton, ParameterModulator::moveDownButton })
         click(button);
     EXPECT_EQ(editor.getNumRows(), 1);
     row->mouseDown(mouseAt(row->amountSlider, 5, 5));

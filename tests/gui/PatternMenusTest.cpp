@@ -37,9 +37,13 @@ TEST_F(PatternMenusTest, CtrlClicksOpenTheMenusBesideTheirButtonsOnlyWithTheInte
         const char* items[2];
     };
     const Case cases[] = {
-        { drumids::evLoadPatterns, &editor->loadPatternMenu, editor->previousPatternButton,
+        { drumids::evLoadPatterns,
+          &editor->loadPatternMenu,
+          editor->previousPatternButton,
           { "Load pattern", "Load pattern bank" } },
-        { drumids::evSavePatterns, &editor->savePatternMenu, editor->nextPatternButton,
+        { drumids::evSavePatterns,
+          &editor->savePatternMenu,
+          editor->nextPatternButton,
           { "Save pattern", "Save pattern bank" } },
     };
     for (const auto& c : cases)
@@ -62,8 +66,8 @@ TEST_F(PatternMenusTest, CtrlClicksOpenTheMenusBesideTheirButtonsOnlyWithTheInte
         const auto button = editor->getLocalArea(c.anchor, c.anchor->getLocalBounds());
         EXPECT_TRUE(editor->getLocalBounds().contains(window)) << window.toString();
         EXPECT_EQ(window.getTopLeft(), button.getTopLeft().translated(DrumMachineEditor::patternMenuOffsetX, 0));
-        guitest::writeSnapshot(*editor, c.eventId == drumids::evLoadPatterns ? "pattern-load-menu"
-                                                                                             : "pattern-save-menu");
+        guitest::writeSnapshot(*editor,
+                               c.eventId == drumids::evLoadPatterns ? "pattern-load-menu" : "pattern-save-menu");
         component->hide();
 
         // A button at the editor's corner: the menu is moved in to fit.
@@ -108,7 +112,8 @@ TEST_F(PatternMenusTest, APatternBankSavedThroughTheMenuLoadsBackWithTheExtensio
         choose(editor->savePatternMenu, DrumMachineEditor::patternItem);
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[0].title, "Save pattern bank");
-        EXPECT_EQ(requests[0].filePatterns, juce::String("*") + juce::String(c.bankFile).fromFirstOccurrenceOf(".", true, false));
+        EXPECT_EQ(requests[0].filePatterns,
+                  juce::String("*") + juce::String(c.bankFile).fromFirstOccurrenceOf(".", true, false));
         EXPECT_EQ(requests[1].title, "Save current pattern");
         EXPECT_TRUE(requests[0].saving && requests[1].saving);
         EXPECT_TRUE(files.file(c.bankFile).existsAsFile());

@@ -26,10 +26,7 @@ public:
 
 struct Chosen : PopupMenuEx::Listener
 {
-    void menuItemSelected(PopupMenuEx* menu, int id, bool ticked) override
-    {
-        calls.push_back({ menu, id, ticked });
-    }
+    void menuItemSelected(PopupMenuEx* menu, int id, bool ticked) override { calls.push_back({ menu, id, ticked }); }
     struct Call
     {
         PopupMenuEx* menu;
@@ -43,8 +40,8 @@ juce::MouseEvent mouseAt(juce::Component& c, int x, int y)
 {
     const juce::Point<float> p(static_cast<float>(x), static_cast<float>(y));
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                            &c, &c, now, p, now, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), p, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c,
+                            &c, now, p, now, 1, false);
 }
 
 // Banks > (Bank A > (11, 12 ticked), Bank B > (21)), 1, 2 (disabled), 3.
@@ -99,7 +96,11 @@ TEST(PopupMenu, LevelsOpenBesideTheirRowAndKeepTheirPlaceAtTheEdges)
         return juce::roundToInt(DefaultLookAndFeel().getDefaultBoldFont().getStringWidthFloat(s));
     };
     // "Banks" holds a ticked item, so its row is bold.
-    EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(20, 30, juce::jmax(boldWidth("Banks"), textWidth("Load pattern"), textWidth("Save pattern"), textWidth("Clear")) + 12, 4 * 16 + 8));
+    EXPECT_EQ(root.getBounds(), juce::Rectangle<int>(20, 30,
+                                                     juce::jmax(boldWidth("Banks"), textWidth("Load pattern"),
+                                                                textWidth("Save pattern"), textWidth("Clear"))
+                                                         + 12,
+                                                     4 * 16 + 8));
 
     // Rows: y 0 to 21 is row 0, then every 16 pixels; the bottom margin is none.
     const std::pair<int, int> rows[] = { { 0, 0 }, { 21, 0 }, { 22, 1 }, { 69, 3 }, { 70, -1 }, { 71, -1 } };

@@ -97,8 +97,8 @@ TEST_F(PresetBrowserColumns, RenamingInPlaceByKeyPresses)
     auto& list = presets().getList();
     auto* item = dynamic_cast<ListColumn::ItemComponent*>(list.getComponentForRowNumber(1));
     ASSERT_NE(item, nullptr);
-    list.listBoxItemDoubleClicked(1, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
-                                                      1.0f, 0, 0, 0, 0, &list, &list, {}, {}, {}, 2, false));
+    list.listBoxItemDoubleClicked(1, juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f,
+                                                      0, 0, 0, 0, &list, &list, {}, {}, {}, 2, false));
     auto* editor = item->getLabel().getEditor();
     ASSERT_NE(editor, nullptr);
     editor->focusGained(juce::Component::focusChangedDirectly);
@@ -216,10 +216,10 @@ struct DropCase
     std::vector<int> rows; // selected in the source column, clicked in this order
     bool groupDrag;        // drag the source group itself
     Target target;
-    int hover;  // group whose presets the drag opens first (-1: none)
-    int row;    // target row
-    int offset; // pixels below the row's top
-    int mode;   // the drop mode chosen there
+    int hover;                                     // group whose presets the drag opens first (-1: none)
+    int row;                                       // target row
+    int offset;                                    // pixels below the row's top
+    int mode;                                      // the drop mode chosen there
     std::vector<std::vector<juce::String>> groups; // the bank's groups after it
     std::vector<juce::String> groupOrder;          // empty: A, B, C unchanged
     juce::String selected;                         // the preset selected after it ("" none checked)
@@ -229,6 +229,8 @@ struct DropCase
 TEST_F(PresetBrowserColumns, ATableOfDrops)
 {
     const std::vector<juce::String> abc = names({ "A", "B", "C", "Not used" });
+    // One case a line: the formatter would spread each over many.
+    // clang-format off
     const std::vector<DropCase> cases = {
         { "just above its own row", 0, { 1 }, false, Target::presetRow, -1, 1, 3, 3,
           { names({ "a0", "a1", "a2", "a3" }), names({ "b0", "b1" }), names({ "c0" }) }, {}, "a1" },
@@ -283,6 +285,7 @@ TEST_F(PresetBrowserColumns, ATableOfDrops)
         { "a group over the preset column", 1, {}, true, Target::presetRow, -1, 0, 10, 0,
           { names({ "a0", "a1", "a2", "a3" }), names({ "b0", "b1" }), names({ "c0" }) }, {}, "" },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -303,8 +306,8 @@ TEST_F(PresetBrowserColumns, ATableOfDrops)
         ASSERT_EQ(drag.description.toString(), "ListColumn");
         if (c.hover >= 0)
             hoverGroup(drag, c.hover);
-        ListColumn& target = c.target == Target::groupRow ? static_cast<ListColumn&>(groups())
-                                                          : static_cast<ListColumn&>(presets());
+        ListColumn& target =
+            c.target == Target::groupRow ? static_cast<ListColumn&>(groups()) : static_cast<ListColumn&>(presets());
         EXPECT_EQ(dropAt(drag, target, at(target, c.row, c.offset)), c.mode);
 
         for (size_t g = 0; g < c.groups.size(); ++g)

@@ -85,9 +85,7 @@ TEST_F(PresetBrowserInTheEditor, AFailedSaveIsShownInTheStatusBarToo)
     locked.replaceWithText("old");
     locked.setReadOnly(true);
     EditorFileChooser::setLauncher(
-        [locked](const EditorFileChooser::Request&, std::function<void(const juce::File&)> answer) {
-            answer(locked);
-        });
+        [locked](const EditorFileChooser::Request&, std::function<void(const juce::File&)> answer) { answer(locked); });
     auto& window = editor->getPresetBrowserWindow();
     window.show();
     window.getSaveBankButton().triggerClick();

@@ -28,14 +28,14 @@ struct Dialogs
 
     Dialogs()
     {
-        EditorFileChooser::setLauncher([this](const EditorFileChooser::Request& request,
-                                              std::function<void(const juce::File&)> answer) {
-            requests.push_back({ request.title, request.filePatterns, request.startFolder, request.saving });
-            const auto file = answers.empty() ? juce::File() : answers.front();
-            if (!answers.empty())
-                answers.erase(answers.begin());
-            answer(file);
-        });
+        EditorFileChooser::setLauncher(
+            [this](const EditorFileChooser::Request& request, std::function<void(const juce::File&)> answer) {
+                requests.push_back({ request.title, request.filePatterns, request.startFolder, request.saving });
+                const auto file = answers.empty() ? juce::File() : answers.front();
+                if (!answers.empty())
+                    answers.erase(answers.begin());
+                answer(file);
+            });
     }
     ~Dialogs() { EditorFileChooser::setLauncher(nullptr); }
 
@@ -97,8 +97,8 @@ TEST_F(PresetBrowserWindow, FrameButtonsAndLayout)
     }
     // The tooltip stays when the mouse comes over the button.
     auto& load = window->getLoadPresetButton();
-    load.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0,
-                                     &load, &load, {}, {}, {}, 0, false));
+    load.mouseEnter(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0, 0, &load,
+                                     &load, {}, {}, {}, 0, false));
     EXPECT_EQ(load.getTooltip(), "Load preset");
 
     EXPECT_EQ(window->getPresetLabel().getText(), "Preset");
@@ -116,8 +116,7 @@ TEST_F(PresetBrowserWindow, FrameButtonsAndLayout)
     const auto content = window->getContentArea();
     EXPECT_EQ(window->getIconColumn().getPosition(), content.getTopLeft());
     EXPECT_EQ(window->getFileRow().getBounds().getBottomRight(), content.getBottomRight());
-    EXPECT_EQ(window->getBrowser().getBounds(),
-              juce::Rectangle<int>(content.getX() + 32, content.getY(), 591, 273));
+    EXPECT_EQ(window->getBrowser().getBounds(), juce::Rectangle<int>(content.getX() + 32, content.getY(), 591, 273));
 }
 
 TEST_F(PresetBrowserWindow, ShownFromTheEditorCentredAndDimmedAndHiddenByItsCloseButton)

@@ -277,7 +277,8 @@ int main(int argc, char** argv)
     const auto xvfb = findProgram("Xvfb");
     xdotool = findProgram("xdotool");
     // Listing the tests needs no server.
-    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty() && server.start(xvfb, "1280x1024x24", true))
+    if (!::testing::GTEST_FLAG(list_tests) && !xvfb.empty() && !xdotool.empty()
+        && server.start(xvfb, "1280x1024x24", true))
     {
         ::setenv("DISPLAY", server.display.c_str(), 1);
         haveServer = true;

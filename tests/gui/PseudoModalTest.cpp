@@ -102,8 +102,8 @@ TEST(PseudoModal, OnlyDimmedLayersDarkenTheHost)
         Dialog dialog(dimmed);
         host.addChildComponent(dialog);
         dialog.show();
-        const auto expected = dimmed ? juce::Colours::white.overlaidWith(juce::Colour(0x54000000))
-                                     : juce::Colours::white;
+        const auto expected =
+            dimmed ? juce::Colours::white.overlaidWith(juce::Colour(0x54000000)) : juce::Colours::white;
         const auto shown = pixel(host, 300, 280);
         EXPECT_NEAR(shown.getRed(), expected.getRed(), 1) << dimmed;
         EXPECT_EQ(shown.getRed(), shown.getBlue());

@@ -50,8 +50,8 @@ protected:
     {
         auto button = std::make_unique<GFXToggleButton>("Toggle");
         const auto skin = "<ToggleButton name='Toggle' clickEvent='onPress' dragGroup='" + group
-                          + "'><gfx resource='Toggle2.png'/><pos left='" + juce::String(x) + "' top='"
-                          + juce::String(y) + "'/></ToggleButton>";
+                          + "'><gfx resource='Toggle2.png'/><pos left='" + juce::String(x) + "' top='" + juce::String(y)
+                          + "'/></ToggleButton>";
         button->loadFromXml(*juce::XmlDocument::parse(skin), manager, events,
                             static_cast<BasePluginEditor*>(const_cast<void*>(owner)));
         button->setVisible(true);

@@ -105,7 +105,7 @@ inline void writeScreenSnapshot(const juce::String& name, juce::Rectangle<int> a
         juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), false);
         for (int py = 0; py < area.getHeight(); ++py)
             for (int px = 0; px < area.getWidth(); ++px)
-                image.setPixelAt(px, py, juce::Colour((juce::uint32) (XGetPixel(x, px, py) | 0xff000000u)));
+                image.setPixelAt(px, py, juce::Colour((juce::uint32)(XGetPixel(x, px, py) | 0xff000000u)));
         XDestroyImage(x);
         const auto folder = juce::File(TV_GUI_SNAPSHOTS);
         folder.createDirectory();

@@ -44,8 +44,7 @@ vst::VstIntPtr host(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::Vst
 {
     switch (opcode)
     {
-        case vst::audioMasterVersion:
-            return vst::kVstVersion;
+        case vst::audioMasterVersion: return vst::kVstVersion;
         case vst::audioMasterGetTime:
         {
             thread_local vst::VstTimeInfo timeInfo {};
@@ -59,8 +58,7 @@ vst::VstIntPtr host(vst::AEffect*, vst::VstInt32 opcode, vst::VstInt32, vst::Vst
         case vst::audioMasterProcessEvents:
             eventsToHost += static_cast<const vst::VstEvents*>(ptr)->numEvents;
             return 1;
-        default:
-            return 0;
+        default: return 0;
     }
 }
 } // namespace
@@ -98,8 +96,7 @@ TEST(VstAdapterAudioPath, RendersWithMidiInAndOutWithoutAllocating)
     for (auto& c : channels)
         outputs.push_back(c.data());
 
-    auto block = [&](int frames, bool replacing)
-    {
+    auto block = [&](int frames, bool replacing) {
         effect->dispatcher(effect, vst::effProcessEvents, 0, 0, list, 0.0f);
         (replacing ? effect->processReplacing : effect->process)(effect, nullptr, outputs.data(), frames);
     };

@@ -63,9 +63,9 @@ vst::AEffect* makeInstance(vst::audioMasterCallback host)
         processor->settingsFolder = settingsFolder();
         processor->initialise();
         processor->buildEditor();
-        auto* adapter = new VstAdapter(host, std::move(processor),
-                                       { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" }, std::move(user),
-                                       VstAdapter::MessageLoop::ownThread);
+        auto* adapter =
+            new VstAdapter(host, std::move(processor), { vst::fourCharCode('T', 'L', 'V', '2'), 66817, "Us" },
+                           std::move(user), VstAdapter::MessageLoop::ownThread);
         effect = adapter->getEffect();
     });
     return effect;
@@ -88,7 +88,7 @@ struct Case
 {
     const char* name;
     Stream stream;
-    bool restoresChunks; // only where the stream leaves the state as it was
+    bool restoresChunks;       // only where the stream leaves the state as it was
     bool sendsFromAHostThread; // events that change nothing, from a thread other than the audio thread
 };
 
@@ -102,7 +102,7 @@ struct Render
 {
     std::vector<std::uint64_t> blockHashes;
     std::vector<host::ReceivedMidi> midiOut;
-    int eventsOutOfOrder = 0; // MIDI out earlier than the one before it in its block, or outside the block
+    int eventsOutOfOrder = 0;            // MIDI out earlier than the one before it in its block, or outside the block
     double worstBlockMicroseconds = 0.0; // what the audio thread waited for at most, its own work included
 };
 
@@ -366,11 +366,12 @@ TEST_P(AdapterConcurrency, AnOfflineRenderIsBitIdenticalWhileOtherThreadsWork)
     EXPECT_EQ(busy.eventsOutOfOrder, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, AdapterConcurrency,
-                         ::testing::Values(Case { "StateChunks", Stream::sequencerOnly, true, false },
-                                           Case { "ProgramsAndLearnedControllers", Stream::programsAndControllers, false, false },
-                                           Case { "EventsFromAHostThread", Stream::programsAndControllers, false, true }),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Streams, AdapterConcurrency,
+    ::testing::Values(Case { "StateChunks", Stream::sequencerOnly, true, false },
+                      Case { "ProgramsAndLearnedControllers", Stream::programsAndControllers, false, false },
+                      Case { "EventsFromAHostThread", Stream::programsAndControllers, false, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An autosave thread and the host's UI save the state at the same moment: each
 // gets the whole chunk, as a save with nobody else busy gives it.

@@ -102,7 +102,6 @@ protected:
         plugin.processBlock(512);
         EXPECT_EQ(plugin.getNumOutputs(), 24);
     }
-
 };
 } // namespace
 

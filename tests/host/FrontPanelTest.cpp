@@ -135,8 +135,8 @@ protected:
     bool editorHasPainted()
     {
         XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
         if (image == nullptr)
             return false;
         int coloured = 0, total = 0;
@@ -250,10 +250,7 @@ protected:
         return render(2 * bar, true);
     }
 
-    bool silentForABar()
-    {
-        return twoBarsEnergy() == 0.0;
-    }
+    bool silentForABar() { return twoBarsEnergy() == 0.0; }
 
     static constexpr int blockSize = 512;
     std::string xdotool;
@@ -293,7 +290,8 @@ TEST_F(FrontPanel, StartStepsAndModeButtonsChangeWhatPlays)
     ASSERT_TRUE(waitFor([&] {
         const auto now = bassDrumParts();
         return now.size() == 33 && (now.substr(0, 16) == empty || now.substr(17) == empty);
-    })) << "Clear cleared nothing: " << bassDrumParts();
+    })) << "Clear cleared nothing: "
+        << bassDrumParts();
     const bool firstPart = bassDrumParts().substr(0, 16) == empty;
     const double cleared = twoBarsEnergy();
     EXPECT_LT(cleared, playing * 0.98) << "the cleared bass drum is still heard";
@@ -302,8 +300,8 @@ TEST_F(FrontPanel, StartStepsAndModeButtonsChangeWhatPlays)
     ASSERT_TRUE(waitFor([&] {
         const auto now = bassDrumParts();
         return now.size() == 33 && now[firstPart ? 4 : 21] != '.';
-    }))
-        << "the step button wrote nothing: " << bassDrumParts();
+    })) << "the step button wrote nothing: "
+        << bassDrumParts();
     EXPECT_GT(twoBarsEnergy(), cleared * 1.02) << "the new bass drum hit is not heard";
 
     click("IntSeqButton");
@@ -364,9 +362,10 @@ TEST_F(FrontPanel, ThePatternNameTypedInPlaceIsStored)
 
     auto typeName = [this](const std::string& name) {
         click("PatternNameDisplay");
-        ASSERT_TRUE(runXdotool({ "key", "--delay", "10", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
-                                 "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
-                                 "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace" }));
+        ASSERT_TRUE(
+            runXdotool({ "key",       "--delay",   "10",        "End",       "BackSpace", "BackSpace", "BackSpace",
+                         "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                         "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace" }));
         ASSERT_TRUE(runXdotool({ "type", "--delay", "10", name }));
         ASSERT_TRUE(runXdotool({ "key", "Return" }));
     };

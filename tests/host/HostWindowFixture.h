@@ -45,7 +45,6 @@ inline int countXError(Display*, XErrorEvent*)
 using xvfb::findProgram;
 using xvfb::Xvfb;
 
-
 // The built plug-in in our own host, open and resumed, and a mapped host
 // window of its editor's size on a private Xvfb. Skips without Xvfb.
 class HostWindowTest : public ::testing::Test

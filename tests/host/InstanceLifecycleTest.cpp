@@ -75,14 +75,10 @@ vst::VstIntPtr hostCallback(vst::AEffect* effect, vst::VstInt32 opcode, vst::Vst
     }
     switch (opcode)
     {
-        case vst::audioMasterVersion:
-            return vst::kVstVersion;
-        case vst::audioMasterGetSampleRate:
-            return 44100;
-        case vst::audioMasterGetBlockSize:
-            return blockSize;
-        default:
-            return 0;
+        case vst::audioMasterVersion: return vst::kVstVersion;
+        case vst::audioMasterGetSampleRate: return 44100;
+        case vst::audioMasterGetBlockSize: return blockSize;
+        default: return 0;
     }
 }
 

@@ -20,15 +20,15 @@ constexpr int numOutputs = 2;
 
 struct MiniPlugin
 {
-    vst::AEffect effect{};
+    vst::AEffect effect {};
     vst::audioMasterCallback host = nullptr;
-    float params[numParams] = {0.5f, 0.25f};
+    float params[numParams] = { 0.5f, 0.25f };
     double sampleRate = 44100.0;
     double phase = 0.0, frequency = 0.0, level = 0.0;
     int pendingDelta = -1;
     float chunk[numParams] = {};
-    vst::VstMidiEvent echo{};
-    vst::VstEvents echoList{};
+    vst::VstMidiEvent echo {};
+    vst::VstEvents echoList {};
     int timeQueries = 0;
 
     vst::VstIntPtr callHost(vst::VstInt32 opcode, vst::VstInt32 index = 0, vst::VstIntPtr value = 0,
@@ -96,76 +96,58 @@ vst::VstIntPtr dispatcher(vst::AEffect* effect, vst::VstInt32 opcode, vst::VstIn
     auto* p = self(effect);
     switch (opcode)
     {
-    case vst::effClose:
-        delete p;
-        return 1;
-    case vst::effSetSampleRate:
-        p->sampleRate = opt;
-        return 0;
-    case vst::effGetParamName:
-        copyText(ptr, index == 0 ? "Level" : "Width");
-        return 0;
-    case vst::effGetParamLabel:
-        copyText(ptr, index == 0 ? "dB" : "%");
-        return 0;
-    case vst::effGetParamDisplay:
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(p->params[index & 1]));
-        copyText(ptr, text);
-        return 0;
-    }
-    case vst::effCanBeAutomated:
-        return 1;
-    case vst::effGetChunk:
-        std::memcpy(p->chunk, p->params, sizeof p->chunk);
-        *static_cast<void**>(ptr) = p->chunk;
-        return sizeof p->chunk;
-    case vst::effSetChunk:
-        if (value == static_cast<vst::VstIntPtr>(sizeof p->params))
-            std::memcpy(p->params, ptr, sizeof p->params);
-        return 1;
-    case vst::effProcessEvents:
-    {
-        const auto* events = static_cast<const vst::VstEvents*>(ptr);
-        auto* const* list = reinterpret_cast<vst::VstEvent* const*>(reinterpret_cast<const unsigned char*>(events)
-                                                                     + offsetof(vst::VstEvents, events));
-        for (int i = 0; i < events->numEvents; ++i)
-            if (list[i]->type == vst::kVstMidiType)
-            {
-                const auto& midi = *reinterpret_cast<const vst::VstMidiEvent*>(list[i]);
-                if ((midi.midiData[0] & 0xf0) == 0x90 && midi.midiData[2] != 0)
-                    p->noteOn(midi);
-            }
-        return 1;
-    }
-    case vst::effGetOutputProperties:
-    {
-        if (index < 0 || index >= numOutputs)
+        case vst::effClose: delete p; return 1;
+        case vst::effSetSampleRate: p->sampleRate = opt; return 0;
+        case vst::effGetParamName: copyText(ptr, index == 0 ? "Level" : "Width"); return 0;
+        case vst::effGetParamLabel: copyText(ptr, index == 0 ? "dB" : "%"); return 0;
+        case vst::effGetParamDisplay:
+        {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.2f", static_cast<double>(p->params[index & 1]));
+            copyText(ptr, text);
             return 0;
-        auto* pin = static_cast<vst::VstPinProperties*>(ptr);
-        copyText(pin->label, index == 0 ? "Mini L" : "Mini R");
-        pin->flags = vst::kVstPinIsActive | (index == 0 ? vst::kVstPinIsStereo : 0);
-        pin->arrangementType = vst::kSpeakerArrStereo;
-        return 1;
-    }
-    case vst::effGetPlugCategory:
-        return vst::kPlugCategSynth;
-    case vst::effGetEffectName:
-    case vst::effGetProductString:
-        copyText(ptr, "Mini");
-        return 1;
-    case vst::effGetVendorString:
-        copyText(ptr, "Talvoren tests");
-        return 1;
-    case vst::effGetVendorVersion:
-        return 0x010203;
-    case vst::effCanDo:
-        return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ? 1 : 0;
-    case vst::effGetVstVersion:
-        return vst::kVstVersion;
-    default:
-        return 0;
+        }
+        case vst::effCanBeAutomated: return 1;
+        case vst::effGetChunk:
+            std::memcpy(p->chunk, p->params, sizeof p->chunk);
+            *static_cast<void**>(ptr) = p->chunk;
+            return sizeof p->chunk;
+        case vst::effSetChunk:
+            if (value == static_cast<vst::VstIntPtr>(sizeof p->params))
+                std::memcpy(p->params, ptr, sizeof p->params);
+            return 1;
+        case vst::effProcessEvents:
+        {
+            const auto* events = static_cast<const vst::VstEvents*>(ptr);
+            auto* const* list = reinterpret_cast<vst::VstEvent* const*>(reinterpret_cast<const unsigned char*>(events)
+                                                                        + offsetof(vst::VstEvents, events));
+            for (int i = 0; i < events->numEvents; ++i)
+                if (list[i]->type == vst::kVstMidiType)
+                {
+                    const auto& midi = *reinterpret_cast<const vst::VstMidiEvent*>(list[i]);
+                    if ((midi.midiData[0] & 0xf0) == 0x90 && midi.midiData[2] != 0)
+                        p->noteOn(midi);
+                }
+            return 1;
+        }
+        case vst::effGetOutputProperties:
+        {
+            if (index < 0 || index >= numOutputs)
+                return 0;
+            auto* pin = static_cast<vst::VstPinProperties*>(ptr);
+            copyText(pin->label, index == 0 ? "Mini L" : "Mini R");
+            pin->flags = vst::kVstPinIsActive | (index == 0 ? vst::kVstPinIsStereo : 0);
+            pin->arrangementType = vst::kSpeakerArrStereo;
+            return 1;
+        }
+        case vst::effGetPlugCategory: return vst::kPlugCategSynth;
+        case vst::effGetEffectName:
+        case vst::effGetProductString: copyText(ptr, "Mini"); return 1;
+        case vst::effGetVendorString: copyText(ptr, "Talvoren tests"); return 1;
+        case vst::effGetVendorVersion: return 0x010203;
+        case vst::effCanDo: return std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ? 1 : 0;
+        case vst::effGetVstVersion: return vst::kVstVersion;
+        default: return 0;
     }
 }
 

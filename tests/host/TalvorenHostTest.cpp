@@ -283,11 +283,11 @@ TEST(TalvorenHost, TypedTextsReadBackAsShownAndOthersAreRefused)
         const char* typed;
         const char* shown; // nullptr: refused, and the value before stays
     } cases[] = {
-        { 0, "0.25", "0.250" },  { 0, " 0.75 ", "0.750" },  { 0, "2", "1.000" },     { 0, "loud", nullptr },
-        { 0, "", nullptr },      { 0, "0.5abc", nullptr },  { 0, "50%", nullptr },   { 59, "On", "On" },
-        { 59, "off", "Off" },    { 59, "1", "On" },         { 59, "Onn", nullptr },  { 59, "20%", nullptr },
-        { 76, "ON", "On" },      { 76, "0", "Off" },        { 93, "20%", "20%" },    { 93, " 35 % ", "35%" },
-        { 93, "0.45", "45%" },   { 93, "20%%", nullptr },   { 93, "%", nullptr },    { 93, "abc%", nullptr },
+        { 0, "0.25", "0.250" },  { 0, " 0.75 ", "0.750" }, { 0, "2", "1.000" },    { 0, "loud", nullptr },
+        { 0, "", nullptr },      { 0, "0.5abc", nullptr }, { 0, "50%", nullptr },  { 59, "On", "On" },
+        { 59, "off", "Off" },    { 59, "1", "On" },        { 59, "Onn", nullptr }, { 59, "20%", nullptr },
+        { 76, "ON", "On" },      { 76, "0", "Off" },       { 93, "20%", "20%" },   { 93, " 35 % ", "35%" },
+        { 93, "0.45", "45%" },   { 93, "20%%", nullptr },  { 93, "%", nullptr },   { 93, "abc%", nullptr },
         { 110, "100%", "100%" }, { 110, "On", nullptr },
     };
     for (const auto& c : cases)
@@ -349,8 +349,7 @@ std::vector<std::pair<std::int64_t, int>> noteOnsFrom(const host::PluginHost& pl
 {
     std::vector<std::pair<std::int64_t, int>> found;
     for (const auto& m : plugin.getReceivedMidi())
-        if ((m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0 && m.samplePosition >= from
-            && m.samplePosition < from + span)
+        if ((m.bytes[0] & 0xf0) == 0x90 && m.bytes[2] > 0 && m.samplePosition >= from && m.samplePosition < from + span)
             found.emplace_back(m.samplePosition - from, m.bytes[1]);
     return found;
 }

@@ -49,7 +49,11 @@ struct Render
 Render render(const std::string& outputType)
 {
     const auto folder = moduleWithSettings(outputType, outputType);
-    Render result { 0, 0, 0, 0, GoldenRender("host " + outputType + " audio", 0),
+    Render result { 0,
+                    0,
+                    0,
+                    0,
+                    GoldenRender("host " + outputType + " audio", 0),
                     GoldenRender("host " + outputType + " midi", 1, "event") };
     {
         host::HostSettings settings;

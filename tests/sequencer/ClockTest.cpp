@@ -20,7 +20,10 @@ struct Change
     int phase;
     bool firstStep;
 
-    bool operator==(const Change& o) const { return sample == o.sample && phase == o.phase && firstStep == o.firstStep; }
+    bool operator==(const Change& o) const
+    {
+        return sample == o.sample && phase == o.phase && firstStep == o.firstStep;
+    }
 };
 
 std::ostream& operator<<(std::ostream& out, const Change& c)
@@ -61,21 +64,27 @@ TEST(Clock, StepsAtTheSamplesOfTheSchedule)
     Clock plain;
     configure(plain, 44100, 120, 4, 0.5);
     plain.start();
-    const std::vector<Change> expected { { 0, 0, true }, { 2757, 1, false }, { 5513, 0, false }, { 8269, 1, false }, { 11025, 0, false } };
+    const std::vector<Change> expected {
+        { 0, 0, true }, { 2757, 1, false }, { 5513, 0, false }, { 8269, 1, false }, { 11025, 0, false }
+    };
     EXPECT_EQ(run(plain, 0, 11026), expected);
 
     ShuffledClock shuffled;
     configure(shuffled, 44100, 120, 4, 0.5);
     shuffled.setShuffle(0.5);
     shuffled.start();
-    const std::vector<Change> expectedShuffled { { 0, 0, true }, { 4135, 1, false }, { 8269, 2, false }, { 9647, 3, false }, { 11025, 0, false } };
+    const std::vector<Change> expectedShuffled {
+        { 0, 0, true }, { 4135, 1, false }, { 8269, 2, false }, { 9647, 3, false }, { 11025, 0, false }
+    };
     EXPECT_EQ(run(shuffled, 0, 11026), expectedShuffled);
 
     // Without shuffle the pairs fall on the plain clock's samples.
     ShuffledClock straight;
     configure(straight, 44100, 120, 4, 0.5);
     straight.start();
-    const std::vector<Change> expectedStraight { { 0, 0, true }, { 2757, 1, false }, { 5513, 2, false }, { 8269, 3, false }, { 11025, 0, false } };
+    const std::vector<Change> expectedStraight {
+        { 0, 0, true }, { 2757, 1, false }, { 5513, 2, false }, { 8269, 3, false }, { 11025, 0, false }
+    };
     EXPECT_EQ(run(straight, 0, 11026), expectedStraight);
     EXPECT_TRUE(straight.isStepOn());
     run(straight, 11026, 16539);
@@ -196,7 +205,8 @@ TEST(Clock, GateZeroTurnsTheStepOffOnTheNextTick)
     // With a gate the off comes after that fraction of a step.
     aux.setGate(0.3);
     aux.restart();
-    const std::vector<Change> expected { { 0, 0, true }, { (std::int64_t) std::ceil(0.3 * 48000 * 60 / 133.0 / 4), 1, false } };
+    const std::vector<Change> expected { { 0, 0, true },
+                                         { (std::int64_t) std::ceil(0.3 * 48000 * 60 / 133.0 / 4), 1, false } };
     EXPECT_EQ(run(aux, 0, 5000), expected);
 }
 
@@ -237,7 +247,7 @@ TEST(Clock, FollowedPositionsUseTheToleranceAtBoundaries)
         { true, 0, 0.499, 1, 0.5 + 0.125 * 1.25 }, // shuffle 0.25: first off of the next pair
         { true, 3, 0.501, 0, -1 },
         { true, 3, 0.51, 0, 1.0 },
-        { true, 2, 0.499, 3, -1 }, // no tolerance inside a pair
+        { true, 2, 0.499, 3, -1 },   // no tolerance inside a pair
         { true, 1, 0.3, 2, 0.3125 }, // first step off before the shuffled second step
         { true, 1, 0.32, 2, -1 },
     };
@@ -256,13 +266,15 @@ TEST(Clock, FollowedPositionsUseTheToleranceAtBoundaries)
             clock = std::make_unique<Clock>();
         configure(*clock, 44100, 120, 4, 0.5);
         clock->start();
-        for (int i = 0; i < 100000 && !(clock->tick() && clock->getPhase() == c.phaseBefore && !clock->isFirstStep()); ++i)
+        for (int i = 0; i < 100000 && !(clock->tick() && clock->getPhase() == c.phaseBefore && !clock->isFirstStep());
+             ++i)
             ;
         ASSERT_EQ(clock->getPhase(), c.phaseBefore);
         clock->setPosition(c.position);
         const auto ticks = ticksToNextChange(*clock);
         EXPECT_EQ(clock->getPhase(), c.nextPhase);
-        const std::int64_t expected = c.atBeat < 0 ? 0 : (std::int64_t) std::ceil((c.atBeat - c.position) * 22050.0 - 1e-9);
+        const std::int64_t expected =
+            c.atBeat < 0 ? 0 : (std::int64_t) std::ceil((c.atBeat - c.position) * 22050.0 - 1e-9);
         EXPECT_EQ(ticks, expected);
     }
 }
@@ -275,9 +287,16 @@ TEST(Clock, NearnessToTheCurrentStep)
         double position;
         bool closer;
     } cases[] = {
-        { false, 1.05, true }, { false, 1.2, false }, { false, 1.125, false }, { false, 0.0, false },
+        { false, 1.05, true },
+        { false, 1.2, false },
+        { false, 1.125, false },
+        { false, 0.0, false },
         // shuffle 0.5: the pair from 1.0 to 1.5 has its second step at 1.375
-        { true, 1.1, true }, { true, 1.25, false }, { true, 1.1875, false }, { true, 1.4, true }, { true, 1.45, false },
+        { true, 1.1, true },
+        { true, 1.25, false },
+        { true, 1.1875, false },
+        { true, 1.4, true },
+        { true, 1.45, false },
     };
     for (const auto& c : cases)
     {
@@ -497,8 +516,9 @@ TEST(Clock, AJoiningStartWaitsForTheNextStepOrPair)
         double position; // beats; a step is 0.25 beats, 5512.5 samples
         std::int64_t firstStep;
     } cases[] = {
-        { false, 1.1, 3308 },  { false, 1.0, 0 },   { false, 1.0 + 0.001 * 0.25, 0 }, { false, 1.2, 1103 },
-        { true, 1.1, 8820 },   { true, 1.3, 4410 }, { true, 1.5, 0 },                 { true, 1.75, 5513 },
+        { false, 1.1, 3308 }, { false, 1.0, 0 },    { false, 1.0 + 0.001 * 0.25, 0 },
+        { false, 1.2, 1103 }, { true, 1.1, 8820 },  { true, 1.3, 4410 },
+        { true, 1.5, 0 },     { true, 1.75, 5513 },
     };
     for (const auto& c : cases)
     {

@@ -25,8 +25,7 @@ bool trySetCommaLocale()
 bool buildLocaleOnce()
 {
     static const bool built = [] {
-        const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                .getChildFile("tv-test-locales");
+        const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tv-test-locales");
         folder.createDirectory();
         const auto target = folder.getChildFile("de_DE.UTF-8");
         if (!target.exists())

@@ -198,8 +198,9 @@ TEST(DrumMachineSeq, NumbersFromDocumentsAreClampedAndNonNumbersTakeTheLowerBoun
         double shuffle, tempo;
         int length, part2Length;
     } cases[] = {
-        { "nan", 0.0, 30.0, 1, 0 },    { "inf", 0.0, 30.0, 1, 0 },          { "-inf", 0.0, 30.0, 1, 0 },
-        { "NaN", 0.0, 30.0, 1, 0 },    { "1e999", 0.8, 300.0, 1, 1 },       { "-1e999", 0.0, 30.0, 1, 0 },
+        { "nan", 0.0, 30.0, 1, 0 },    { "inf", 0.0, 30.0, 1, 0 },
+        { "-inf", 0.0, 30.0, 1, 0 },   { "NaN", 0.0, 30.0, 1, 0 },
+        { "1e999", 0.8, 300.0, 1, 1 }, { "-1e999", 0.0, 30.0, 1, 0 },
         { "0.5", 0.5, 30.0, 1, 0 },    { "99999999999", 0.8, 300.0, 16, 16 },
     };
     for (const auto& c : cases)
@@ -207,12 +208,11 @@ TEST(DrumMachineSeq, NumbersFromDocumentsAreClampedAndNonNumbersTakeTheLowerBoun
         const juce::String v = c.value;
         const auto attributes = "shuffle=\"" + v + "\" tempo=\"" + v + "\" length=\"" + v + "\"";
         RecordingSeq seq(owner);
-        seq.readPatternsState(*parse("<PatternsState><PatternBank type=\"hostPattern\">"
-                                     + hostPatternXml("H", attributes)
-                                     + "</PatternBank><PatternBank type=\"nativePattern\">"
-                                       "<Pattern application=\"Talvoren\" type=\"nativePattern\"><VariationA "
-                                     + attributes + "><Part2 length=\"" + v
-                                     + "\"/></VariationA></Pattern></PatternBank></PatternsState>"));
+        seq.readPatternsState(*parse(
+            "<PatternsState><PatternBank type=\"hostPattern\">" + hostPatternXml("H", attributes)
+            + "</PatternBank><PatternBank type=\"nativePattern\">"
+              "<Pattern application=\"Talvoren\" type=\"nativePattern\"><VariationA "
+            + attributes + "><Part2 length=\"" + v + "\"/></VariationA></Pattern></PatternBank></PatternsState>"));
         const auto& host = seq.hostPatterns[0];
         const auto& variation = seq.otherPatterns[0].variationA;
         EXPECT_EQ(host.shuffle, c.shuffle) << c.value;
@@ -262,7 +262,8 @@ TEST(DrumMachineSeq, PatternsStateRoundTrips)
 
     // Another tag reads nothing.
     RecordingSeq untouched(owner);
-    untouched.readPatternsState(*parse("<PluginState>" + juce::String(text(*state->getChildElement(0))) + "</PluginState>"));
+    untouched.readPatternsState(
+        *parse("<PluginState>" + juce::String(text(*state->getChildElement(0))) + "</PluginState>"));
     EXPECT_TRUE(untouched.reads.empty());
 }
 
@@ -353,7 +354,8 @@ TEST(DrumMachineSeq, BankAndPatternFilesRoundTrip)
     copy.loadPatternBankFile(bankFile);
     ASSERT_EQ(copy.reads.size(), 96u);
     EXPECT_TRUE(copy.reads[0].underLock);
-    EXPECT_EQ(text(*copy.createPatternBankXml(patterntype::host)), text(*source.createPatternBankXml(patterntype::host)));
+    EXPECT_EQ(text(*copy.createPatternBankXml(patterntype::host)),
+              text(*source.createPatternBankXml(patterntype::host)));
 
     // The same file offered as a native bank is not one.
     owner.hostMode = false;
@@ -453,17 +455,22 @@ TEST(DrumMachineSeq, BrokenUserBankFilesFallBackToTheFactoryBank)
     ASSERT_EQ(factory.reads.size(), static_cast<size_t>(RecordingSeq::numHost));
 
     const juce::String paths[] = {
-        temp.file("missing.tvptrbH").getFullPathName(), temp.file("folder.tvptrbH").getFullPathName(),
-        temp.file("notxml.tvptrbH").getFullPathName(),  temp.file("truncated.tvptrbH").getFullPathName(),
-        temp.file("native.tvptrbN").getFullPathName(),  temp.file("state.xml").getFullPathName(),
-        temp.file("empty.tvptrbH").getFullPathName(),   temp.file("hang.tvptrbH").getFullPathName(),
-        "",                                             "relative/bank.tvptrbH",
+        temp.file("missing.tvptrbH").getFullPathName(),
+        temp.file("folder.tvptrbH").getFullPathName(),
+        temp.file("notxml.tvptrbH").getFullPathName(),
+        temp.file("truncated.tvptrbH").getFullPathName(),
+        temp.file("native.tvptrbN").getFullPathName(),
+        temp.file("state.xml").getFullPathName(),
+        temp.file("empty.tvptrbH").getFullPathName(),
+        temp.file("hang.tvptrbH").getFullPathName(),
+        "",
+        "relative/bank.tvptrbH",
     };
     for (const auto& path : paths)
     {
         RecordingSeq seq(owner);
-        seq.readDMSeqRes(*parse("<DMSeqRes><HostPatterns default=\"userDefinedPatterns\" file=\"" + path
-                                + "\"/></DMSeqRes>"));
+        seq.readDMSeqRes(
+            *parse("<DMSeqRes><HostPatterns default=\"userDefinedPatterns\" file=\"" + path + "\"/></DMSeqRes>"));
         ASSERT_EQ(seq.defaultHostPatterns, 2) << path;
         seq.defaultNativePatterns = DrumMachineSeq::clearPatterns; // only the host bank is under test
         seq.initialisePatterns();

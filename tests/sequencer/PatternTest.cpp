@@ -117,14 +117,14 @@ TEST(SimplePattern, CycleStep)
         int track;
         StepState from, to;
     } cases[] = {
-        { SnareDrum, 0, 1 }, { SnareDrum, 1, 3 }, { SnareDrum, 3, 0 }, { SnareDrum, 2, 0 },
-        { Accent, 0, 3 },    { Accent, 3, 0 },
+        { SnareDrum, 0, 1 }, { SnareDrum, 1, 3 }, { SnareDrum, 3, 0 },
+        { SnareDrum, 2, 0 }, { Accent, 0, 3 },    { Accent, 3, 0 },
     };
     for (const auto& c : cases)
     {
         SimplePattern p;
-        p.steps[c.track][7].on = (std::uint8_t) (c.from & 1);
-        p.steps[c.track][7].accent = (std::uint8_t) (c.from >> 1);
+        p.steps[c.track][7].on = (std::uint8_t)(c.from & 1);
+        p.steps[c.track][7].accent = (std::uint8_t)(c.from >> 1);
         p.cycleStep(c.track, 7);
         EXPECT_EQ(p.getStep(c.track, 7), c.to) << "track " << c.track << " from " << c.from;
     }
@@ -141,7 +141,8 @@ TEST(SimplePattern, ClearTrackClearsOneTrackOrAll)
         for (int t = 0; t < numTracks; ++t)
         {
             const bool cleared = track < 0 || track >= numTracks || t == track;
-            EXPECT_EQ(trackOf(p, t), cleared ? "................" : (t == Accent ? "OO.O............" : "oO.o............"))
+            EXPECT_EQ(trackOf(p, t),
+                      cleared ? "................" : (t == Accent ? "OO.O............" : "oO.o............"))
                 << "clearTrack(" << track << ") track " << t;
         }
     }
@@ -168,9 +169,14 @@ TEST(SimplePattern, RotateTrackWithinTheLength)
         int length, count;
         const char* after;
     } cases[] = {
-        { 12, 1, "OoOa.O..o.ooOoaO" },   { 12, 13, "OoOa.O..o.ooOoaO" }, { 12, -1, "Oa.O..o.ooOoOoaO" },
-        { 12, -13, "Oa.O..o.ooOoOoaO" }, { 12, 12, before.c_str() },      { 12, 0, before.c_str() },
-        { 16, 3, "oaOoOa.O..o.ooOO" },   { 1, 5, before.c_str() },
+        { 12, 1, "OoOa.O..o.ooOoaO" },
+        { 12, 13, "OoOa.O..o.ooOoaO" },
+        { 12, -1, "Oa.O..o.ooOoOoaO" },
+        { 12, -13, "Oa.O..o.ooOoOoaO" },
+        { 12, 12, before.c_str() },
+        { 12, 0, before.c_str() },
+        { 16, 3, "oaOoOa.O..o.ooOO" },
+        { 1, 5, before.c_str() },
         { 12, std::numeric_limits<int>::min(), ".ooOoOa.O..oOoaO" },
     };
     for (const auto& c : cases)
@@ -201,9 +207,9 @@ TEST(SimplePattern, RotateTrackWithinTheLength)
 TEST(SimplePattern, SetTempoClampsAndRoundsToTenths)
 {
     const std::pair<double, double> cases[] = {
-        { 12.34, 30.0 },   { 123.456, 123.5 }, { 123.44, 123.4 }, { 400.0, 300.0 }, { 299.96, 300.0 },
-        { 90.0, 90.0 },    { -5.0, 30.0 },     { std::nan(""), 30.0 },
-        { std::numeric_limits<double>::infinity(), 300.0 },
+        { 12.34, 30.0 },  { 123.456, 123.5 },     { 123.44, 123.4 },
+        { 400.0, 300.0 }, { 299.96, 300.0 },      { 90.0, 90.0 },
+        { -5.0, 30.0 },   { std::nan(""), 30.0 }, { std::numeric_limits<double>::infinity(), 300.0 },
     };
     for (auto [in, out] : cases)
     {
@@ -308,10 +314,10 @@ TEST(SimplePatternXml, ReadsTrackTexts)
     for (int t = 0; t < numTracks; ++t)
         setTrack(p, t, "oooooooooooooooo");
     p.readXml(*parse("<Pattern name=\"Mix\" length=\"12\">"
-                     "<BD>oO.x.oO.oO.oOoOoOoO</BD>"   // 20 characters: 16 are read
-                     "<sd>oOo</sd>"                   // lower case tag; steps 3..15 stay cleared
-                     "<AC>o..o</AC>"                  // accent track: on reads as on with accent
-                     "<CH>oooooooo</CH><Ch>OO</Ch>"   // the second element overwrites only what it covers
+                     "<BD>oO.x.oO.oO.oOoOoOoO</BD>"              // 20 characters: 16 are read
+                     "<sd>oOo</sd>"                              // lower case tag; steps 3..15 stay cleared
+                     "<AC>o..o</AC>"                             // accent track: on reads as on with accent
+                     "<CH>oooooooo</CH><Ch>OO</Ch>"              // the second element overwrites only what it covers
                      "<XX>OOOO</XX><Part1><MT>OOOO</MT></Part1>" // other tags are ignored
                      "</Pattern>"));
     EXPECT_EQ(p.name, "Mix");
@@ -420,7 +426,8 @@ TEST(PatternPartXml, ReadsOnlyPartElements)
     EXPECT_EQ(dump(part), before);
 
     // Either tag in any case; name, shuffle and tempo of a part are not read.
-    part.readPartXml(parse("<PART2 length=\"0\" scale=\"8\" name=\"x\" shuffle=\"0.5\" tempo=\"90\"><rs>o</rs></PART2>").get());
+    part.readPartXml(
+        parse("<PART2 length=\"0\" scale=\"8\" name=\"x\" shuffle=\"0.5\" tempo=\"90\"><rs>o</rs></PART2>").get());
     EXPECT_EQ(part.length, 0);
     EXPECT_EQ(part.stepsPerBeat, 8);
     EXPECT_EQ(part.name, "Empty");

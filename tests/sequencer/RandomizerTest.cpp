@@ -109,7 +109,10 @@ TEST(Randomizer, DrawsPositionsThenBitsPerSelectedTrack)
     {
         std::vector<int> order;
         for (int k = 0; k < 16; ++k)
-            order.insert(order.begin() + static_cast<std::ptrdiff_t>(referenceBelow(reference, static_cast<std::uint32_t>(order.size() + 1))), k);
+            order.insert(order.begin()
+                             + static_cast<std::ptrdiff_t>(
+                                 referenceBelow(reference, static_cast<std::uint32_t>(order.size() + 1))),
+                         k);
         for (int s = 0; s < 16; ++s)
         {
             EXPECT_EQ(r.seq.getStepRank(t, s), order[static_cast<size_t>(s)] / 16.0f);

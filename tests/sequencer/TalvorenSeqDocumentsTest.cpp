@@ -49,7 +49,9 @@ TEST(TalvorenSeqDocuments, AcceptsOlderRootTagsAndBanksWithoutAType)
     } cases[] = {
         { "<Pattern application=\"Talvoren\"/>", { true, true, true }, { false, false, false } },
         { "<Pattern application=\"Talvoren\" type=\"hostPattern\"/>", { false, true, true }, { false, false, false } },
-        { "<Pattern application=\"Talvoren\" type=\"NATIVEPATTERN\"/>", { true, false, true }, { false, false, false } },
+        { "<Pattern application=\"Talvoren\" type=\"NATIVEPATTERN\"/>",
+          { true, false, true },
+          { false, false, false } },
         { "<Pattern application=\"Talvoren\" type=\"other\"/>", { true, true, true }, { false, false, false } },
         { "<talvorensimplepattern/>", { false, true, false }, { false, false, false } },
         { "<TalvorenHostPattern/>", { false, true, false }, { false, false, false } },

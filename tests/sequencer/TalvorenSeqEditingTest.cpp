@@ -17,7 +17,9 @@ protected:
     {
         for (size_t s = 0; s < text.size(); ++s)
             pattern.setStep(track, static_cast<int>(s),
-                            text[s] == 'O' ? stepstate::onWithAccent : text[s] == 'o' ? stepstate::on : stepstate::off);
+                            text[s] == 'O'   ? stepstate::onWithAccent
+                            : text[s] == 'o' ? stepstate::on
+                                             : stepstate::off);
     }
 
     static std::string track(const SimplePattern& pattern, int t, int count = 6)
@@ -91,8 +93,12 @@ TEST_F(TalvorenSeqEditingTest, SettersHoldValuesToTheirRanges)
         int length, expectedLength;
     };
     const Case lengths[] = {
-        { true, 0, 0, 1 }, { false, TalvorenSeq::part1, 0, 1 }, { false, TalvorenSeq::part2, 0, 0 },
-        { false, TalvorenSeq::part2, -4, 0 }, { true, 0, 20, 16 }, { false, TalvorenSeq::part1, 9, 9 },
+        { true, 0, 0, 1 },
+        { false, TalvorenSeq::part1, 0, 1 },
+        { false, TalvorenSeq::part2, 0, 0 },
+        { false, TalvorenSeq::part2, -4, 0 },
+        { true, 0, 20, 16 },
+        { false, TalvorenSeq::part1, 9, 9 },
     };
     for (const auto& c : lengths)
     {
@@ -110,7 +116,9 @@ TEST_F(TalvorenSeqEditingTest, SettersHoldValuesToTheirRanges)
             editHost(3);
         else
             editNative(3, 0, 0);
-        const std::pair<double, double> shuffles[] = { { -0.1, 0.0 }, { 0.95, 0.8 }, { std::nan(""), 0.0 }, { 0.3, 0.3 } };
+        const std::pair<double, double> shuffles[] = {
+            { -0.1, 0.0 }, { 0.95, 0.8 }, { std::nan(""), 0.0 }, { 0.3, 0.3 }
+        };
         for (const auto& [in, out] : shuffles)
         {
             seq.setEditedPatternShuffle(in);
@@ -160,11 +168,9 @@ TEST_F(TalvorenSeqEditingTest, ShiftingRotatesWithinTheLength)
         std::string before, after; // of tracks 2 and 3
     };
     const Case cases[] = {
-        { 3, true, 2, "o.Oo..", "Oo.o.." },   // step 3 lies beyond the length
-        { 3, false, 2, "o.Oo..", ".Ooo.." },
-        { 16, true, 2, "o.Oo..", ".o.Oo." },
-        { 1, true, 2, "o.Oo..", "o.Oo.." },
-        { 4, true, 18, "o.Oo..", "o.Oo.." },  // no such track
+        { 3, true, 2, "o.Oo..", "Oo.o.." }, // step 3 lies beyond the length
+        { 3, false, 2, "o.Oo..", ".Ooo.." }, { 16, true, 2, "o.Oo..", ".o.Oo." },
+        { 1, true, 2, "o.Oo..", "o.Oo.." },  { 4, true, 18, "o.Oo..", "o.Oo.." }, // no such track
         { 4, true, -2, "o.Oo..", "o.Oo.." },
     };
     for (const auto& c : cases)

@@ -19,13 +19,16 @@ public:
     struct Trigger
     {
         int index;
-        float level;     // triggerInstrument
-        bool accented;   // triggerAccented
+        float level;   // triggerInstrument
+        bool accented; // triggerAccented
         bool accentTrack;
         bool viaAccented;
     };
 
-    void triggerInstrument(int index, float level) override { triggers.push_back({ index, level, false, false, false }); }
+    void triggerInstrument(int index, float level) override
+    {
+        triggers.push_back({ index, level, false, false, false });
+    }
     void triggerAccented(int instrument, bool stepAccented, bool accentTrackOn) override
     {
         triggers.push_back({ instrument, 0.0f, stepAccented, accentTrackOn, true });

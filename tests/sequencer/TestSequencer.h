@@ -128,7 +128,10 @@ public:
         (type == patterntype::host ? hostPatterns[index].name : otherPatterns[index].name) = name;
     }
 
-    void recordStep(int track, StepState state, PatternType type) override { recorded.push_back({ track, state, type }); }
+    void recordStep(int track, StepState state, PatternType type) override
+    {
+        recorded.push_back({ track, state, type });
+    }
 
     void backupPattern(SimplePattern* p) override { backup.copyFrom(*p); }
     void restoreTrackFromBackup(SimplePattern* p, int track) override

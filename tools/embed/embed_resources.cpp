@@ -140,8 +140,10 @@ int writeParameterIds(const char* outPath, const char* documentPath)
         const std::string id = identifierOf(name);
         if (index != std::to_string(names.size()) || id.empty() || !seenIds.insert(id).second)
         {
-            std::fprintf(stderr, "embed_resources: parameter \"%s\" (index %s) breaks the run of indexes or "
-                                 "repeats a name in %s\n", name.c_str(), index.c_str(), documentPath);
+            std::fprintf(stderr,
+                         "embed_resources: parameter \"%s\" (index %s) breaks the run of indexes or "
+                         "repeats a name in %s\n",
+                         name.c_str(), index.c_str(), documentPath);
             return 1;
         }
         names.push_back(name);
@@ -154,9 +156,10 @@ int writeParameterIds(const char* outPath, const char* documentPath)
                       "namespace paramids\n{\nenum ParameterId : int\n{\n";
     for (size_t n = 0; n < ids.size(); ++n)
         out += "    " + ids[n] + " = " + std::to_string(n) + ",\n";
-    out += "};\n\nconstexpr int numParameters = " + std::to_string(names.size()) + ";\n\n"
-           "// The document's names, by id.\n"
-           "constexpr const char* const names[numParameters] = {\n";
+    out += "};\n\nconstexpr int numParameters = " + std::to_string(names.size())
+           + ";\n\n"
+             "// The document's names, by id.\n"
+             "constexpr const char* const names[numParameters] = {\n";
     for (const auto& name : names)
         out += "    \"" + escaped(name) + "\",\n";
     out += "};\n} // namespace paramids\n";
@@ -214,7 +217,8 @@ int main(int argc, char** argv)
     for (size_t n = 0; n < names.size(); ++n)
         out += "    { \"" + escaped(names[n]) + "\", data" + std::to_string(n) + ", size" + std::to_string(n) + " },\n";
     out += "    { nullptr, nullptr, 0 }\n};\n}\n\n"
-           "const EmbeddedResource* " + function + "() { return table; }\n";
+           "const EmbeddedResource* "
+           + function + "() { return table; }\n";
 
     return writeFile(argv[1], out) ? 0 : 1;
 }

@@ -79,10 +79,10 @@ std::string boundedText(const char* text, std::size_t capacity)
 
 vst::VstIntPtr hostCanDo(const std::string& capability)
 {
-    static const char* const yes[] = {"sendVstEvents",    "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
-                                      "receiveVstMidiEvent", "startStopProcess", "acceptIOChanges"};
-    static const char* const no[] = {"sizeWindow",        "offline",       "openFileSelector",
-                                     "closeFileSelector", "shellCategory", "editFile"};
+    static const char* const yes[] = { "sendVstEvents",       "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
+                                       "receiveVstMidiEvent", "startStopProcess", "acceptIOChanges" };
+    static const char* const no[] = { "sizeWindow",        "offline",       "openFileSelector",
+                                      "closeFileSelector", "shellCategory", "editFile" };
     for (const char* c : yes)
         if (capability == c)
             return 1;
@@ -107,18 +107,12 @@ const char* PluginHost::describe(LoadResult result)
 {
     switch (result)
     {
-    case LoadResult::ok:
-        return "loaded";
-    case LoadResult::cannotOpenLibrary:
-        return "the shared object could not be opened";
-    case LoadResult::noEntryPoint:
-        return "the shared object exports no VSTPluginMain";
-    case LoadResult::entryReturnedNull:
-        return "VSTPluginMain returned no plug-in (null)";
-    case LoadResult::entryThrew:
-        return "VSTPluginMain let an exception out";
-    case LoadResult::badMagic:
-        return "the descriptor's magic is not 'VstP'";
+        case LoadResult::ok: return "loaded";
+        case LoadResult::cannotOpenLibrary: return "the shared object could not be opened";
+        case LoadResult::noEntryPoint: return "the shared object exports no VSTPluginMain";
+        case LoadResult::entryReturnedNull: return "VSTPluginMain returned no plug-in (null)";
+        case LoadResult::entryThrew: return "VSTPluginMain let an exception out";
+        case LoadResult::badMagic: return "the descriptor's magic is not 'VstP'";
     }
     return "?";
 }
@@ -296,7 +290,7 @@ vst::VstIntPtr PluginHost::canDo(const std::string& capability)
 
 PinInfo PluginHost::getPin(vst::VstInt32 opcode, int index)
 {
-    vst::VstPinProperties properties{};
+    vst::VstPinProperties properties {};
     PinInfo pin;
     pin.known = dispatch(opcode, index, 0, &properties) != 0;
     if (pin.known)
@@ -321,7 +315,7 @@ PinInfo PluginHost::getInputPin(int index)
 
 KeyName PluginHost::getMidiKeyName(int channel, int key)
 {
-    vst::MidiKeyName record{};
+    vst::MidiKeyName record {};
     record.thisKeyNumber = key;
     KeyName result;
     result.answered = dispatch(vst::effGetMidiKeyName, channel, 0, &record) != 0;
@@ -332,9 +326,9 @@ KeyName PluginHost::getMidiKeyName(int channel, int key)
 
 void PluginHost::scheduleMidi(const MidiMessage& message)
 {
-    const auto at = std::upper_bound(pendingMidi.begin(), pendingMidi.end(), message,
-                                     [](const MidiMessage& a, const MidiMessage& b)
-                                     { return a.samplePosition < b.samplePosition; });
+    const auto at = std::upper_bound(
+        pendingMidi.begin(), pendingMidi.end(), message,
+        [](const MidiMessage& a, const MidiMessage& b) { return a.samplePosition < b.samplePosition; });
     pendingMidi.insert(at, message);
 }
 
@@ -388,7 +382,7 @@ void PluginHost::sendDueEvents(int numFrames)
     if (count == 0)
         return;
 
-    blockEvents.assign(count, vst::VstMidiEvent{});
+    blockEvents.assign(count, vst::VstMidiEvent {});
     for (std::size_t i = 0; i < count; ++i)
     {
         const auto& message = pendingMidi[i];
@@ -396,14 +390,16 @@ void PluginHost::sendDueEvents(int numFrames)
         event.type = vst::kVstMidiType;
         event.byteSize = sizeof(vst::VstMidiEvent);
         // a message whose position has passed goes out at the block's start
-        event.deltaFrames = static_cast<vst::VstInt32>(std::max<std::int64_t>(0, message.samplePosition - samplePosition));
+        event.deltaFrames =
+            static_cast<vst::VstInt32>(std::max<std::int64_t>(0, message.samplePosition - samplePosition));
         event.noteLength = message.noteLength;
         std::memcpy(event.midiData, message.bytes, 3);
     }
     pendingMidi.erase(pendingMidi.begin(), due);
 
     // VstEvents declares two pointers; the list is allocated with room for all.
-    const auto bytes = std::max(sizeof(vst::VstEvents), offsetof(vst::VstEvents, events) + count * sizeof(vst::VstEvent*));
+    const auto bytes =
+        std::max(sizeof(vst::VstEvents), offsetof(vst::VstEvents, events) + count * sizeof(vst::VstEvent*));
     if (bytes > eventListCapacity)
     {
         eventList = std::make_unique<unsigned char[]>(bytes);
@@ -467,16 +463,16 @@ vst::VstIntPtr PluginHost::setChunk(const std::vector<char>& data, bool program)
 const vst::VstTimeInfo& PluginHost::updateTimeInfo()
 {
     // Per thread: the plug-in may ask from its message thread while the audio thread reads its own.
-    thread_local vst::VstTimeInfo timeInfo{};
+    thread_local vst::VstTimeInfo timeInfo {};
     const double rate = settings.sampleRate;
     const double tempo = settings.tempo;
     auto& t = timeInfo;
-    t = vst::VstTimeInfo{};
+    t = vst::VstTimeInfo {};
     t.samplePos = static_cast<double>(transportPosition);
     t.sampleRate = rate;
-    t.nanoSeconds = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                            std::chrono::system_clock::now().time_since_epoch())
-                                            .count());
+    t.nanoSeconds = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     t.ppqPos = t.samplePos / rate * tempo / 60.0;
     t.tempo = tempo;
     const double quartersPerBar = settings.timeSigNumerator * 4.0 / settings.timeSigDenominator;
@@ -486,7 +482,8 @@ const vst::VstTimeInfo& PluginHost::updateTimeInfo()
     // MIDI clock: 24 per quarter note
     const double clocks = t.ppqPos * 24.0;
     const double samplesPerClock = rate * 60.0 / tempo / 24.0;
-    t.samplesToNextClock = static_cast<vst::VstInt32>(std::lround((std::ceil(clocks - 1e-9) - clocks) * samplesPerClock));
+    t.samplesToNextClock =
+        static_cast<vst::VstInt32>(std::lround((std::ceil(clocks - 1e-9) - clocks) * samplesPerClock));
     t.flags = vst::kVstNanosValid | vst::kVstPpqPosValid | vst::kVstTempoValid | vst::kVstBarsValid
               | vst::kVstTimeSigValid | vst::kVstClockValid;
     if (playing)
@@ -566,8 +563,8 @@ vst::VstIntPtr PluginHost::hostCallback(vst::AEffect* effect, vst::VstInt32 opco
     return self->handleCallback(opcode, index, value, ptr, opt);
 }
 
-vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value,
-                                          void* ptr, float opt)
+vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 index, vst::VstIntPtr value, void* ptr,
+                                          float opt)
 {
     if (opcode >= 0 && opcode < LiveCounts::numOpcodes)
         ++live.byOpcode[static_cast<std::size_t>(opcode)];
@@ -582,75 +579,55 @@ vst::VstIntPtr PluginHost::handleCallback(vst::VstInt32 opcode, vst::VstInt32 in
 
     switch (opcode)
     {
-    case vst::audioMasterAutomate:
-    {
-        ++live.automate;
-        const std::lock_guard<std::mutex> lock(live.lock);
-        live.lastAutomatedValue[index] = opt;
-        return 0;
-    }
-    case vst::audioMasterVersion:
-        return settings.hostVersion;
-    case vst::audioMasterCurrentId:
-    case vst::audioMasterIdle:
-        return 0;
-    case vst::audioMasterGetTime:
-        return reinterpret_cast<vst::VstIntPtr>(&updateTimeInfo());
-    case vst::audioMasterProcessEvents:
-        receiveEvents(static_cast<const vst::VstEvents*>(ptr));
-        return 1;
-    case vst::audioMasterIOChanged:
-        // the channel counts are read again before the next block
-        ++live.ioChanged;
-        return 1;
-    case vst::audioMasterSizeWindow:
-        ++live.sizeWindow;
-        return 0; // no window
-    case vst::audioMasterGetSampleRate:
-        return static_cast<vst::VstIntPtr>(settings.sampleRate);
-    case vst::audioMasterGetBlockSize:
-        return settings.blockSize;
-    case vst::audioMasterGetInputLatency:
-    case vst::audioMasterGetOutputLatency:
-        return 0;
-    case vst::audioMasterGetCurrentProcessLevel:
-        return processing ? vst::kVstProcessLevelRealtime : vst::kVstProcessLevelUser;
-    case vst::audioMasterGetAutomationState:
-        return vst::kVstAutomationUnsupported;
-    case vst::audioMasterGetVendorString:
-        if (ptr == nullptr)
-            return 0;
-        copyText(ptr, settings.vendor, vst::kVstMaxVendorStrLen - 1);
-        return 1;
-    case vst::audioMasterGetProductString:
-        if (ptr == nullptr)
-            return 0;
-        copyText(ptr, settings.product, vst::kVstMaxProductStrLen - 1);
-        return 1;
-    case vst::audioMasterGetVendorVersion:
-        return settings.vendorVersion;
-    case vst::audioMasterCanDo:
-    {
-        const std::string capability = ptr != nullptr ? static_cast<const char*>(ptr) : "";
+        case vst::audioMasterAutomate:
         {
+            ++live.automate;
             const std::lock_guard<std::mutex> lock(live.lock);
-            live.canDoAsked.push_back(capability);
+            live.lastAutomatedValue[index] = opt;
+            return 0;
         }
-        return hostCanDo(capability);
-    }
-    case vst::audioMasterGetLanguage:
-        return vst::kVstLangEnglish;
-    case vst::audioMasterUpdateDisplay:
-        ++live.updateDisplay;
-        return 1;
-    case vst::audioMasterBeginEdit:
-        ++live.beginEdit;
-        return 1;
-    case vst::audioMasterEndEdit:
-        ++live.endEdit;
-        return 1;
-    default:
-        return 0;
+        case vst::audioMasterVersion: return settings.hostVersion;
+        case vst::audioMasterCurrentId:
+        case vst::audioMasterIdle: return 0;
+        case vst::audioMasterGetTime: return reinterpret_cast<vst::VstIntPtr>(&updateTimeInfo());
+        case vst::audioMasterProcessEvents: receiveEvents(static_cast<const vst::VstEvents*>(ptr)); return 1;
+        case vst::audioMasterIOChanged:
+            // the channel counts are read again before the next block
+            ++live.ioChanged;
+            return 1;
+        case vst::audioMasterSizeWindow: ++live.sizeWindow; return 0; // no window
+        case vst::audioMasterGetSampleRate: return static_cast<vst::VstIntPtr>(settings.sampleRate);
+        case vst::audioMasterGetBlockSize: return settings.blockSize;
+        case vst::audioMasterGetInputLatency:
+        case vst::audioMasterGetOutputLatency: return 0;
+        case vst::audioMasterGetCurrentProcessLevel:
+            return processing ? vst::kVstProcessLevelRealtime : vst::kVstProcessLevelUser;
+        case vst::audioMasterGetAutomationState: return vst::kVstAutomationUnsupported;
+        case vst::audioMasterGetVendorString:
+            if (ptr == nullptr)
+                return 0;
+            copyText(ptr, settings.vendor, vst::kVstMaxVendorStrLen - 1);
+            return 1;
+        case vst::audioMasterGetProductString:
+            if (ptr == nullptr)
+                return 0;
+            copyText(ptr, settings.product, vst::kVstMaxProductStrLen - 1);
+            return 1;
+        case vst::audioMasterGetVendorVersion: return settings.vendorVersion;
+        case vst::audioMasterCanDo:
+        {
+            const std::string capability = ptr != nullptr ? static_cast<const char*>(ptr) : "";
+            {
+                const std::lock_guard<std::mutex> lock(live.lock);
+                live.canDoAsked.push_back(capability);
+            }
+            return hostCanDo(capability);
+        }
+        case vst::audioMasterGetLanguage: return vst::kVstLangEnglish;
+        case vst::audioMasterUpdateDisplay: ++live.updateDisplay; return 1;
+        case vst::audioMasterBeginEdit: ++live.beginEdit; return 1;
+        case vst::audioMasterEndEdit: ++live.endEdit; return 1;
+        default: return 0;
     }
 }
 } // namespace host

@@ -31,7 +31,7 @@ struct HostSettings
     double tempo = 120.0; // BPM
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;
-    bool playing = true; // transport state reported through audioMasterGetTime
+    bool playing = true;                           // transport state reported through audioMasterGetTime
     vst::VstIntPtr hostVersion = vst::kVstVersion; // answer to audioMasterVersion
     std::string vendor = "Talvoren";
     std::string product = "Talvoren test host";
@@ -43,7 +43,7 @@ struct HostSettings
 struct MidiMessage
 {
     std::int64_t samplePosition = 0;
-    std::uint8_t bytes[3] = {0, 0, 0};
+    std::uint8_t bytes[3] = { 0, 0, 0 };
     std::int32_t noteLength = 0; // samples, 0 when not a note-on or unknown
 };
 
@@ -52,7 +52,7 @@ struct ReceivedMidi
 {
     std::int64_t samplePosition = 0; // block start + deltaFrames
     std::int32_t deltaFrames = 0;
-    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    std::uint8_t bytes[4] = { 0, 0, 0, 0 };
 };
 
 // A snapshot of the callbacks counted so far.
@@ -65,9 +65,9 @@ struct CallbackCounts
     int updateDisplay = 0;
     int sizeWindow = 0;
     int sysexReceived = 0;
-    std::map<vst::VstInt32, int> byOpcode; // every opcode asked, with its count
+    std::map<vst::VstInt32, int> byOpcode;             // every opcode asked, with its count
     std::map<vst::VstInt32, float> lastAutomatedValue; // parameter index -> value
-    std::vector<std::string> canDoAsked; // audioMasterCanDo texts in order
+    std::vector<std::string> canDoAsked;               // audioMasterCanDo texts in order
 };
 
 struct KeyName
@@ -197,7 +197,7 @@ private:
     std::vector<std::vector<float>> inputs, outputs;
     std::vector<float*> inputPointers, outputPointers;
 
-    std::vector<MidiMessage> pendingMidi; // sorted by position
+    std::vector<MidiMessage> pendingMidi;       // sorted by position
     std::vector<vst::VstMidiEvent> blockEvents; // the events of the current block
     std::unique_ptr<unsigned char[]> eventList; // VstEvents with room for all pointers
     std::size_t eventListCapacity = 0;

@@ -93,8 +93,8 @@ std::vector<std::uint32_t> grabWindowPixels(void* display, unsigned long window,
     std::vector<std::uint32_t> pixels;
     auto* d = asDisplay(display);
     XSync(d, False);
-    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(d, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return pixels;
     pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -113,10 +113,11 @@ double HostWindow::coveredShare()
     int covered = 0, total = 0;
     for (int y = 2; y < height; y += 17)
         for (int x = 2; x < width; x += 19, ++total)
-            covered += pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]
-                               != colour
-                           ? 1
-                           : 0;
+            covered +=
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]
+                        != colour
+                    ? 1
+                    : 0;
     return total > 0 ? static_cast<double>(covered) / total : 0.0;
 }
 } // namespace host

@@ -31,7 +31,8 @@ void putChunk(std::vector<unsigned char>& out, const char type[4], const std::ve
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
               std::string& problem)
 {
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    if (width <= 0 || height <= 0
+        || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     {
         problem = "no picture to write";
         return false;
@@ -45,7 +46,8 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         row[0] = 0;
         for (int x = 0; x < width; ++x)
         {
-            const auto p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            const auto p =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             row[1 + 3 * x] = static_cast<unsigned char>((p >> 16) & 0xff);
             row[2 + 3 * x] = static_cast<unsigned char>((p >> 8) & 0xff);
             row[3 + 3 * x] = static_cast<unsigned char>(p & 0xff);

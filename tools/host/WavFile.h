@@ -8,7 +8,7 @@ namespace host
 enum class WavFormat
 {
     float32, // IEEE float, keeps levels above full scale
-    pcm16, // clipped at full scale, rounded
+    pcm16,   // clipped at full scale, rounded
 };
 
 // Writes the channels (all of one length) interleaved into a RIFF/WAVE file.

@@ -34,7 +34,7 @@ enum ExitCode
     exitOk = 0,
     exitUsage = 1,
     exitCannotLoad = 2, // no library, or no VSTPluginMain in it
-    exitNoPlugin = 3, // VSTPluginMain gave no plug-in
+    exitNoPlugin = 3,   // VSTPluginMain gave no plug-in
     exitBadMagic = 4,
     exitChunkMismatch = 5,
     exitBadOutput = 6, // NaN or infinity in an output
@@ -62,44 +62,43 @@ struct Options
     bool chunkRoundTrip = false;
     bool listParameters = true;
     int midiToList = 32;
-    std::vector<int> keys{35, 36, 37, 38, 39, 42, 46, 49}; // key names to ask for
+    std::vector<int> keys { 35, 36, 37, 38, 39, 42, 46, 49 }; // key names to ask for
     int demoBars = 0;
     bool editor = false; // open the editor in a window of ours and play in real time
     std::string screenshotPath;
 };
 
-const char* const usageText =
-    "usage: host [options] PLUGIN.so\n"
-    "\n"
-    "Loads a VST 2.4 plug-in, prints what it says it is and optionally plays it.\n"
-    "\n"
-    "  --seconds S          play S seconds (default: 0, or 1 s past the last note)\n"
-    "  --block N            block size in samples (default 512)\n"
-    "  --rate HZ            sample rate (default 44100)\n"
-    "  --tempo BPM          host tempo (default 120)\n"
-    "  --stopped            report the transport as stopped (default: playing)\n"
-    "  --notes LIST         MIDI notes, KEY@POS[:VELOCITY] separated by commas; POS in\n"
-    "                       samples, or in seconds with a trailing 's' (36@0,38@0.5s:127)\n"
-    "  --channel C          MIDI channel of the notes, 1 to 16 (default 10)\n"
-    "  --note-length N      samples from note-on to note-off, 0 for none (default 50 ms)\n"
-    "  --wav FILE           write the mix of the outputs as a stereo WAV\n"
-    "  --wav-format F       float (32-bit, default) or pcm16\n"
-    "  --demo BARS          play a drum beat of BARS 4/4 bars at the host tempo\n"
-    "  --keys LIST          MIDI keys whose names to ask, separated by commas\n"
-    "                       (default 35,36,37,38,39,42,46,49; \"none\" for none)\n"
-    "  --chunk-roundtrip    read the chunks, set them back, read again and compare\n"
-    "  --editor             open the editor in an X11 window of the host (DISPLAY) and\n"
-    "                       play in real time; reports the time the editor took to open\n"
-    "                       and the CPU of the plug-in's message thread while it played\n"
-    "  --screenshot FILE    as --editor, and write the window as a PNG at the end\n"
-    "  --host-version N     answer to audioMasterVersion (default 2400)\n"
-    "  --quiet              no parameter list\n"
-    "  --verbose            log every host callback to stderr\n"
-    "  --help               this text\n"
-    "\n"
-    "exit codes: 0 done, 1 usage, 2 cannot load the library or its entry, 3 the entry\n"
-    "returned no plug-in, 4 bad magic, 5 chunk round trip differs, 6 non-finite output,\n"
-    "7 cannot write the WAV or the PNG, 8 no display or no editor\n";
+const char* const usageText = "usage: host [options] PLUGIN.so\n"
+                              "\n"
+                              "Loads a VST 2.4 plug-in, prints what it says it is and optionally plays it.\n"
+                              "\n"
+                              "  --seconds S          play S seconds (default: 0, or 1 s past the last note)\n"
+                              "  --block N            block size in samples (default 512)\n"
+                              "  --rate HZ            sample rate (default 44100)\n"
+                              "  --tempo BPM          host tempo (default 120)\n"
+                              "  --stopped            report the transport as stopped (default: playing)\n"
+                              "  --notes LIST         MIDI notes, KEY@POS[:VELOCITY] separated by commas; POS in\n"
+                              "                       samples, or in seconds with a trailing 's' (36@0,38@0.5s:127)\n"
+                              "  --channel C          MIDI channel of the notes, 1 to 16 (default 10)\n"
+                              "  --note-length N      samples from note-on to note-off, 0 for none (default 50 ms)\n"
+                              "  --wav FILE           write the mix of the outputs as a stereo WAV\n"
+                              "  --wav-format F       float (32-bit, default) or pcm16\n"
+                              "  --demo BARS          play a drum beat of BARS 4/4 bars at the host tempo\n"
+                              "  --keys LIST          MIDI keys whose names to ask, separated by commas\n"
+                              "                       (default 35,36,37,38,39,42,46,49; \"none\" for none)\n"
+                              "  --chunk-roundtrip    read the chunks, set them back, read again and compare\n"
+                              "  --editor             open the editor in an X11 window of the host (DISPLAY) and\n"
+                              "                       play in real time; reports the time the editor took to open\n"
+                              "                       and the CPU of the plug-in's message thread while it played\n"
+                              "  --screenshot FILE    as --editor, and write the window as a PNG at the end\n"
+                              "  --host-version N     answer to audioMasterVersion (default 2400)\n"
+                              "  --quiet              no parameter list\n"
+                              "  --verbose            log every host callback to stderr\n"
+                              "  --help               this text\n"
+                              "\n"
+                              "exit codes: 0 done, 1 usage, 2 cannot load the library or its entry, 3 the entry\n"
+                              "returned no plug-in, 4 bad magic, 5 chunk round trip differs, 6 non-finite output,\n"
+                              "7 cannot write the WAV or the PNG, 8 no display or no editor\n";
 
 bool parseDouble(const char* text, double& out)
 {
@@ -181,8 +180,7 @@ bool parseNotes(const std::string& list, double sampleRate, std::vector<NoteRequ
 void addDemoBeat(Options& options)
 {
     const double samplesPerEighth = options.settings.sampleRate * 30.0 / options.settings.tempo;
-    auto note = [&](int key, int eighth, int velocity)
-    {
+    auto note = [&](int key, int eighth, int velocity) {
         NoteRequest n;
         n.key = key;
         n.samplePosition = static_cast<std::int64_t>(std::llround(eighth * samplesPerEighth));
@@ -212,8 +210,7 @@ int parseArguments(int argc, char** argv, Options& options)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        auto value = [&](const char*& out) -> bool
-        {
+        auto value = [&](const char*& out) -> bool {
             if (i + 1 >= argc)
             {
                 std::fprintf(stderr, "host: %s needs a value\n", arg.c_str());
@@ -225,8 +222,7 @@ int parseArguments(int argc, char** argv, Options& options)
         const char* text = nullptr;
         long integer = 0;
         double number = 0.0;
-        auto bad = [&]()
-        {
+        auto bad = [&]() {
             if (text != nullptr)
                 std::fprintf(stderr, "host: bad value for %s: %s\n", arg.c_str(), text);
             return exitUsage;
@@ -421,17 +417,17 @@ std::string flagsText(vst::VstInt32 flags)
         vst::VstInt32 bit;
         const char* name;
     } names[] = {
-        {vst::effFlagsHasEditor, "hasEditor"},
-        {vst::effFlagsHasClip, "hasClip"},
-        {vst::effFlagsHasVu, "hasVu"},
-        {vst::effFlagsCanMono, "canMono"},
-        {vst::effFlagsCanReplacing, "canReplacing"},
-        {vst::effFlagsProgramChunks, "programChunks"},
-        {vst::effFlagsIsSynth, "isSynth"},
-        {vst::effFlagsNoSoundInStop, "noSoundInStop"},
-        {vst::effFlagsExtIsAsync, "extIsAsync"},
-        {vst::effFlagsExtHasBuffer, "extHasBuffer"},
-        {vst::effFlagsCanDoubleReplacing, "canDoubleReplacing"},
+        { vst::effFlagsHasEditor, "hasEditor" },
+        { vst::effFlagsHasClip, "hasClip" },
+        { vst::effFlagsHasVu, "hasVu" },
+        { vst::effFlagsCanMono, "canMono" },
+        { vst::effFlagsCanReplacing, "canReplacing" },
+        { vst::effFlagsProgramChunks, "programChunks" },
+        { vst::effFlagsIsSynth, "isSynth" },
+        { vst::effFlagsNoSoundInStop, "noSoundInStop" },
+        { vst::effFlagsExtIsAsync, "extIsAsync" },
+        { vst::effFlagsExtHasBuffer, "extHasBuffer" },
+        { vst::effFlagsCanDoubleReplacing, "canDoubleReplacing" },
     };
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(flags));
@@ -455,19 +451,19 @@ const char* categoryName(vst::VstIntPtr category)
 {
     switch (category)
     {
-    case vst::kPlugCategUnknown: return "unknown";
-    case vst::kPlugCategEffect: return "effect";
-    case vst::kPlugCategSynth: return "synth";
-    case vst::kPlugCategAnalysis: return "analysis";
-    case vst::kPlugCategMastering: return "mastering";
-    case vst::kPlugCategSpacializer: return "spacializer";
-    case vst::kPlugCategRoomFx: return "room fx";
-    case vst::kPlugSurroundFx: return "surround fx";
-    case vst::kPlugCategRestoration: return "restoration";
-    case vst::kPlugCategOfflineProcess: return "offline process";
-    case vst::kPlugCategShell: return "shell";
-    case vst::kPlugCategGenerator: return "generator";
-    default: return "?";
+        case vst::kPlugCategUnknown: return "unknown";
+        case vst::kPlugCategEffect: return "effect";
+        case vst::kPlugCategSynth: return "synth";
+        case vst::kPlugCategAnalysis: return "analysis";
+        case vst::kPlugCategMastering: return "mastering";
+        case vst::kPlugCategSpacializer: return "spacializer";
+        case vst::kPlugCategRoomFx: return "room fx";
+        case vst::kPlugSurroundFx: return "surround fx";
+        case vst::kPlugCategRestoration: return "restoration";
+        case vst::kPlugCategOfflineProcess: return "offline process";
+        case vst::kPlugCategShell: return "shell";
+        case vst::kPlugCategGenerator: return "generator";
+        default: return "?";
     }
 }
 
@@ -496,14 +492,14 @@ std::string midiText(const std::uint8_t* bytes)
     const char* kind = nullptr;
     switch (status)
     {
-    case 0x80: kind = "note off"; break;
-    case 0x90: kind = bytes[2] == 0 ? "note off" : "note on"; break;
-    case 0xa0: kind = "poly pressure"; break;
-    case 0xb0: kind = "controller"; break;
-    case 0xc0: kind = "program"; break;
-    case 0xd0: kind = "pressure"; break;
-    case 0xe0: kind = "pitch bend"; break;
-    default: kind = "system"; break;
+        case 0x80: kind = "note off"; break;
+        case 0x90: kind = bytes[2] == 0 ? "note off" : "note on"; break;
+        case 0xa0: kind = "poly pressure"; break;
+        case 0xb0: kind = "controller"; break;
+        case 0xc0: kind = "program"; break;
+        case 0xd0: kind = "pressure"; break;
+        case 0xe0: kind = "pitch bend"; break;
+        default: kind = "system"; break;
     }
     std::snprintf(text, sizeof text, "%02x %02x %02x  %s ch %d  %d %d", bytes[0], bytes[1], bytes[2], kind, channel,
                   bytes[1], bytes[2]);
@@ -514,9 +510,12 @@ void printIdentity(host::PluginHost& plugin, const Options& options)
 {
     auto* effect = plugin.getEffect();
     std::printf("Plug-in:        %s\n", options.pluginPath.c_str());
-    std::printf("Effect name:    %s\n", withLimit(plugin.getText(vst::effGetEffectName), vst::kVstMaxEffectNameLen).c_str());
-    std::printf("Vendor:         %s\n", withLimit(plugin.getText(vst::effGetVendorString), vst::kVstMaxVendorStrLen).c_str());
-    std::printf("Product:        %s\n", withLimit(plugin.getText(vst::effGetProductString), vst::kVstMaxProductStrLen).c_str());
+    std::printf("Effect name:    %s\n",
+                withLimit(plugin.getText(vst::effGetEffectName), vst::kVstMaxEffectNameLen).c_str());
+    std::printf("Vendor:         %s\n",
+                withLimit(plugin.getText(vst::effGetVendorString), vst::kVstMaxVendorStrLen).c_str());
+    std::printf("Product:        %s\n",
+                withLimit(plugin.getText(vst::effGetProductString), vst::kVstMaxProductStrLen).c_str());
     std::printf("Vendor version: %s\n", versionText(plugin.dispatch(vst::effGetVendorVersion)).c_str());
     std::printf("Version:        %s\n", versionText(effect->version).c_str());
     std::printf("VST version:    %ld\n", static_cast<long>(plugin.dispatch(vst::effGetVstVersion)));
@@ -529,12 +528,13 @@ void printIdentity(host::PluginHost& plugin, const Options& options)
     std::printf("Programs:       %d\n", effect->numPrograms);
     std::printf("Parameters:     %d\n", effect->numParams);
     std::printf("Initial delay:  %d\n", effect->initialDelay);
-    std::printf("MIDI channels:  in %ld, out %ld\n", static_cast<long>(plugin.dispatch(vst::effGetNumMidiInputChannels)),
+    std::printf("MIDI channels:  in %ld, out %ld\n",
+                static_cast<long>(plugin.dispatch(vst::effGetNumMidiInputChannels)),
                 static_cast<long>(plugin.dispatch(vst::effGetNumMidiOutputChannels)));
 
     std::printf("Can do:        ");
-    for (const char* capability : {"receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "sendVstEvents",
-                                   "sendVstMidiEvent", "conformsToWindowRules", "openCloseAnyThread", "bypass"})
+    for (const char* capability : { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "sendVstEvents",
+                                    "sendVstMidiEvent", "conformsToWindowRules", "openCloseAnyThread", "bypass" })
         std::printf(" %s %ld", capability, static_cast<long>(plugin.canDo(capability)));
     std::printf("\n");
 
@@ -595,7 +595,12 @@ struct ChannelStats
 // rest sit in the centre. Without pin answers, pairs are assumed.
 std::vector<int> mixSides(host::PluginHost& plugin, int numOutputs)
 {
-    enum { centre = 0, left = 1, right = 2 };
+    enum
+    {
+        centre = 0,
+        left = 1,
+        right = 2
+    };
     std::vector<int> sides(static_cast<std::size_t>(numOutputs), centre);
     bool anyKnown = false;
     for (int i = 0; i < numOutputs; ++i)
@@ -693,8 +698,7 @@ int play(host::PluginHost& plugin, const Options& options, const BlockHook& afte
                 static_cast<double>(total) / settings.sampleRate, static_cast<long long>(total), blocks,
                 settings.blockSize, settings.sampleRate, settings.tempo, settings.playing ? "playing" : "stopped",
                 plugin.usedAccumulatingProcess() ? " (accumulating process: no processReplacing)" : "");
-    std::printf("MIDI sent:      %zu messages\n",
-                options.notes.size() * (options.noteLength > 0 ? 2u : 1u));
+    std::printf("MIDI sent:      %zu messages\n", options.notes.size() * (options.noteLength > 0 ? 2u : 1u));
     std::printf("Output levels (channel: peak, peak dBFS, RMS, RMS dBFS, non-finite samples, label):\n");
     std::int64_t nonFinite = 0;
     for (int c = 0; c < numOutputs; ++c)
@@ -743,8 +747,8 @@ bool chunkRoundTrip(host::PluginHost& plugin, bool program)
     }
     const auto answer = plugin.setChunk(first, program);
     const auto second = plugin.getChunk(program);
-    std::printf("Chunk (%s):%s %zu bytes, set answered %ld, read back %zu bytes: ", kind, program ? "" : "   ", first.size(),
-                static_cast<long>(answer), second.size());
+    std::printf("Chunk (%s):%s %zu bytes, set answered %ld, read back %zu bytes: ", kind, program ? "" : "   ",
+                first.size(), static_cast<long>(answer), second.size());
     if (first == second)
     {
         std::printf("identical\n");
@@ -888,9 +892,10 @@ public:
 
     void afterBlock(host::PluginHost& plugin, std::int64_t samplesDone)
     {
-        const auto due = startTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                         std::chrono::duration<double>(static_cast<double>(samplesDone)
-                                                                       / plugin.getSettings().sampleRate));
+        const auto due =
+            startTime
+            + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(static_cast<double>(samplesDone) / plugin.getSettings().sampleRate));
         std::this_thread::sleep_until(due);
         // A host idles its editors at a display's pace.
         if (std::chrono::steady_clock::now() - lastIdle > std::chrono::milliseconds(30))
@@ -956,21 +961,20 @@ int main(int argc, char** argv)
     const auto loaded = plugin.load(options.pluginPath);
     switch (loaded)
     {
-    case host::PluginHost::LoadResult::ok:
-        break;
-    case host::PluginHost::LoadResult::cannotOpenLibrary:
-    case host::PluginHost::LoadResult::noEntryPoint:
-        std::fprintf(stderr, "host: cannot load %s: %s\n", options.pluginPath.c_str(), plugin.getError().c_str());
-        return exitCannotLoad;
-    case host::PluginHost::LoadResult::entryReturnedNull:
-    case host::PluginHost::LoadResult::entryThrew:
-        std::fprintf(stderr, "host: %s: %s; there is no plug-in to open\n", options.pluginPath.c_str(),
-                     host::PluginHost::describe(loaded));
-        return exitNoPlugin;
-    case host::PluginHost::LoadResult::badMagic:
-        std::fprintf(stderr, "host: %s: %s (%s)\n", options.pluginPath.c_str(), host::PluginHost::describe(loaded),
-                     plugin.getError().c_str());
-        return exitBadMagic;
+        case host::PluginHost::LoadResult::ok: break;
+        case host::PluginHost::LoadResult::cannotOpenLibrary:
+        case host::PluginHost::LoadResult::noEntryPoint:
+            std::fprintf(stderr, "host: cannot load %s: %s\n", options.pluginPath.c_str(), plugin.getError().c_str());
+            return exitCannotLoad;
+        case host::PluginHost::LoadResult::entryReturnedNull:
+        case host::PluginHost::LoadResult::entryThrew:
+            std::fprintf(stderr, "host: %s: %s; there is no plug-in to open\n", options.pluginPath.c_str(),
+                         host::PluginHost::describe(loaded));
+            return exitNoPlugin;
+        case host::PluginHost::LoadResult::badMagic:
+            std::fprintf(stderr, "host: %s: %s (%s)\n", options.pluginPath.c_str(), host::PluginHost::describe(loaded),
+                         plugin.getError().c_str());
+            return exitBadMagic;
     }
 
     plugin.open();

@@ -45,8 +45,9 @@ struct Options
 
 [[noreturn]] void fail(const std::string& message)
 {
-    std::fprintf(stderr, "patternrender: %s\nusage: patternrender [-p PASSES] [-B] [-o FILE.wav] [-r HZ] [-k KIT] "
-                         "host|native INDEX|--all, or kits\n",
+    std::fprintf(stderr,
+                 "patternrender: %s\nusage: patternrender [-p PASSES] [-B] [-o FILE.wav] [-r HZ] [-k KIT] "
+                 "host|native INDEX|--all, or kits\n",
                  message.c_str());
     std::exit(2);
 }
@@ -261,8 +262,8 @@ void printKits(Options o)
                     }
             }
         }
-        std::printf("%2d %-20s peak %.4f (%6.2f dBFS) on output %2d, in %s\n", kit, kitName.toRawUTF8(), peak,
-                    dB(peak), loudestPair, loudestPattern.c_str());
+        std::printf("%2d %-20s peak %.4f (%6.2f dBFS) on output %2d, in %s\n", kit, kitName.toRawUTF8(), peak, dB(peak),
+                    loudestPair, loudestPattern.c_str());
         std::fflush(stdout);
     }
 }

@@ -264,7 +264,10 @@ struct Meter
     double rms() const { return count > 0 ? std::sqrt(sumSquares / static_cast<double>(count)) : 0.0; }
 };
 
-double dB(double v) { return v > 0.0 ? 20.0 * std::log10(v) : -INFINITY; }
+double dB(double v)
+{
+    return v > 0.0 ? 20.0 * std::log10(v) : -INFINITY;
+}
 
 struct Result
 {
@@ -383,7 +386,8 @@ int main(int argc, char** argv)
             printMeter(instrumentShortNames[i].toRawUTF8(), r.voices[i], o.rate);
     if (!o.out.empty())
     {
-        if (!writeWav(o.out, r.interleaved, o.pulseTrack >= 0 ? 2 : 1, static_cast<int>(std::lround(o.rate)), o.asFloat))
+        if (!writeWav(o.out, r.interleaved, o.pulseTrack >= 0 ? 2 : 1, static_cast<int>(std::lround(o.rate)),
+                      o.asFloat))
         {
             std::fprintf(stderr, "render: cannot write %s\n", o.out.c_str());
             return 1;

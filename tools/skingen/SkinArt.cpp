@@ -130,14 +130,10 @@ int segmentsOf(SegmentSet set, int frame)
         return digits[frame - 1];
     switch (set)
     {
-        case SegmentSet::first:
-            return sa | sb | se | sf | sg | sdp; // P.
-        case SegmentSet::second:
-            return frame <= 17 ? notes[frame - 11] : sg;
-        case SegmentSet::third:
-            return frame == 11 ? sharpSign : sg;
-        case SegmentSet::fourth:
-            break;
+        case SegmentSet::first: return sa | sb | se | sf | sg | sdp; // P.
+        case SegmentSet::second: return frame <= 17 ? notes[frame - 11] : sg;
+        case SegmentSet::third: return frame == 11 ? sharpSign : sg;
+        case SegmentSet::fourth: break;
     }
     return 0;
 }
@@ -365,12 +361,8 @@ SkinImage::Painter iconButton(int width, int height, Glyph glyph)
                 p.setUsingNonZeroWinding(false);
                 break;
             }
-            case Glyph::left:
-                p.addTriangle(cx - 3.5f, cy, cx + 2.5f, cy - 4.0f, cx + 2.5f, cy + 4.0f);
-                break;
-            case Glyph::right:
-                p.addTriangle(cx + 3.5f, cy, cx - 2.5f, cy - 4.0f, cx - 2.5f, cy + 4.0f);
-                break;
+            case Glyph::left: p.addTriangle(cx - 3.5f, cy, cx + 2.5f, cy - 4.0f, cx + 2.5f, cy + 4.0f); break;
+            case Glyph::right: p.addTriangle(cx + 3.5f, cy, cx - 2.5f, cy - 4.0f, cx - 2.5f, cy + 4.0f); break;
             case Glyph::list:
                 for (int i = -1; i <= 1; ++i)
                 {

@@ -17,7 +17,7 @@ using juce::String;
 
 struct Voice
 {
-    const char* caption; // two lines on the column header
+    const char* caption;     // two lines on the column header
     std::vector<int> sounds; // parameter ids
     int group;
 };
@@ -341,9 +341,8 @@ void columns(Builder& b)
         const String v = instrumentNames[t];
         const int g = voices[t].group;
         b.knob(panelcontrols::trackControl(v, panelcontrols::levelKnob),
-               { columnX(t) + 8, levelTop, levelSize, levelSize },
-               String("LevelKnob") + groupNames[g] + ".png", Colour(groupColours[g]),
-               paramName(paramids::bassDrumLevel + t));
+               { columnX(t) + 8, levelTop, levelSize, levelSize }, String("LevelKnob") + groupNames[g] + ".png",
+               Colour(groupColours[g]), paramName(paramids::bassDrumLevel + t));
     }
     for (int t = 0; t < numTracks; ++t)
     {
@@ -438,13 +437,9 @@ void patternPanel(Builder& b)
     b.key(panelcontrols::lengthModeButton, at(3), "LENGTH", "Length Mode State", "Toggle Length Mode");
     b.push("PattRandUndoButton", at(4), "UNDO", grey, dark, "Undo");
     b.push(panelcontrols::previousPatternButton, { 270, 406, 54, 22 }, "< PREV", grey, dark, "Prev", "Load Patterns")
-        .attributes = {
-        { "autorepeat", "yes" }
-    };
+        .attributes = { { "autorepeat", "yes" } };
     b.push(panelcontrols::nextPatternButton, { 328, 406, 54, 22 }, "NEXT >", grey, dark, "Next", "Save Patterns")
-        .attributes = {
-        { "autorepeat", "yes" }
-    };
+        .attributes = { { "autorepeat", "yes" } };
     b.push("PattShiftLeftButton", at(5), "<<", grey, dark, "Shift Left", "Shift Left All Tracks");
     b.push("PattShiftRightButton", at(6), ">>", grey, dark, "Shift Right", "Shift Right All Tracks");
     b.push("PattCopyButton", at(7), "COPY", grey, dark, "Copy Tracks", "Copy Pattern");

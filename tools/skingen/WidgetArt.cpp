@@ -216,8 +216,7 @@ Path iconGlyph(int icon)
             rect(10.5f, 5.0f, 2.0f, 2.5f);
             break;
         }
-        default:
-            break;
+        default: break;
     }
     return p;
 }
