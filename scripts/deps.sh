@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake make pkg-config libgtest-dev fst-dev locales xvfb xauth xdotool fonts-dejavu-core fonts-dejavu-extra
-          libexpat1-dev clang libclang-rt-14-dev clang-tidy
+          libexpat1-dev clang libclang-rt-14-dev clang-tidy clang-format git
           libx11-dev libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev)
 missing=()

@@ -14,6 +14,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=O
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# Our code stands as .clang-format writes it (clang-format -i on a file mends it).
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 # clang-tidy over our own sources and tests (.clang-tidy: any finding fails),
 # from the release build's compile commands; JUCE's and generated files are
 # not ours.
