@@ -36,7 +36,7 @@ bool holdsSomething(const juce::File& file)
 }
 
 // The user's configuration folder may not exist yet; it is made private, as
-// the base directory specification asks.
+// the XDG base directory rules ask (mode 0700).
 bool makeFolder(const juce::File& folder)
 {
     if (folder.isDirectory())
@@ -93,7 +93,7 @@ bool setAttribute(juce::XmlElement& element, const juce::String& name, const juc
 
 juce::File UserSettingsFile::findUserFolder(const juce::String& productName)
 {
-    // Only an absolute XDG_CONFIG_HOME counts, as the specification says.
+    // Only an absolute XDG_CONFIG_HOME counts, as the XDG rules say.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         return juce::File(juce::String::fromUTF8(config)).getChildFile(productName);
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
